@@ -1,0 +1,94 @@
+#include "app/options.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace app {
+
+namespace {
+bool parseInt(const std::string& s, int64_t& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(s.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0') return false;
+    out = v;
+    return true;
+}
+
+bool parseSize(const std::string& s, int& w, int& h) {
+    size_t x = s.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    int64_t a = 0, b = 0;
+    if (!parseInt(s.substr(0, x), a) || !parseInt(s.substr(x + 1), b)) return false;
+    if (a < 64 || b < 64 || a > 8192 || b > 8192) return false;
+    w = static_cast<int>(a);
+    h = static_cast<int>(b);
+    return true;
+}
+} // namespace
+
+std::string usageText() {
+    return "Usage: twinpath [options]\n"
+           "\n"
+           "  --data-dir DIR     where progress is kept (default $XDG_DATA_HOME/twinpath)\n"
+           "  --seed N           seed of the game's random source\n"
+           "  --size WxH         window or picture size in pixels (default 540x960)\n"
+           "  --fullscreen       fill the screen\n"
+           "  --software         use the software renderer\n"
+           "  --headless         run without a window or sound, at a fixed 60 frames a second\n"
+           "  --frames N         quit after N frames\n"
+           "  --screenshot FILE  save the last frame as a PNG\n"
+           "  --script FILE      play the commands in FILE (see the README)\n"
+           "  --scene NAME       start in the scene NAME\n"
+           "  --lang CODE        use this language instead of the system's (en, vi, ...)\n"
+           "  --help             show this text\n"
+           "  --version          show the version\n";
+}
+
+ParseResult parseOptions(const std::vector<std::string>& args) {
+    ParseResult r;
+    AppOptions& o = r.options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                r.error = "option " + a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--version") o.version = true;
+        else if (a == "--fullscreen") o.fullscreen = true;
+        else if (a == "--headless") o.headless = true;
+        else if (a == "--software") o.software = true;
+        else if (a == "--data-dir") { if (!value(o.dataDir)) return r; }
+        else if (a == "--screenshot") { if (!value(o.screenshot)) return r; }
+        else if (a == "--script") { if (!value(o.script)) return r; }
+        else if (a == "--scene") { if (!value(o.scene)) return r; }
+        else if (a == "--lang") { if (!value(o.language)) return r; }
+        else if (a == "--seed") {
+            if (!value(v)) return r;
+            int64_t n = 0;
+            if (!parseInt(v, n) || n < 0) { r.error = "--seed needs a whole number of 0 or more, not \"" + v + "\""; return r; }
+            o.seed = static_cast<uint64_t>(n);
+        } else if (a == "--frames") {
+            if (!value(v)) return r;
+            int64_t n = 0;
+            if (!parseInt(v, n) || n < 1) { r.error = "--frames needs a whole number of 1 or more, not \"" + v + "\""; return r; }
+            o.frames = n;
+        } else if (a == "--size") {
+            if (!value(v)) return r;
+            if (!parseSize(v, o.width, o.height)) { r.error = "--size needs WIDTHxHEIGHT between 64 and 8192, not \"" + v + "\""; return r; }
+        } else {
+            r.error = "unknown option \"" + a + "\" (try --help)";
+            return r;
+        }
+    }
+    return r;
+}
+
+} // namespace app

@@ -1,0 +1,34 @@
+#pragma once
+// The command line of the twinpath program.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct AppOptions {
+    std::string dataDir;          // empty: the default data directory
+    std::optional<uint64_t> seed; // empty: a fresh seed (fixed in headless runs)
+    int width = 540, height = 960;
+    bool fullscreen = false;
+    bool headless = false;
+    bool software = false;
+    std::optional<int64_t> frames; // quit after this many frames
+    std::string screenshot;        // PNG of the last frame
+    std::string script;
+    std::string scene;
+    std::string language;
+    bool help = false;
+    bool version = false;
+};
+
+struct ParseResult {
+    AppOptions options;
+    std::string error; // non-empty: print it and exit with code 2
+};
+
+ParseResult parseOptions(const std::vector<std::string>& args);
+std::string usageText();
+
+} // namespace app

@@ -1,0 +1,163 @@
+#include "app/script.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/ui.h"
+
+namespace app {
+
+namespace {
+bool toNumber(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(s.c_str(), &end);
+    return errno == 0 && *end == '\0' && std::isfinite(out);
+}
+
+std::vector<std::string> words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+// The rest of the line after the first word, trimmed (file and object names may hold spaces).
+std::string restAfterCommand(const std::string& line) {
+    size_t start = line.find_first_not_of(" \t");
+    size_t gap = line.find_first_of(" \t", start);
+    if (gap == std::string::npos) return {};
+    size_t b = line.find_first_not_of(" \t", gap);
+    size_t e = line.find_last_not_of(" \t\r");
+    return b == std::string::npos ? std::string() : line.substr(b, e - b + 1);
+}
+} // namespace
+
+Script parseScript(const std::string& text, const std::string& fileName) {
+    Script s;
+    std::istringstream in(text);
+    std::string line;
+    int n = 0;
+    auto fail = [&](const std::string& why) {
+        s.error = fileName + ":" + std::to_string(n) + ": " + why;
+        s.commands.clear();
+        return s;
+    };
+    while (std::getline(in, line)) {
+        ++n;
+        if (size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        auto w = words(line);
+        if (w.empty()) continue;
+        ScriptCommand c{};
+        c.line = n;
+        const std::string& cmd = w[0];
+        if (cmd == "wait") {
+            if (w.size() != 2 || !toNumber(w[1], c.seconds) || c.seconds < 0)
+                return fail("wait needs one number of seconds, 0 or more");
+            c.kind = ScriptCommand::Kind::Wait;
+        } else if (cmd == "tap") {
+            double x = 0, y = 0;
+            if (w.size() != 3 || !toNumber(w[1], x) || !toNumber(w[2], y) || x < 0 || y < 0)
+                return fail("tap needs two pixel coordinates X Y from the window's top-left");
+            c.kind = ScriptCommand::Kind::Tap;
+            c.x = static_cast<float>(x);
+            c.y = static_cast<float>(y);
+        } else if (cmd == "press" || cmd == "key" || cmd == "screenshot") {
+            c.text = restAfterCommand(line);
+            if (c.text.empty()) return fail(cmd + " needs a name");
+            c.kind = cmd == "press" ? ScriptCommand::Kind::Press
+                     : cmd == "key" ? ScriptCommand::Kind::Key
+                                    : ScriptCommand::Kind::Screenshot;
+        } else if (cmd == "focus") {
+            if (w.size() != 2 || (w[1] != "gained" && w[1] != "lost")) return fail("focus needs \"gained\" or \"lost\"");
+            c.kind = ScriptCommand::Kind::Focus;
+            c.text = w[1];
+        } else if (cmd == "quit") {
+            if (w.size() != 1) return fail("quit takes nothing after it");
+            c.kind = ScriptCommand::Kind::Quit;
+        } else {
+            return fail("unknown command \"" + cmd + "\"");
+        }
+        s.commands.push_back(std::move(c));
+    }
+    return s;
+}
+
+Script loadScript(const std::string& filePath) {
+    std::ifstream in(filePath, std::ios::binary);
+    if (!in) {
+        Script s;
+        s.error = filePath + ": cannot read the script";
+        return s;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return parseScript(ss.str(), filePath);
+}
+
+bool ScriptRunner::beforeFrame(engine::Engine& engine, double dt) {
+    for (auto& k : _keysToRelease) engine.input().keyUp(k);
+    _keysToRelease.clear();
+    if (_waiting > 0) {
+        _waiting -= dt;
+        if (_waiting > 1e-6) return true;
+        _waiting = 0;
+    }
+    while (_next < _script.commands.size() && !_quit) {
+        const ScriptCommand& c = _script.commands[_next++];
+        if (c.kind == ScriptCommand::Kind::Wait) {
+            _waiting = c.seconds;
+            if (_waiting > 0) break;
+            continue;
+        }
+        if (!run(c, engine)) return false;
+        // A tap or key needs its own frame to be seen.
+        if (c.kind == ScriptCommand::Kind::Tap || c.kind == ScriptCommand::Kind::Key) break;
+    }
+    return true;
+}
+
+bool ScriptRunner::run(const ScriptCommand& c, engine::Engine& engine) {
+    auto fail = [&](const std::string& why) {
+        _error = "script line " + std::to_string(c.line) + ": " + why;
+        return false;
+    };
+    switch (c.kind) {
+    case ScriptCommand::Kind::Tap: {
+        float h = engine.renderDevice() ? static_cast<float>(engine.renderDevice()->height()) : 960.f;
+        engine::Vec2f p{c.x, h - c.y};
+        engine.input().pointerMove(p);
+        engine.input().pointerDown(p);
+        engine.input().pointerUp(p);
+        return true;
+    }
+    case ScriptCommand::Kind::Press: {
+        engine::GameObject* o = engine.find(c.text);
+        engine::Button* b = o ? o->getComponent<engine::Button>() : nullptr;
+        if (!b || !b->isActiveAndEnabled()) return fail("no active button on an object named \"" + c.text + "\"");
+        if (!b->interactable) return fail("the button \"" + c.text + "\" cannot be pressed now");
+        b->click();
+        return true;
+    }
+    case ScriptCommand::Kind::Key:
+        engine.input().keyDown(c.text);
+        _keysToRelease.push_back(c.text);
+        return true;
+    case ScriptCommand::Kind::Focus: engine.setApplicationFocus(c.text == "gained"); return true;
+    case ScriptCommand::Kind::Screenshot:
+        if (!engine.renderDevice() || !engine.renderDevice()->saveScreenshot(c.text))
+            return fail("cannot write the screenshot \"" + c.text + "\"");
+        return true;
+    case ScriptCommand::Kind::Quit: _quit = true; return true;
+    case ScriptCommand::Kind::Wait: return true;
+    }
+    return true;
+}
+
+} // namespace app

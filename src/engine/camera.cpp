@@ -1,0 +1,54 @@
+#include "engine/camera.h"
+
+#include "engine/engine.h"
+
+namespace engine {
+
+namespace {
+constexpr int DefaultWidth = 540, DefaultHeight = 960;
+}
+
+int Camera::pixelWidth() const {
+    RenderDevice* d = engine().renderDevice();
+    return d ? d->width() : DefaultWidth;
+}
+
+int Camera::pixelHeight() const {
+    RenderDevice* d = engine().renderDevice();
+    return d ? d->height() : DefaultHeight;
+}
+
+float Camera::aspect() const {
+    if (_aspectOverride > 0) return _aspectOverride;
+    int h = pixelHeight();
+    return h > 0 ? static_cast<float>(pixelWidth()) / static_cast<float>(h) : 1.f;
+}
+
+Vec3 Camera::worldToViewportPoint(Vec3 w) const {
+    Vec3 c = gameObject()->position();
+    float halfH = orthographicSize, halfW = orthographicSize * aspect();
+    return {(w.x - c.x) / (2 * halfW) + 0.5f, (w.y - c.y) / (2 * halfH) + 0.5f, w.z - c.z};
+}
+
+Vec3 Camera::viewportToWorldPoint(Vec3 v) const {
+    Vec3 c = gameObject()->position();
+    float halfH = orthographicSize, halfW = orthographicSize * aspect();
+    return {c.x + (v.x - 0.5f) * 2 * halfW, c.y + (v.y - 0.5f) * 2 * halfH, c.z + v.z};
+}
+
+Vec3 Camera::worldToScreenPoint(Vec3 w) const {
+    Vec3 v = worldToViewportPoint(w);
+    return {v.x * pixelWidth(), v.y * pixelHeight(), v.z};
+}
+
+Vec3 Camera::screenToWorldPoint(Vec3 s) const {
+    float pw = static_cast<float>(pixelWidth()), ph = static_cast<float>(pixelHeight());
+    return viewportToWorldPoint({pw > 0 ? s.x / pw : 0, ph > 0 ? s.y / ph : 0, s.z});
+}
+
+float Camera::unitsPerPixel() const {
+    int h = pixelHeight();
+    return h > 0 ? 2 * orthographicSize / static_cast<float>(h) : 0;
+}
+
+} // namespace engine

@@ -1,0 +1,15 @@
+#pragma once
+// Where the game keeps what it writes between runs (the prefs store).
+#include <string>
+
+namespace engine {
+
+// $XDG_DATA_HOME/twinpath when XDG_DATA_HOME is an absolute path, else
+// $HOME/.local/share/twinpath, else ./twinpath-data.
+std::string defaultDataDir();
+
+// Makes path a directory, creating missing parents. False (logged) when it
+// cannot be created or something other than a directory is in the way.
+bool ensureDirectory(const std::string& path);
+
+} // namespace engine

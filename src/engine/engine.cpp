@@ -1,0 +1,261 @@
+#include "engine/engine.h"
+
+#include <typeinfo>
+
+#include "engine/camera.h"
+#include "engine/log.h"
+#include "engine/render_walker.h"
+#include "engine/ui.h"
+
+namespace engine {
+
+namespace {
+// Failures inside a component never cross into the engine or other components.
+template <class Fn>
+void guarded(Component& c, const char* what, Fn&& fn) {
+    try {
+        fn();
+    } catch (const std::exception& ex) {
+        std::string obj = c.gameObject() ? c.gameObject()->name() : std::string("?");
+        Log::error("Engine", std::string(what) + " of " + typeid(c).name() + " on \"" + obj + "\" failed: " + ex.what());
+    }
+}
+} // namespace
+
+Engine::Engine(EngineConfig config)
+    : _config(std::move(config)),
+      _random(_config.seed),
+      _cosmetic(_config.seed ^ 0x5DEECE66Dull),
+      _scheduler(_time),
+      _tweens(_time),
+      _scenes(*this),
+      _resources(*this, _config.assetRoot),
+      _ui(std::make_unique<UiSystem>(*this)) {
+    _ownedServices = std::make_unique<FixedServices>();
+    _services = _ownedServices.get();
+}
+
+Engine::~Engine() {
+    _tweens.clear();
+    _scheduler.clear();
+    _scenes.unloadAll();
+}
+
+GameObject* Engine::createObject(const std::string& name, GameObject* parent) {
+    if (parent) {
+        std::unique_ptr<GameObject> obj(new GameObject(*this, parent->scene(), name));
+        GameObject* raw = obj.get();
+        parent->adopt(std::move(obj));
+        return raw;
+    }
+    if (!_scenes.activeScene()) {
+        _scenes._active = std::make_unique<Scene>(*this, "Untitled");
+    }
+    Scene* scene = _scenes.activeScene();
+    std::unique_ptr<GameObject> obj(new GameObject(*this, scene, name));
+    GameObject* raw = obj.get();
+    scene->adoptRoot(std::move(obj));
+    return raw;
+}
+
+void Engine::destroy(GameObject* object) {
+    if (!object || object->isDestroying()) return;
+    object->markDestroying();
+    _pendingDestroy.push_back(object->ref());
+    if (!_inFrame) processDestroyed();
+}
+
+void Engine::destroy(Component* component) {
+    if (!component) return;
+    _pendingComponentDestroy.push_back(component->ref());
+    if (!_inFrame) processDestroyed();
+}
+
+void Engine::destroyImmediate(GameObject* object) {
+    if (!object) return;
+    object->teardown();
+    std::unique_ptr<GameObject> owned = object->releaseFromOwner();
+    owned.reset();
+}
+
+void Engine::dontDestroyOnLoad(GameObject* object) {
+    if (!object) return;
+    while (object->parent()) object = object->parent();
+    Scene& keep = _scenes.persistentScene();
+    if (object->scene() == &keep) return;
+    std::unique_ptr<GameObject> owned = object->releaseFromOwner();
+    if (owned) keep.adoptRoot(std::move(owned));
+}
+
+GameObject* Engine::find(const std::string& name) const {
+    if (auto* s = _scenes.activeScene())
+        if (auto* f = s->find(name)) return f;
+    if (_scenes._persistent) return _scenes._persistent->find(name);
+    return nullptr;
+}
+
+Camera* Engine::mainCamera() const {
+    std::vector<Camera*> cams;
+    auto scan = [&](Scene* s) {
+        if (!s) return;
+        for (size_t i = 0; i < s->rootCount(); ++i) s->root(i)->getComponentsInChildren(cams);
+    };
+    scan(_scenes.activeScene());
+    scan(_scenes._persistent.get());
+    for (Camera* c : cams)
+        if (c->isActiveAndEnabled()) return c;
+    return nullptr;
+}
+
+void Engine::collect(std::vector<Ref<Component>>& out) {
+    out.clear();
+    auto walk = [&](auto&& self, GameObject* o) -> void {
+        if (!o->activeSelf() || o->isDestroying()) return;
+        for (size_t i = 0; i < o->componentCount(); ++i) {
+            Component* c = o->component(i);
+            if (c->enabled()) out.push_back(c->ref());
+        }
+        for (size_t i = 0; i < o->childCount(); ++i) self(self, o->child(i));
+    };
+    if (auto* p = _scenes._persistent.get())
+        for (size_t i = 0; i < p->rootCount(); ++i) walk(walk, p->root(i));
+    if (auto* s = _scenes.activeScene())
+        for (size_t i = 0; i < s->rootCount(); ++i) walk(walk, s->root(i));
+}
+
+template <class Fn>
+void Engine::forEachComponent(Fn&& fn) {
+    std::vector<Ref<Component>> list;
+    list.swap(_scratch);
+    collect(list);
+    for (auto& r : list) {
+        Component* c = r.get();
+        if (c && c->_started && c->isActiveAndEnabled()) fn(*c);
+    }
+    list.swap(_scratch);
+}
+
+void Engine::runStarts() {
+    std::vector<Ref<Component>> list;
+    collect(list);
+    for (auto& r : list) {
+        Component* c = r.get();
+        if (!c || c->_started || !c->_awoken || !c->isActiveAndEnabled()) continue;
+        c->_started = true;
+        guarded(*c, "start", [&] { c->start(); });
+    }
+}
+
+void Engine::update(double realDelta) {
+    _inFrame = true;
+    _time.beginFrame(realDelta);
+    _input.beginFrame();
+    _ui->processInput();
+    int steps = _time.takeFixedSteps();
+    for (int s = 0; s < steps; ++s) {
+        _time.beginFixedStep();
+        forEachComponent([](Component& c) { guarded(c, "fixedUpdate", [&] { c.fixedUpdate(); }); });
+        _scheduler.runFixedStep();
+    }
+    runStarts();
+    forEachComponent([](Component& c) { guarded(c, "update", [&] { c.update(); }); });
+    _scheduler.runFrame();
+    _tweens.update();
+    forEachComponent([](Component& c) { guarded(c, "lateUpdate", [&] { c.lateUpdate(); }); });
+    _scenes.stepAsync();
+}
+
+void Engine::render() {
+    if (!_render) return;
+    RenderWalker walker(*this, *_render);
+    walker.draw();
+}
+
+void Engine::finishFrame() {
+    _scheduler.runEndOfFrame();
+    processDestroyed();
+    _scenes.applyPending();
+    _inFrame = false;
+}
+
+void Engine::frame(double realDelta) {
+    update(realDelta);
+    render();
+    finishFrame();
+}
+
+void Engine::processDestroyed() {
+    auto components = std::move(_pendingComponentDestroy);
+    _pendingComponentDestroy.clear();
+    for (auto& r : components) {
+        Component* c = r.get();
+        if (!c) continue;
+        GameObject* owner = c->gameObject();
+        componentRemoved(*c);
+        owner->detachComponent(c);
+    }
+    auto objects = std::move(_pendingDestroy);
+    _pendingDestroy.clear();
+    for (auto& r : objects)
+        if (GameObject* o = r.get()) destroyImmediate(o);
+}
+
+void Engine::setApplicationFocus(bool hasFocus) {
+    _hasFocus = hasFocus;
+    std::vector<Ref<Component>> list;
+    collect(list);
+    for (auto& r : list)
+        if (Component* c = r.get(); c && c->isActiveAndEnabled())
+            guarded(*c, "onApplicationFocus", [&] { c->onApplicationFocus(hasFocus); });
+}
+
+Engine::ConstructionScope::ConstructionScope(Engine& engine) : _engine(engine) { ++_engine._constructionDepth; }
+
+Engine::ConstructionScope::~ConstructionScope() {
+    if (--_engine._constructionDepth == 0) _engine.flushPendingActivations();
+}
+
+void Engine::flushPendingActivations() {
+    // Activations may queue more (a component adding objects in awake).
+    while (!_pendingActivation.empty()) {
+        auto list = std::move(_pendingActivation);
+        _pendingActivation.clear();
+        for (auto& r : list)
+            if (Component* c = r.get(); c && c->gameObject()->activeInHierarchy() && !c->gameObject()->isDestroying())
+                componentActivated(*c);
+    }
+}
+
+void Engine::componentActivated(Component& c) {
+    if (_constructionDepth > 0) {
+        _pendingActivation.push_back(c.ref());
+        return;
+    }
+    if (!c._awoken) {
+        c._awoken = true;
+        guarded(c, "awake", [&] { c.awake(); });
+    }
+    if (c._enabled && !c._enableCalled && c.gameObject()->activeInHierarchy()) {
+        c._enableCalled = true;
+        guarded(c, "onEnable", [&] { c.onEnable(); });
+    }
+}
+
+void Engine::componentDeactivated(Component& c) {
+    _scheduler.stopAll(c);
+    _scheduler.cancelInvoke(c, nullptr);
+    if (c._enableCalled) {
+        c._enableCalled = false;
+        guarded(c, "onDisable", [&] { c.onDisable(); });
+    }
+}
+
+void Engine::componentRemoved(Component& c) {
+    componentDeactivated(c);
+    if (c._awoken) {
+        c._awoken = false;
+        guarded(c, "onDestroy", [&] { c.onDestroy(); });
+    }
+}
+
+} // namespace engine

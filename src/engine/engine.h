@@ -1,0 +1,139 @@
+#pragma once
+// The engine: owns time, randomness, input, the scheduler, tweens, scenes and
+// resources, and runs one frame at a time when the platform asks it to.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio_device.h"
+#include "engine/component.h"
+#include "engine/game_object.h"
+#include "engine/input.h"
+#include "engine/random.h"
+#include "engine/render_device.h"
+#include "engine/resources.h"
+#include "engine/routine.h"
+#include "engine/scene.h"
+#include "engine/services.h"
+#include "engine/time.h"
+#include "engine/tween.h"
+
+namespace engine {
+
+class Camera;
+class Prefs;
+class UiSystem;
+
+struct EngineConfig {
+    std::string assetRoot = "assets";
+    uint64_t seed = 1;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // Devices and services are owned by the platform and outlive the engine.
+    void setRenderDevice(RenderDevice* device) { _render = device; }
+    void setAudioDevice(AudioDevice* device) { _audio = device; }
+    void setServices(Services* services) { _services = services; }
+    void setPrefs(Prefs* prefs) { _prefs = prefs; }
+
+    RenderDevice* renderDevice() const { return _render; }
+    AudioDevice* audioDevice() const { return _audio; }
+    Services& services() const { return *_services; }
+    // The persistent store; null when none was opened.
+    Prefs* prefs() const { return _prefs; }
+
+    Time& time() { return _time; }
+    const Time& time() const { return _time; }
+    // The game's random source (the deal). Seeded from the config.
+    Random& random() { return _random; }
+    // Randomness for looks only (particles, wobble), so effects never change the game.
+    Random& cosmeticRandom() { return _cosmetic; }
+    Input& input() { return _input; }
+    Scheduler& scheduler() { return _scheduler; }
+    TweenManager& tweens() { return _tweens; }
+    SceneManager& scenes() { return _scenes; }
+    Resources& resources() { return _resources; }
+    UiSystem& ui() { return *_ui; }
+
+    // Objects. A new object goes under `parent`, or to the root of the active scene.
+    GameObject* createObject(const std::string& name, GameObject* parent = nullptr);
+    // Destroys at the end of the frame.
+    void destroy(GameObject* object);
+    void destroy(Component* component);
+    // Destroys now. Never call it on the object whose component is running.
+    void destroyImmediate(GameObject* object);
+    // Keeps the object (a root) across scene loads.
+    void dontDestroyOnLoad(GameObject* object);
+    // The first active object of that name in any loaded scene.
+    GameObject* find(const std::string& name) const;
+
+    // The main camera: the first active camera found in the scenes.
+    Camera* mainCamera() const;
+
+    // One whole frame: update, render, end of frame.
+    void frame(double realDelta);
+    // The parts of a frame, for tools and benchmarks.
+    void update(double realDelta);
+    void render();
+    void finishFrame();
+
+    void setApplicationFocus(bool hasFocus);
+    bool hasFocus() const { return _hasFocus; }
+
+    // While a scope is alive, awake and enable calls are held back, so a
+    // template or scene is complete before its components first run.
+    class ConstructionScope {
+    public:
+        explicit ConstructionScope(Engine& engine);
+        ~ConstructionScope();
+        ConstructionScope(const ConstructionScope&) = delete;
+        ConstructionScope& operator=(const ConstructionScope&) = delete;
+    private:
+        Engine& _engine;
+    };
+
+    // Internal: the lifecycle of components, called by objects.
+    void componentActivated(Component& component);
+    void componentDeactivated(Component& component);
+    void componentRemoved(Component& component);
+
+private:
+    friend class SceneManager;
+    template <class Fn>
+    void forEachComponent(Fn&& fn);
+    void collect(std::vector<Ref<Component>>& out);
+    void runStarts();
+    void flushPendingActivations();
+    void processDestroyed();
+
+    EngineConfig _config;
+    Time _time;
+    Random _random;
+    Random _cosmetic;
+    Input _input;
+    Scheduler _scheduler;
+    TweenManager _tweens;
+    SceneManager _scenes;
+    Resources _resources;
+    std::unique_ptr<UiSystem> _ui;
+    RenderDevice* _render = nullptr;
+    AudioDevice* _audio = nullptr;
+    Services* _services = nullptr;
+    std::unique_ptr<Services> _ownedServices;
+    Prefs* _prefs = nullptr;
+    bool _hasFocus = true;
+    bool _inFrame = false;
+    int _constructionDepth = 0;
+    std::vector<Ref<Component>> _pendingActivation;
+    std::vector<Ref<GameObject>> _pendingDestroy;
+    std::vector<Ref<Component>> _pendingComponentDestroy;
+    std::vector<Ref<Component>> _scratch;
+};
+
+} // namespace engine

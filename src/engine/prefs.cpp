@@ -1,0 +1,453 @@
+#include "engine/prefs.h"
+
+#include <sqlite3.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <utility>
+
+#include "engine/log.h"
+
+namespace fs = std::filesystem;
+
+namespace engine {
+
+namespace {
+
+constexpr const char* Tag = "Prefs";
+
+// The value column has no declared type, so SQLite keeps each value as it was
+// bound: INTEGER for ints, REAL for floats, TEXT for strings.
+constexpr const char* CreateTableSql = "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value)";
+
+constexpr int BusyTimeoutMs = 2000;
+
+// A prepared statement, finalized when it goes out of scope. SQL text is
+// always a constant here; outside data only ever goes in through bind calls.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) { _rc = sqlite3_prepare_v2(db, sql, -1, &_stmt, nullptr); }
+    ~Statement() { sqlite3_finalize(_stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool prepared() const { return _rc == SQLITE_OK && _stmt != nullptr; }
+    int prepareCode() const { return _rc; }
+    sqlite3_stmt* get() const { return _stmt; }
+
+    int step() { return sqlite3_step(_stmt); }
+    // Runs to the end, ignoring any rows; SQLITE_DONE on success.
+    int run() {
+        if (!prepared()) return _rc == SQLITE_OK ? SQLITE_MISUSE : _rc;
+        int rc;
+        while ((rc = step()) == SQLITE_ROW) {}
+        return rc;
+    }
+    void reset() {
+        sqlite3_reset(_stmt);
+        sqlite3_clear_bindings(_stmt);
+    }
+
+    bool bindText(int index, const std::string& s) {
+        return sqlite3_bind_text(_stmt, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+    }
+    bool bindValue(int index, const PrefValue& v) {
+        if (auto i = std::get_if<int32_t>(&v)) return sqlite3_bind_int(_stmt, index, *i) == SQLITE_OK;
+        if (auto f = std::get_if<float>(&v)) return sqlite3_bind_double(_stmt, index, *f) == SQLITE_OK;
+        return bindText(index, std::get<std::string>(v));
+    }
+    std::string columnText(int index) const {
+        auto p = reinterpret_cast<const char*>(sqlite3_column_text(_stmt, index));
+        return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(_stmt, index))) : std::string();
+    }
+
+private:
+    sqlite3_stmt* _stmt = nullptr;
+    int _rc;
+};
+
+int runSql(sqlite3* db, const char* sql) {
+    Statement s(db, sql);
+    return s.run();
+}
+
+bool sameName(const std::string& a, const char* b) { return sqlite3_stricmp(a.c_str(), b) == 0; }
+
+enum class LoadStatus { Ok, NoTable, Corrupt, Failed };
+
+struct LoadResult {
+    LoadStatus status = LoadStatus::Ok;
+    std::string error;
+};
+
+LoadResult failure(sqlite3* db, int rc, const std::string& doing) {
+    int primary = rc & 0xff;
+    bool corrupt = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+    std::string why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    return {corrupt ? LoadStatus::Corrupt : LoadStatus::Failed, doing + ": " + why};
+}
+
+LoadResult corrupt(std::string why) { return {LoadStatus::Corrupt, std::move(why)}; }
+
+// A stored value as the store's type; nullopt for a value no setter could
+// have written (NULL, a blob, an integer beyond 32 bits, ...).
+std::optional<PrefValue> readValue(const Statement& rows, int column) {
+    sqlite3_stmt* s = rows.get();
+    switch (sqlite3_column_type(s, column)) {
+    case SQLITE_INTEGER: {
+        sqlite3_int64 v = sqlite3_column_int64(s, column);
+        if (v < INT32_MIN || v > INT32_MAX) return std::nullopt;
+        return PrefValue(static_cast<int32_t>(v));
+    }
+    case SQLITE_FLOAT: {
+        double v = sqlite3_column_double(s, column);
+        if (std::isnan(v) || (std::isfinite(v) && std::fabs(v) > FLT_MAX)) return std::nullopt;
+        return PrefValue(static_cast<float>(v));
+    }
+    case SQLITE_TEXT: return PrefValue(rows.columnText(column));
+    default: return std::nullopt;
+    }
+}
+
+// Checks the database and reads the prefs table into out. Corrupt means the
+// file is not a store we can trust: not a database, damaged, or a prefs table
+// of some other shape. Rows holding values of no store type are skipped.
+LoadResult loadTable(sqlite3* db, const std::string& filePath, std::map<std::string, PrefValue>& out, bool logSkipped) {
+    {
+        Statement check(db, "PRAGMA quick_check");
+        if (!check.prepared()) return failure(db, check.prepareCode(), "checking");
+        int rc = check.step();
+        if (rc != SQLITE_ROW) return failure(db, rc, "checking");
+        std::string verdict = check.columnText(0);
+        if (verdict != "ok") return corrupt("integrity check: " + verdict);
+    }
+    {
+        Statement info(db, "PRAGMA table_info(prefs)");
+        if (!info.prepared()) return failure(db, info.prepareCode(), "reading the table's shape");
+        int columns = 0;
+        bool keyOk = false, valueOk = false;
+        int rc;
+        while ((rc = info.step()) == SQLITE_ROW) {
+            ++columns;
+            std::string name = info.columnText(1), type = info.columnText(2);
+            int pk = sqlite3_column_int(info.get(), 5);
+            if (sameName(name, "key")) keyOk = sameName(type, "TEXT") && pk == 1;
+            else if (sameName(name, "value")) valueOk = (type.empty() || sameName(type, "BLOB")) && pk == 0;
+        }
+        if (rc != SQLITE_DONE) return failure(db, rc, "reading the table's shape");
+        if (columns == 0) return {LoadStatus::NoTable, {}};
+        if (columns != 2 || !keyOk || !valueOk) return corrupt("the prefs table has an unexpected shape");
+    }
+    std::map<std::string, PrefValue> values;
+    Statement rows(db, "SELECT key, value FROM prefs");
+    if (!rows.prepared()) return failure(db, rows.prepareCode(), "reading");
+    int rc;
+    while ((rc = rows.step()) == SQLITE_ROW) {
+        if (sqlite3_column_type(rows.get(), 0) == SQLITE_NULL) continue;
+        std::string key = rows.columnText(0);
+        auto value = readValue(rows, 1);
+        if (value) values.emplace(std::move(key), std::move(*value));
+        else if (logSkipped) Log::warn(Tag, filePath + ": skipped key \"" + key + "\", its value is of no store type");
+    }
+    if (rc != SQLITE_DONE) return failure(db, rc, "reading");
+    out = std::move(values);
+    return {};
+}
+
+// A file that does not even start like a database is judged before SQLite
+// opens it, so nothing (such as a stray journal next to it) is touched first.
+// Empty files are fine: SQLite makes them a database.
+bool lacksDatabaseHeader(const std::string& filePath) {
+    static const char Magic[] = "SQLite format 3";  // 16 bytes with its NUL
+    std::ifstream in(filePath, std::ios::binary);
+    if (!in) return false;  // missing or unreadable: for SQLite to report
+    char head[sizeof Magic] = {};
+    in.read(head, sizeof head);
+    auto got = in.gcount();
+    return got > 0 && (got < static_cast<std::streamsize>(sizeof head) || std::memcmp(head, Magic, sizeof head) != 0);
+}
+
+const char* const NoHeader = "not an SQLite database";
+
+void closeDb(sqlite3*& db) {
+    sqlite3_close(db);
+    db = nullptr;
+}
+
+// Opens filePath read-write (creating it), loads its table into out and makes
+// the connection ready for commits. On success db is the open connection;
+// otherwise db is closed, and out is untouched unless the load went through.
+LoadResult openAndLoad(const std::string& filePath, sqlite3*& db, std::map<std::string, PrefValue>& out) {
+    if (lacksDatabaseHeader(filePath)) return corrupt(NoHeader);
+    int rc = sqlite3_open_v2(filePath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        LoadResult r = failure(db, rc, "opening");
+        r.status = LoadStatus::Failed;  // the file was never read: nothing to judge it by
+        closeDb(db);
+        return r;
+    }
+    sqlite3_busy_timeout(db, BusyTimeoutMs);
+    LoadResult r = loadTable(db, filePath, out, true);
+    if (r.status == LoadStatus::Corrupt || r.status == LoadStatus::Failed) {
+        closeDb(db);
+        return r;
+    }
+    bool needTable = r.status == LoadStatus::NoTable;
+    // A rollback journal with EXTRA sync: the journal is synced before the
+    // database is touched and its deletion, the commit point, is synced too.
+    if ((rc = runSql(db, "PRAGMA journal_mode=DELETE")) != SQLITE_DONE ||
+        (rc = runSql(db, "PRAGMA synchronous=EXTRA")) != SQLITE_DONE) {
+        r = failure(db, rc, "setting up");
+        r.status = LoadStatus::Failed;
+        closeDb(db);
+        return r;
+    }
+    if (needTable && (rc = runSql(db, CreateTableSql)) != SQLITE_DONE) {
+        r = failure(db, rc, "creating the table");
+        r.status = LoadStatus::Failed;
+        closeDb(db);
+        return r;
+    }
+    return {};
+}
+
+std::string utcStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+#ifdef _WIN32
+    gmtime_s(&tm, &now);
+#else
+    gmtime_r(&now, &tm);
+#endif
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+    return buf;
+}
+
+bool pathTaken(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+constexpr const char* Companions[] = {"-wal", "-shm", "-journal"};
+
+// Renames filePath and its companion files to "<name>.corrupt-<UTC time>",
+// adding a counter when that is taken. Returns the new name of filePath, empty
+// when it could not be moved. Never overwrites or deletes anything. Trouble
+// with companions is described in problems.
+std::string moveAside(const std::string& filePath, std::string& problems) {
+    const std::string stamp = ".corrupt-" + utcStamp();
+    std::string suffix;
+    for (int n = 1;; ++n) {
+        suffix = n == 1 ? stamp : stamp + "-" + std::to_string(n);
+        bool taken = pathTaken(filePath + suffix);
+        for (auto c : Companions) taken = taken || pathTaken(filePath + c + suffix);
+        if (!taken) break;
+        if (n == 1000) {
+            problems = "no free name for it";
+            return {};
+        }
+    }
+    std::error_code ec;
+    fs::rename(filePath, filePath + suffix, ec);
+    if (ec) {
+        problems = ec.message();
+        return {};
+    }
+    for (auto c : Companions) {
+        std::string companion = filePath + c;
+        if (!pathTaken(companion)) continue;
+        fs::rename(companion, companion + suffix, ec);
+        problems += (problems.empty() ? "" : "; ") + (ec ? "could not move " + companion + ": " + ec.message()
+                                                         : "moved " + companion + " too");
+    }
+    return filePath + suffix;
+}
+
+} // namespace
+
+std::unique_ptr<Prefs> Prefs::open(const std::string& filePath) {
+    std::unique_ptr<Prefs> prefs(new Prefs(filePath));
+    sqlite3* db = nullptr;
+    LoadResult r = openAndLoad(filePath, db, prefs->_values);
+    if (r.status == LoadStatus::Corrupt) {
+        prefs->_values.clear();
+        std::string problems;
+        std::string moved = moveAside(filePath, problems);
+        if (moved.empty()) {
+            Log::error(Tag, filePath + " is not a readable store (" + r.error + ") and could not be moved aside (" +
+                                problems + "); working in memory only");
+            return prefs;
+        }
+        Log::warn(Tag, filePath + " was not a readable store (" + r.error + "); moved it aside to " + moved +
+                           (problems.empty() ? "" : " (" + problems + ")") + " and started empty");
+        r = openAndLoad(filePath, db, prefs->_values);
+    }
+    if (r.status != LoadStatus::Ok) {
+        Log::error(Tag, "cannot use " + filePath + " (" + r.error + "); working in memory only");
+        return prefs;
+    }
+    prefs->_db = db;
+    return prefs;
+}
+
+std::unique_ptr<Prefs> Prefs::openInMemory() {
+    std::unique_ptr<Prefs> prefs(new Prefs(std::string()));
+    sqlite3* db = nullptr;
+    LoadResult r = openAndLoad(":memory:", db, prefs->_values);
+    if (r.status != LoadStatus::Ok) Log::error(Tag, "cannot open a store in memory (" + r.error + ")");
+    else prefs->_db = db;
+    return prefs;
+}
+
+PrefsSnapshot Prefs::readFile(const std::string& filePath) {
+    PrefsSnapshot snap;
+    std::error_code ec;
+    auto status = fs::status(filePath, ec);
+    if (status.type() == fs::file_type::not_found) {
+        snap.status = PrefsSnapshot::Status::Missing;
+        return snap;
+    }
+    if (ec || !fs::is_regular_file(status)) {
+        snap.status = PrefsSnapshot::Status::Unreadable;
+        snap.error = ec ? ec.message() : "not a regular file";
+        return snap;
+    }
+    if (lacksDatabaseHeader(filePath)) {
+        snap.status = PrefsSnapshot::Status::Corrupt;
+        snap.error = NoHeader;
+        return snap;
+    }
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(filePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    LoadResult r;
+    std::map<std::string, PrefValue> values;
+    if (rc != SQLITE_OK) {
+        r = failure(db, rc, "opening");
+        r.status = LoadStatus::Failed;
+    } else {
+        sqlite3_busy_timeout(db, BusyTimeoutMs);
+        r = loadTable(db, filePath, values, false);
+    }
+    sqlite3_close(db);
+    switch (r.status) {
+    case LoadStatus::Ok: snap.status = PrefsSnapshot::Status::Ok; break;
+    case LoadStatus::NoTable: snap.status = PrefsSnapshot::Status::Ok; break;
+    case LoadStatus::Corrupt: snap.status = PrefsSnapshot::Status::Corrupt; break;
+    case LoadStatus::Failed: snap.status = PrefsSnapshot::Status::Unreadable; break;
+    }
+    snap.error = r.error;
+    for (auto& [k, v] : values) snap.entries.push_back({k, v});
+    return snap;
+}
+
+Prefs::~Prefs() { sqlite3_close(_db); }
+
+bool Prefs::isWritable() const { return _db != nullptr && sqlite3_db_readonly(_db, "main") == 0; }
+
+bool Prefs::hasKey(const std::string& key) const { return _values.count(key) > 0; }
+
+int32_t Prefs::getInt(const std::string& key, int32_t def) const {
+    auto it = _values.find(key);
+    if (it == _values.end()) return def;
+    auto v = std::get_if<int32_t>(&it->second);
+    return v ? *v : def;
+}
+
+float Prefs::getFloat(const std::string& key, float def) const {
+    auto it = _values.find(key);
+    if (it == _values.end()) return def;
+    auto v = std::get_if<float>(&it->second);
+    return v ? *v : def;
+}
+
+std::string Prefs::getString(const std::string& key, const std::string& def) const {
+    auto it = _values.find(key);
+    if (it == _values.end()) return def;
+    auto v = std::get_if<std::string>(&it->second);
+    return v ? *v : def;
+}
+
+void Prefs::set(const std::string& key, PrefValue value) {
+    _pending[key] = value;
+    _values[key] = std::move(value);
+}
+
+void Prefs::setInt(const std::string& key, int32_t value) { set(key, value); }
+
+void Prefs::setFloat(const std::string& key, float value) {
+    if (std::isnan(value)) {
+        Log::warn(Tag, "refused to store NaN under \"" + key + "\"");
+        return;
+    }
+    set(key, value);
+}
+
+void Prefs::setString(const std::string& key, const std::string& value) { set(key, value); }
+
+void Prefs::deleteKey(const std::string& key) {
+    if (_values.erase(key) == 0 && _clearAll) return;
+    _pending[key] = std::nullopt;
+}
+
+void Prefs::deleteAll() {
+    _values.clear();
+    _pending.clear();
+    _clearAll = true;
+}
+
+std::vector<PrefEntry> Prefs::entries() const {
+    std::vector<PrefEntry> out;
+    out.reserve(_values.size());
+    for (auto& [k, v] : _values) out.push_back({k, v});
+    return out;
+}
+
+bool Prefs::writePending() {
+    if (_clearAll && runSql(_db, "DELETE FROM prefs") != SQLITE_DONE) return false;
+    Statement put(_db, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)");
+    Statement remove(_db, "DELETE FROM prefs WHERE key = ?1");
+    if (!put.prepared() || !remove.prepared()) return false;
+    for (auto& [key, value] : _pending) {
+        Statement& s = value ? put : remove;
+        if (!s.bindText(1, key) || (value && !s.bindValue(2, *value))) return false;
+        int rc = s.step();
+        s.reset();
+        if (rc != SQLITE_DONE) return false;
+    }
+    return true;
+}
+
+bool Prefs::commit() {
+    if (!_db) {
+        Log::error(Tag, "cannot save: " + _filePath + " could not be opened; changes are kept in memory only");
+        return false;
+    }
+    if (!hasPendingChanges()) return true;
+    std::string doing = "starting";
+    bool ok = runSql(_db, "BEGIN IMMEDIATE") == SQLITE_DONE;
+    if (ok) {
+        doing = "writing";
+        ok = writePending();
+    }
+    if (ok) {
+        doing = "finishing";
+        ok = runSql(_db, "COMMIT") == SQLITE_DONE;
+    }
+    if (!ok) {
+        std::string why = sqlite3_errmsg(_db);
+        if (!sqlite3_get_autocommit(_db)) runSql(_db, "ROLLBACK");
+        Log::error(Tag, "commit to " + _filePath + " failed while " + doing + " (" + why + "); changes kept pending");
+        return false;
+    }
+    _pending.clear();
+    _clearAll = false;
+    return true;
+}
+
+} // namespace engine

@@ -1,0 +1,106 @@
+#pragma once
+// The player's settings and progress: a small persistent key-value store kept
+// in one SQLite file (Prefs::FileName in the data directory).
+//
+// The whole table is held in memory, so gets never touch the disk. Sets and
+// deletes are visible at once and reach the file only at commit(), all in one
+// transaction: whenever the program dies, the file holds exactly what the last
+// successful commit left there. Uncommitted changes are dropped on destruction.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+
+namespace engine {
+
+// A stored value keeps its type: an int is never read back as a float.
+using PrefValue = std::variant<int32_t, float, std::string>;
+
+struct PrefEntry {
+    std::string key;
+    PrefValue value;
+};
+
+// What Prefs::readFile found.
+struct PrefsSnapshot {
+    enum class Status {
+        Ok,         // entries holds the store
+        Missing,    // no file there: an empty store
+        Corrupt,    // not a readable store (Prefs::open would move it aside)
+        Unreadable  // could not be read right now (permissions, locked, ...)
+    };
+    Status status = Status::Missing;
+    std::vector<PrefEntry> entries;  // in key order
+    std::string error;               // why, for Corrupt and Unreadable
+};
+
+class Prefs {
+public:
+    static constexpr const char* FileName = "prefs.sqlite3";
+
+    // Opens the store at filePath, creating the file and its table if absent.
+    // Never null. A file that is not a readable store is renamed to
+    // "<file>.corrupt-<UTC time>" (with its -wal/-shm/-journal files) and the
+    // store starts empty in a fresh file; that is logged once. When no file can
+    // be used at all (e.g. the directory is missing or read-only) the store
+    // works in memory only: everything but commit() behaves, commit() fails.
+    static std::unique_ptr<Prefs> open(const std::string& filePath);
+    // A store that lives in memory; commits succeed and go nowhere.
+    static std::unique_ptr<Prefs> openInMemory();
+
+    // Reads a store file for tools without changing anything on disk: never
+    // creates a file, never moves one aside, never logs.
+    static PrefsSnapshot readFile(const std::string& filePath);
+
+    ~Prefs();
+    Prefs(const Prefs&) = delete;
+    Prefs& operator=(const Prefs&) = delete;
+
+    bool hasKey(const std::string& key) const;
+    // The value under key, or def when the key is absent or holds another type.
+    int32_t getInt(const std::string& key, int32_t def = 0) const;
+    float getFloat(const std::string& key, float def = 0.f) const;
+    std::string getString(const std::string& key, const std::string& def = "") const;
+
+    // Sets replace whatever was under key, whatever its type.
+    void setInt(const std::string& key, int32_t value);
+    // NaN cannot be stored: it is refused (logged) and the key keeps its value.
+    void setFloat(const std::string& key, float value);
+    void setString(const std::string& key, const std::string& value);
+    void deleteKey(const std::string& key);
+    void deleteAll();
+
+    // Writes every change since the last commit in one durable transaction.
+    // False (logged) when that failed; the changes then stay pending and
+    // visible, and the next commit tries again.
+    bool commit();
+    bool hasPendingChanges() const { return _clearAll || !_pending.empty(); }
+
+    // Every key with its value, in key order.
+    std::vector<PrefEntry> entries() const;
+
+    // The file behind the store; empty for openInMemory().
+    const std::string& filePath() const { return _filePath; }
+    // False when commits cannot succeed: the file could not be used (the store
+    // works in memory only) or may only be read.
+    bool isWritable() const;
+
+private:
+    explicit Prefs(std::string filePath) : _filePath(std::move(filePath)) {}
+    void set(const std::string& key, PrefValue value);
+    bool writePending();
+
+    std::string _filePath;
+    sqlite3* _db = nullptr;
+    std::map<std::string, PrefValue> _values;
+    // Changes since the last commit: a value to write, or nullopt to delete.
+    std::map<std::string, std::optional<PrefValue>> _pending;
+    bool _clearAll = false;  // deleteAll() since the last commit
+};
+
+} // namespace engine

@@ -1,0 +1,57 @@
+#pragma once
+// What the engine needs from a renderer. The platform implements it over SDL;
+// everything the engine draws is textured triangles and text.
+#include <cstdint>
+#include <string>
+
+#include "engine/math.h"
+
+namespace engine {
+
+using TextureId = int32_t; // 0 is no texture: plain colour
+using FontId = int32_t;    // 0 is no font
+
+struct Vertex {
+    Vec2f position; // screen pixels, top-left origin
+    Color color;
+    Vec2f uv;       // normalised texture coordinates
+};
+
+struct TextureInfo {
+    TextureId id = 0;
+    int width = 0;
+    int height = 0;
+};
+
+class RenderDevice {
+public:
+    virtual ~RenderDevice() = default;
+
+    // Size of the drawable area in pixels.
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+
+    // Decodes an image file into a texture; id 0 when it cannot be read.
+    virtual TextureInfo loadTexture(const std::string& filePath) = 0;
+    // The texture to sample when drawing at `scale` of its size (a smaller
+    // copy for strong reductions, so small sprites stay smooth).
+    virtual TextureId textureForScale(TextureId texture, float scale) { (void)scale; return texture; }
+
+    virtual FontId loadFont(const std::string& filePath) = 0;
+    // Size in pixels of one line of text.
+    virtual Vec2f measureText(FontId font, int pixelSize, const std::string& utf8) = 0;
+    // A white texture of one line of text, cached by the device; colour it with vertex colours.
+    virtual TextureInfo textTexture(FontId font, int pixelSize, const std::string& utf8) = 0;
+
+    virtual void beginFrame(Color clearColor) = 0;
+    virtual void drawTriangles(TextureId texture, const Vertex* vertices, int vertexCount, const int* indices,
+                               int indexCount) = 0;
+    // Restricts drawing to a screen rectangle (top-left origin); w or h < 0 clears it.
+    virtual void setClip(Rect screenRect) = 0;
+    virtual void endFrame() = 0;
+
+    // Writes the last finished frame as a PNG.
+    virtual bool saveScreenshot(const std::string& filePath) = 0;
+};
+
+} // namespace engine

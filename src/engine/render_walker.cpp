@@ -1,0 +1,43 @@
+#include "engine/render_walker.h"
+
+#include <algorithm>
+
+#include "engine/camera.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/renderers.h"
+#include "engine/ui.h"
+
+namespace engine {
+
+namespace {
+void collectRenderers(Scene* s, std::vector<Renderer*>& out) {
+    if (!s) return;
+    for (size_t i = 0; i < s->rootCount(); ++i) s->root(i)->getComponentsInChildren(out);
+}
+} // namespace
+
+void RenderWalker::draw() {
+    Camera* cam = _engine.mainCamera();
+    _device.beginFrame(cam ? cam->backgroundColor : Color::rgb(30, 36, 48));
+    if (cam) {
+        std::vector<Renderer*> renderers;
+        collectRenderers(_engine.scenes().activeScene(), renderers);
+        collectRenderers(&_engine.scenes().persistentScene(), renderers);
+        std::erase_if(renderers, [](Renderer* r) { return !r->isActiveAndEnabled(); });
+        std::stable_sort(renderers.begin(), renderers.end(),
+                         [](Renderer* a, Renderer* b) { return a->sortingOrder < b->sortingOrder; });
+        DrawContext ctx(_device, *cam);
+        for (Renderer* r : renderers) {
+            try {
+                r->draw(ctx);
+            } catch (const std::exception& ex) {
+                Log::error("Render", "\"" + r->gameObject()->name() + "\" failed: " + ex.what());
+            }
+        }
+    }
+    for (Canvas* c : sortedCanvases(_engine)) drawCanvas(_engine, _device, *c);
+    _device.endFrame();
+}
+
+} // namespace engine

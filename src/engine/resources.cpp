@@ -1,0 +1,127 @@
+#include "engine/resources.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+Resources::Resources(Engine& engine, std::string assetRoot) : _engine(engine), _root(std::move(assetRoot)) {}
+
+std::string Resources::resolve(const std::string& path, const std::vector<std::string>& extensions) const {
+    // Resource paths are relative and may not climb out of the assets folder.
+    if (path.empty() || path[0] == '/' || path.find("..") != std::string::npos) return {};
+    std::error_code ec;
+    for (const auto& ext : extensions) {
+        fs::path p = fs::path(_root) / (path + ext);
+        if (fs::is_regular_file(p, ec)) return p.string();
+    }
+    return {};
+}
+
+void Resources::reportMissing(const std::string& kind, const std::string& path) {
+    if (_missing.insert(path).second) Log::warn("Resources", "missing " + kind + " \"" + path + "\"");
+}
+
+std::optional<std::string> Resources::loadText(const std::string& path) {
+    std::string file = resolve(path, {".json", ".txt", ""});
+    if (file.empty()) {
+        reportMissing("text", path);
+        return std::nullopt;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        reportMissing("text", path);
+        return std::nullopt;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+const Sprite* Resources::loadSprite(const std::string& path) {
+    auto it = _sprites.find(path);
+    if (it != _sprites.end()) return it->second.get();
+    RenderDevice* device = _engine.renderDevice();
+    std::string file = resolve(path, {".png"});
+    TextureInfo info;
+    if (!file.empty() && device) info = device->loadTexture(file);
+    if (info.id == 0) {
+        if (!device && !file.empty()) {
+            // No renderer (a tool or a test): the sprite still has a size.
+            info.width = info.height = 1;
+        } else {
+            reportMissing("sprite", path);
+            return nullptr;
+        }
+    }
+    auto sprite = std::make_unique<Sprite>();
+    sprite->name = fs::path(path).filename().string();
+    sprite->texture = info.id;
+    sprite->pixelWidth = info.width;
+    sprite->pixelHeight = info.height;
+    const Sprite* raw = sprite.get();
+    _sprites[path] = std::move(sprite);
+    return raw;
+}
+
+void Resources::setSpriteBorder(const std::string& path, float left, float bottom, float right, float top) {
+    loadSprite(path);
+    auto it = _sprites.find(path);
+    if (it == _sprites.end()) return;
+    it->second->borderLeft = left;
+    it->second->borderBottom = bottom;
+    it->second->borderRight = right;
+    it->second->borderTop = top;
+}
+
+const AudioClip* Resources::loadClip(const std::string& path) {
+    auto it = _clips.find(path);
+    if (it != _clips.end()) return it->second.get();
+    std::string file = resolve(path, {".wav", ".ogg"});
+    ClipId id = 0;
+    if (!file.empty()) id = _engine.audioDevice() ? _engine.audioDevice()->loadClip(file) : 0;
+    if (file.empty() || (_engine.audioDevice() && id == 0)) {
+        reportMissing("audio clip", path);
+        return nullptr;
+    }
+    auto clip = std::make_unique<AudioClip>();
+    clip->name = fs::path(path).filename().string();
+    clip->id = id;
+    const AudioClip* raw = clip.get();
+    _clips[path] = std::move(clip);
+    return raw;
+}
+
+void Resources::registerTemplate(const std::string& path, TemplateFactory factory) {
+    _templates[path] = std::move(factory);
+}
+
+GameObject* Resources::instantiate(const std::string& path, GameObject* parent) {
+    auto it = _templates.find(path);
+    if (it == _templates.end()) {
+        reportMissing("template", path);
+        return nullptr;
+    }
+    try {
+        Engine::ConstructionScope scope(_engine);
+        return it->second(_engine, parent);
+    } catch (const std::exception& ex) {
+        Log::error("Resources", "template \"" + path + "\" failed: " + ex.what());
+        return nullptr;
+    }
+}
+
+bool Resources::preload(const std::string& path) {
+    if (!resolve(path, {".png"}).empty()) return loadSprite(path) != nullptr;
+    if (!resolve(path, {".wav", ".ogg"}).empty()) return loadClip(path) != nullptr;
+    if (hasTemplate(path)) return true;
+    return loadText(path).has_value();
+}
+
+} // namespace engine

@@ -1,0 +1,55 @@
+#pragma once
+// What the game asks of the operating system.
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+struct LocalDateTime {
+    int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+    bool operator==(const LocalDateTime&) const = default;
+    auto operator<=>(const LocalDateTime&) const = default;
+};
+
+class Services {
+public:
+    virtual ~Services() = default;
+    // Seconds since 1970-01-01 00:00 UTC.
+    virtual double utcNow() = 0;
+    virtual LocalDateTime localNow() = 0;
+    // Two-letter language code of the system ("en", "vi", ...).
+    virtual std::string systemLanguage() = 0;
+    virtual std::string deviceModel() = 0;
+    virtual bool isNetworkReachable() = 0;
+    // Hands the address to the desktop's opener; false when it could not.
+    virtual bool openUrl(const std::string& url) = 0;
+    virtual std::string applicationIdentifier() = 0;
+    // Asks the application to end after the current frame.
+    virtual void quit() = 0;
+    virtual bool quitRequested() const = 0;
+};
+
+// Services with fixed, settable answers, for tests and tools.
+class FixedServices : public Services {
+public:
+    double utc = 1'800'000'000.0;
+    LocalDateTime local{2027, 1, 15, 12, 0, 0};
+    std::string language = "en";
+    std::string model = "Test Device";
+    bool reachable = true;
+    std::string identifier = "app.twinpath";
+    std::string lastUrl;
+    bool quitAsked = false;
+
+    double utcNow() override { return utc; }
+    LocalDateTime localNow() override { return local; }
+    std::string systemLanguage() override { return language; }
+    std::string deviceModel() override { return model; }
+    bool isNetworkReachable() override { return reachable; }
+    bool openUrl(const std::string& url) override { lastUrl = url; return true; }
+    std::string applicationIdentifier() override { return identifier; }
+    void quit() override { quitAsked = true; }
+    bool quitRequested() const override { return quitAsked; }
+};
+
+} // namespace engine

@@ -1,0 +1,651 @@
+#include "engine/ui.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+
+namespace engine {
+
+namespace {
+constexpr float FallbackWidth = 540, FallbackHeight = 960;
+
+Vec2f mul(Vec2f a, Vec2f b) { return {a.x * b.x, a.y * b.y}; }
+
+// Number of bytes of the UTF-8 sequence that starts with this byte.
+size_t utf8Length(unsigned char c) {
+    if (c < 0x80) return 1;
+    if ((c >> 5) == 0x6) return 2;
+    if ((c >> 4) == 0xE) return 3;
+    if ((c >> 3) == 0x1E) return 4;
+    return 1;
+}
+
+size_t codePoints(const std::string& s) {
+    size_t n = 0;
+    for (size_t i = 0; i < s.size(); i += utf8Length(static_cast<unsigned char>(s[i]))) ++n;
+    return n;
+}
+} // namespace
+
+// ---------------------------------------------------------------- RectTransform
+
+RectTransform* RectTransform::parentRect() const {
+    GameObject* p = gameObject()->parent();
+    return p ? p->rectTransform() : nullptr;
+}
+
+void RectTransform::stretchToParent() {
+    anchorMin = {0, 0};
+    anchorMax = {1, 1};
+    anchoredPosition = {0, 0};
+    sizeDelta = {0, 0};
+}
+
+Vec2f RectTransform::size() const {
+    if (auto* c = gameObject()->getComponent<Canvas>()) return c->size();
+    RectTransform* parent = parentRect();
+    if (!parent) return sizeDelta;
+    return mul(parent->size(), anchorMax - anchorMin) + sizeDelta;
+}
+
+Rect RectTransform::localRect() const {
+    Vec2f s = size();
+    return {-s.x * pivot.x, -s.y * pivot.y, s.x, s.y};
+}
+
+Affine2 RectTransform::canvasMatrix() const {
+    GameObject* o = gameObject();
+    if (auto* c = o->getComponent<Canvas>()) return Affine2::trs(c->size() * 0.5f, 0, {1, 1});
+    Vec3 s = o->localScale();
+    Vec2f local = o->localPosition().xy();
+    RectTransform* parent = parentRect();
+    if (!parent) return Affine2::trs(anchoredPosition + local, o->localRotation(), {s.x, s.y});
+    Rect pr = parent->localRect();
+    Vec2f amin{pr.x + pr.w * anchorMin.x, pr.y + pr.h * anchorMin.y};
+    Vec2f amax{pr.x + pr.w * anchorMax.x, pr.y + pr.h * anchorMax.y};
+    Vec2f pivotPos = amin + mul(amax - amin, pivot) + anchoredPosition + local;
+    return parent->canvasMatrix() * Affine2::trs(pivotPos, o->localRotation(), {s.x, s.y});
+}
+
+Rect RectTransform::canvasRect() const {
+    Rect r = localRect();
+    Affine2 m = canvasMatrix();
+    Vec2f pts[4] = {m.apply({r.x, r.y}), m.apply({r.x + r.w, r.y}), m.apply({r.x + r.w, r.y + r.h}),
+                    m.apply({r.x, r.y + r.h})};
+    float x0 = pts[0].x, x1 = pts[0].x, y0 = pts[0].y, y1 = pts[0].y;
+    for (auto& p : pts) {
+        x0 = std::min(x0, p.x); x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y); y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Canvas* RectTransform::canvas() const { return gameObject()->getComponentInParent<Canvas>(); }
+
+bool RectTransform::containsScreenPoint(Vec2f screen) const {
+    Canvas* c = canvas();
+    if (!c) return false;
+    Vec2f p = canvasMatrix().inverse().apply(c->screenToCanvas(screen));
+    Rect r = localRect();
+    return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h;
+}
+
+// ---------------------------------------------------------------- Canvas
+
+Vec2f Canvas::screenSize() const {
+    RenderDevice* d = engine().renderDevice();
+    return d ? Vec2f{static_cast<float>(d->width()), static_cast<float>(d->height())}
+             : Vec2f{FallbackWidth, FallbackHeight};
+}
+
+float Canvas::scaleFactor() const {
+    Vec2f s = screenSize();
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || s.x <= 0 || s.y <= 0) return 1.f;
+    float lw = std::log2(s.x / referenceResolution.x), lh = std::log2(s.y / referenceResolution.y);
+    return std::exp2(lerp(lw, lh, clamp01(matchWidthOrHeight)));
+}
+
+Vec2f Canvas::size() const { return screenSize() / scaleFactor(); }
+
+Vec2f Canvas::toDevice(Vec2f p) const {
+    float k = scaleFactor();
+    return {p.x * k, screenSize().y - p.y * k};
+}
+
+Vec2f Canvas::screenToCanvas(Vec2f s) const { return s / scaleFactor(); }
+
+void Canvas::awake() {
+    if (!gameObject()->rectTransform()) gameObject()->addComponent<RectTransform>();
+}
+
+void Canvas::lateUpdate() {}
+
+// ---------------------------------------------------------------- drawing
+
+UiDrawContext::UiDrawContext(Engine& engine, RenderDevice& device, const Canvas& canvas)
+    : _engine(engine), _device(device), _canvas(canvas) {}
+
+void UiDrawContext::quad(TextureId texture, const Vec2f c[4], Rect uv, Color color) {
+    color.a *= alpha;
+    if (color.a <= 0) return;
+    Vertex v[4] = {
+        {_canvas.toDevice(c[0]), color, {uv.x, uv.y + uv.h}},
+        {_canvas.toDevice(c[1]), color, {uv.x + uv.w, uv.y + uv.h}},
+        {_canvas.toDevice(c[2]), color, {uv.x + uv.w, uv.y}},
+        {_canvas.toDevice(c[3]), color, {uv.x, uv.y}},
+    };
+    static const int idx[6] = {0, 1, 2, 0, 2, 3};
+    _device.drawTriangles(texture, v, 4, idx, 6);
+}
+
+void UiDrawContext::triangles(TextureId texture, const std::vector<Vertex>& canvasVertices,
+                              const std::vector<int>& indices) {
+    std::vector<Vertex> v = canvasVertices;
+    for (auto& x : v) {
+        x.position = _canvas.toDevice(x.position);
+        x.color.a *= alpha;
+    }
+    _device.drawTriangles(texture, v.data(), static_cast<int>(v.size()), indices.data(),
+                          static_cast<int>(indices.size()));
+}
+
+namespace {
+// uv of a point of the rectangle, for a sprite's uv rectangle (texture rows run downwards).
+Vec2f uvAt(const Rect& r, const Rect& uv, Vec2f p) {
+    float u = r.w != 0 ? (p.x - r.x) / r.w : 0, v = r.h != 0 ? (p.y - r.y) / r.h : 0;
+    return {uv.x + uv.w * u, uv.y + uv.h * (1 - v)};
+}
+} // namespace
+
+void Image::draw(UiDrawContext& ctx) {
+    RectTransform* rt = rectTransform();
+    if (!rt) return;
+    Rect r = rt->localRect();
+    Affine2 m = rt->canvasMatrix();
+    Color col = drawColor();
+    TextureId tex = sprite ? sprite->texture : 0;
+    Rect uv = sprite ? sprite->uv : Rect{0, 0, 1, 1};
+
+    if (sprite && preserveAspect && sprite->pixelWidth > 0 && sprite->pixelHeight > 0) {
+        float ar = static_cast<float>(sprite->pixelWidth) / static_cast<float>(sprite->pixelHeight);
+        if (r.w / r.h > ar) { float w = r.h * ar; r.x += (r.w - w) / 2; r.w = w; }
+        else { float h = r.w / ar; r.y += (r.h - h) / 2; r.h = h; }
+    }
+    if (sprite) {
+        float onScreen = m.applyVector({r.w, 0}).length() * ctx.canvas().scaleFactor();
+        tex = ctx.device().textureForScale(tex, onScreen / std::max(1, sprite->pixelWidth));
+    }
+    auto emit = [&](Rect part) {
+        Vec2f c[4] = {m.apply({part.x, part.y}), m.apply({part.x + part.w, part.y}),
+                      m.apply({part.x + part.w, part.y + part.h}), m.apply({part.x, part.y + part.h})};
+        Vec2f a = uvAt(r, uv, {part.x, part.y}), b = uvAt(r, uv, {part.x + part.w, part.y + part.h});
+        ctx.quad(tex, c, Rect{a.x, b.y, b.x - a.x, a.y - b.y}, col);
+    };
+
+    if (type == Type::Sliced && sprite) {
+        float k = pixelsPerUnitMultiplier;
+        float bl = sprite->borderLeft * k, br = sprite->borderRight * k;
+        float bb = sprite->borderBottom * k, bt = sprite->borderTop * k;
+        // Borders shrink together when the rectangle is smaller than they are.
+        float sx = (bl + br) > r.w && bl + br > 0 ? r.w / (bl + br) : 1.f;
+        float sy = (bb + bt) > r.h && bb + bt > 0 ? r.h / (bb + bt) : 1.f;
+        bl *= sx; br *= sx; bb *= sy; bt *= sy;
+        float xs[4] = {r.x, r.x + bl, r.x + r.w - br, r.x + r.w};
+        float ys[4] = {r.y, r.y + bb, r.y + r.h - bt, r.y + r.h};
+        float pw = static_cast<float>(sprite->pixelWidth), ph = static_cast<float>(sprite->pixelHeight);
+        float us[4] = {uv.x, uv.x + uv.w * sprite->borderLeft / pw, uv.x + uv.w * (1 - sprite->borderRight / pw), uv.x + uv.w};
+        float vs[4] = {uv.y + uv.h, uv.y + uv.h * (1 - sprite->borderBottom / ph), uv.y + uv.h * sprite->borderTop / ph, uv.y};
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i) {
+                if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+                Vec2f c[4] = {m.apply({xs[i], ys[j]}), m.apply({xs[i + 1], ys[j]}), m.apply({xs[i + 1], ys[j + 1]}),
+                              m.apply({xs[i], ys[j + 1]})};
+                ctx.quad(tex, c, Rect{us[i], vs[j + 1], us[i + 1] - us[i], vs[j] - vs[j + 1]}, col);
+            }
+        return;
+    }
+    if (type != Type::Filled) {
+        emit(r);
+        return;
+    }
+    float f = clamp01(fillAmount);
+    if (f <= 0) return;
+    switch (fillMethod) {
+    case FillMethod::Horizontal:
+        emit(fillOrigin == 1 ? Rect{r.x + r.w * (1 - f), r.y, r.w * f, r.h} : Rect{r.x, r.y, r.w * f, r.h});
+        return;
+    case FillMethod::Vertical:
+        emit(fillOrigin == 1 ? Rect{r.x, r.y + r.h * (1 - f), r.w, r.h * f} : Rect{r.x, r.y, r.w, r.h * f});
+        return;
+    case FillMethod::Radial360: {
+        // A fan from the centre; each ray meets the rectangle's edge.
+        Vec2f c = r.center();
+        float start = fillOrigin == 1 ? 0 : fillOrigin == 2 ? Pi / 2 : fillOrigin == 3 ? Pi : -Pi / 2;
+        float sweep = 2 * Pi * f * (fillClockwise ? -1.f : 1.f);
+        int steps = std::max(2, static_cast<int>(64 * f));
+        std::vector<Vertex> verts;
+        std::vector<int> idx;
+        auto vert = [&](Vec2f p) { verts.push_back({m.apply(p), col, uvAt(r, uv, p)}); };
+        vert(c);
+        for (int i = 0; i <= steps; ++i) {
+            float a = start + sweep * static_cast<float>(i) / static_cast<float>(steps);
+            Vec2f d{std::cos(a), std::sin(a)};
+            float tx = d.x != 0 ? (r.w / 2) / std::fabs(d.x) : 1e9f, ty = d.y != 0 ? (r.h / 2) / std::fabs(d.y) : 1e9f;
+            float t = std::min(tx, ty);
+            vert(c + d * t);
+            if (i > 0) { idx.push_back(0); idx.push_back(i); idx.push_back(i + 1); }
+        }
+        ctx.triangles(tex, verts, idx);
+        return;
+    }
+    }
+}
+
+std::vector<std::string> Text::layoutLines(RenderDevice& device, FontId f, int px, float widthPx) const {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t nl = text.find('\n', start);
+        std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        if (!wrap || widthPx <= 0 || device.measureText(f, px, para).x <= widthPx) {
+            out.push_back(para);
+        } else {
+            std::string line;
+            size_t i = 0;
+            while (i < para.size()) {
+                size_t sp = para.find(' ', i);
+                std::string word = para.substr(i, sp == std::string::npos ? std::string::npos : sp - i);
+                std::string candidate = line.empty() ? word : line + " " + word;
+                if (!line.empty() && device.measureText(f, px, candidate).x > widthPx) {
+                    out.push_back(line);
+                    line = word;
+                } else {
+                    line = candidate;
+                }
+                if (sp == std::string::npos) break;
+                i = sp + 1;
+            }
+            out.push_back(line);
+        }
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    return out;
+}
+
+void Text::draw(UiDrawContext& ctx) {
+    RectTransform* rt = rectTransform();
+    if (!rt || text.empty()) return;
+    FontId f = ctx.engine().ui().font(font);
+    if (!f) return;
+    Affine2 m = rt->canvasMatrix();
+    float k = ctx.canvas().scaleFactor() * m.applyVector({0, 1}).length(); // pixels per local unit
+    if (k <= 0) return;
+    int px = static_cast<int>(std::lround(fontSize * k));
+    if (px < 1) return;
+    Rect r = rt->localRect();
+    RenderDevice& dev = ctx.device();
+    std::vector<std::string> lines = layoutLines(dev, f, px, r.w * k);
+    float lineH = dev.measureText(f, px, "Ag").y * lineSpacing / k;
+    float total = lineH * static_cast<float>(lines.size());
+    int a = static_cast<int>(alignment);
+    int row = a / 3, col = a % 3; // row 0 upper, 2 lower; col 0 left, 2 right
+    float top = row == 0 ? r.y + r.h : row == 1 ? r.y + r.h / 2 + total / 2 : r.y + total;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].empty()) continue;
+        TextureInfo t = dev.textTexture(f, px, lines[i]);
+        if (!t.id) continue;
+        float w = static_cast<float>(t.width) / k, h = static_cast<float>(t.height) / k;
+        float x = col == 0 ? r.x : col == 1 ? r.x + (r.w - w) / 2 : r.x + r.w - w;
+        float yTop = top - lineH * static_cast<float>(i) - (lineH - h) / 2;
+        auto place = [&](Vec2f off, Color c) {
+            Vec2f q[4] = {m.apply({x + off.x, yTop - h + off.y}), m.apply({x + w + off.x, yTop - h + off.y}),
+                          m.apply({x + w + off.x, yTop + off.y}), m.apply({x + off.x, yTop + off.y})};
+            ctx.quad(t.id, q, Rect{0, 0, 1, 1}, c);
+        };
+        if (shadowColor.a > 0) place(shadowOffset, shadowColor * Color(1, 1, 1, drawColor().a));
+        place({0, 0}, drawColor());
+    }
+}
+
+// ---------------------------------------------------------------- Button
+
+Graphic* Button::target() const { return targetGraphic ? targetGraphic : gameObject()->getComponent<Graphic>(); }
+
+void Button::click() {
+    if (!interactable || !isActiveAndEnabled()) return;
+    auto listeners = _listeners; // an action may change the list
+    for (auto& l : listeners) {
+        try {
+            if (l) l();
+        } catch (const std::exception& ex) {
+            Log::error("Button", "\"" + gameObject()->name() + "\" click failed: " + ex.what());
+        }
+    }
+}
+
+void Button::lateUpdate() {
+    if (Graphic* g = target()) g->stateTint = !interactable ? disabledColor : _pressed ? pressedColor : normalColor;
+}
+
+void Button::onDisable() {
+    _pressed = false;
+    if (Graphic* g = target()) g->stateTint = normalColor;
+}
+
+// ---------------------------------------------------------------- ScrollRect
+
+namespace {
+struct Bounds {
+    Rect view, content;
+};
+Bounds boundsOf(const ScrollRect& s) {
+    return {s.gameObject()->rectTransform()->canvasRect(), s.content->canvasRect()};
+}
+float normalized(float viewMin, float viewLen, float contentMin, float contentLen) {
+    float range = contentLen - viewLen;
+    return range > 0 ? (viewMin - contentMin) / range : 0.f;
+}
+} // namespace
+
+float ScrollRect::horizontalNormalizedPosition() const {
+    if (!content || !gameObject()->rectTransform()) return 0;
+    Bounds b = boundsOf(*this);
+    return normalized(b.view.x, b.view.w, b.content.x, b.content.w);
+}
+
+void ScrollRect::setHorizontalNormalizedPosition(float v) {
+    if (!content || !gameObject()->rectTransform()) return;
+    Bounds b = boundsOf(*this);
+    float range = std::max(0.f, b.content.w - b.view.w);
+    float wantedX = b.view.x - clamp01(v) * range;
+    content->anchoredPosition.x += wantedX - b.content.x;
+    _velocity.x = 0;
+}
+
+float ScrollRect::verticalNormalizedPosition() const {
+    if (!content || !gameObject()->rectTransform()) return 0;
+    Bounds b = boundsOf(*this);
+    return normalized(b.view.y, b.view.h, b.content.y, b.content.h);
+}
+
+void ScrollRect::setVerticalNormalizedPosition(float v) {
+    if (!content || !gameObject()->rectTransform()) return;
+    Bounds b = boundsOf(*this);
+    float range = std::max(0.f, b.content.h - b.view.h);
+    float wantedY = b.view.y - clamp01(v) * range;
+    content->anchoredPosition.y += wantedY - b.content.y;
+    _velocity.y = 0;
+}
+
+Vec2f ScrollRect::overshoot() const {
+    Bounds b = boundsOf(*this);
+    auto axis = [](float vMin, float vLen, float cMin, float cLen) {
+        if (cLen <= vLen) return cMin - vMin; // short content rests at the start
+        if (cMin > vMin) return cMin - vMin;
+        if (cMin + cLen < vMin + vLen) return (cMin + cLen) - (vMin + vLen);
+        return 0.f;
+    };
+    return {horizontal ? axis(b.view.x, b.view.w, b.content.x, b.content.w) : 0.f,
+            vertical ? axis(b.view.y, b.view.h, b.content.y, b.content.h) : 0.f};
+}
+
+void ScrollRect::beginDrag() {
+    _dragging = true;
+    _velocity = {0, 0};
+}
+
+void ScrollRect::drag(Vec2f d) {
+    if (!content) return;
+    if (!horizontal) d.x = 0;
+    if (!vertical) d.y = 0;
+    Vec2f over = overshoot();
+    // Past the edge the content follows the pointer reluctantly.
+    Rect view = gameObject()->rectTransform()->canvasRect();
+    auto damp = [](float delta, float over, float viewLen) {
+        if (over == 0 || (delta > 0) != (over > 0)) return delta;
+        return delta * (1.f / (1.f + std::fabs(over) * 3.f / std::max(1.f, viewLen)));
+    };
+    d.x = damp(d.x, over.x, view.w);
+    d.y = damp(d.y, over.y, view.h);
+    content->anchoredPosition += d;
+    float dt = std::max(time().unscaledDeltaTime(), 1.f / 240.f);
+    Vec2f v = d / dt;
+    _velocity = _velocity * 0.5f + v * 0.5f;
+}
+
+void ScrollRect::endDrag() { _dragging = false; }
+
+void ScrollRect::lateUpdate() {
+    if (!content || _dragging || !gameObject()->rectTransform()) return;
+    float dt = time().unscaledDeltaTime();
+    if (dt <= 0) return;
+    Vec2f over = overshoot();
+    Vec2f move{0, 0};
+    float spring = 1.f - std::exp(-dt * 2.3f / std::max(0.01f, elasticity));
+    for (int axis = 0; axis < 2; ++axis) {
+        float o = axis == 0 ? over.x : over.y;
+        float& v = axis == 0 ? _velocity.x : _velocity.y;
+        float& mv = axis == 0 ? move.x : move.y;
+        if (o != 0) {
+            v = 0;
+            mv = std::fabs(o) < 0.5f ? -o : -o * spring;
+        } else if (inertia) {
+            v *= std::pow(decelerationRate, dt);
+            if (std::fabs(v) < 1.f) v = 0;
+            mv = v * dt;
+        } else {
+            v = 0;
+        }
+    }
+    content->anchoredPosition += move;
+}
+
+// ---------------------------------------------------------------- InputField
+
+void InputField::setText(const std::string& text) {
+    _text = text;
+    if (onValueChanged) onValueChanged(_text);
+}
+
+void InputField::focus() { engine().ui().setFocused(this); }
+void InputField::unfocus() {
+    if (engine().ui().focusedField() == this) engine().ui().setFocused(nullptr);
+}
+
+void InputField::type(const std::string& utf8) {
+    for (size_t i = 0; i < utf8.size();) {
+        size_t n = utf8Length(static_cast<unsigned char>(utf8[i]));
+        if (characterLimit > 0 && static_cast<int>(codePoints(_text)) >= characterLimit) break;
+        _text += utf8.substr(i, n);
+        i += n;
+    }
+    if (onValueChanged) onValueChanged(_text);
+}
+
+void InputField::backspace() {
+    if (_text.empty()) return;
+    size_t i = _text.size() - 1;
+    while (i > 0 && (static_cast<unsigned char>(_text[i]) & 0xC0) == 0x80) --i;
+    _text.erase(i);
+    if (onValueChanged) onValueChanged(_text);
+}
+
+void InputField::lateUpdate() {
+    if (textComponent) {
+        bool caret = _focused && std::fmod(time().realtimeSinceStartup(), 1.0) < 0.5;
+        textComponent->text = _text + (caret ? "|" : "");
+    }
+    if (placeholder) placeholder->setEnabled(_text.empty() && !_focused);
+}
+
+// ---------------------------------------------------------------- UiSystem
+
+FontId UiSystem::font(const std::string& path) {
+    auto it = _fonts.find(path);
+    if (it != _fonts.end()) return it->second;
+    FontId id = 0;
+    std::string file = _engine.resources().resolve(path, {".ttf", ".otf"});
+    if (!file.empty() && _engine.renderDevice()) id = _engine.renderDevice()->loadFont(file);
+    if (!id) Log::warn("Resources", "missing font \"" + path + "\"");
+    _fonts[path] = id;
+    return id;
+}
+
+void UiSystem::setFocused(InputField* field) {
+    InputField* old = _focused.get();
+    if (old == field) return;
+    if (old) {
+        old->_focused = false;
+        if (old->onEndEdit) old->onEndEdit(old->_text);
+    }
+    _focused = field ? field->refAs<InputField>() : Ref<InputField>();
+    if (field) field->_focused = true;
+}
+
+namespace {
+void collectCanvases(Scene* s, std::vector<Canvas*>& out) {
+    if (!s) return;
+    for (size_t i = 0; i < s->rootCount(); ++i) s->root(i)->getComponentsInChildren(out);
+}
+
+// Walks a canvas tree in drawing order; `visit` sees each active graphic
+// with the screen clip rectangle of the scroll views around it.
+template <class Fn>
+void walkUi(GameObject* o, Rect clip, bool clipped, const Canvas& canvas, Fn&& visit) {
+    if (!o->activeSelf()) return;
+    for (size_t i = 0; i < o->componentCount(); ++i)
+        if (auto* g = dynamic_cast<Graphic*>(o->component(i)); g && g->enabled()) visit(*g, clip, clipped);
+    if (auto* s = o->getComponent<ScrollRect>(); s && s->enabled()) {
+        Rect r = o->rectTransform()->canvasRect();
+        float k = canvas.scaleFactor();
+        Rect screen{r.x * k, r.y * k, r.w * k, r.h * k}; // bottom-left origin
+        if (clipped) {
+            float x0 = std::max(clip.x, screen.x), y0 = std::max(clip.y, screen.y);
+            float x1 = std::min(clip.x + clip.w, screen.x + screen.w), y1 = std::min(clip.y + clip.h, screen.y + screen.h);
+            screen = {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+        }
+        clip = screen;
+        clipped = true;
+    }
+    for (size_t i = 0; i < o->childCount(); ++i) walkUi(o->child(i), clip, clipped, canvas, visit);
+}
+} // namespace
+
+std::vector<Canvas*> sortedCanvases(Engine& engine) {
+    std::vector<Canvas*> all;
+    collectCanvases(engine.scenes().activeScene(), all);
+    std::vector<Canvas*> roots;
+    for (Canvas* c : all) {
+        if (!c->isActiveAndEnabled()) continue;
+        GameObject* p = c->gameObject()->parent();
+        if (p && p->getComponentInParent<Canvas>()) continue; // nested canvases draw with their parent
+        roots.push_back(c);
+    }
+    std::vector<Canvas*> persistent;
+    collectCanvases(&engine.scenes().persistentScene(), persistent);
+    for (Canvas* c : persistent)
+        if (c->isActiveAndEnabled() && !(c->gameObject()->parent() && c->gameObject()->parent()->getComponentInParent<Canvas>()))
+            roots.push_back(c);
+    std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return roots;
+}
+
+void drawCanvas(Engine& engine, RenderDevice& device, Canvas& canvas) {
+    UiDrawContext ctx(engine, device, canvas);
+    float screenH = canvas.screenSize().y;
+    bool clipping = false;
+    Rect current{};
+    walkUi(canvas.gameObject(), Rect{}, false, canvas, [&](Graphic& g, Rect clip, bool clipped) {
+        if (clipped != clipping || (clipped && !(clip == current))) {
+            // Device clips are top-left based.
+            device.setClip(clipped ? Rect{clip.x, screenH - clip.y - clip.h, clip.w, clip.h} : Rect{0, 0, -1, -1});
+            clipping = clipped;
+            current = clip;
+        }
+        try {
+            g.draw(ctx);
+        } catch (const std::exception& ex) {
+            Log::error("UI", "drawing \"" + g.gameObject()->name() + "\" failed: " + ex.what());
+        }
+    });
+    if (clipping) device.setClip(Rect{0, 0, -1, -1});
+}
+
+Graphic* UiSystem::raycast(Vec2f screen) const {
+    Graphic* hit = nullptr;
+    for (Canvas* c : sortedCanvases(_engine)) {
+        walkUi(c->gameObject(), Rect{}, false, *c, [&](Graphic& g, Rect clip, bool clipped) {
+            if (!g.raycastTarget || !g.rectTransform()) return;
+            if (clipped && !clip.contains(screen)) return;
+            if (g.rectTransform()->containsScreenPoint(screen)) hit = &g;
+        });
+    }
+    return hit;
+}
+
+void UiSystem::processInput() {
+    Input& in = _engine.input();
+    Vec2f p = in.pointerPosition();
+    if (in.pointerPressedThisFrame()) {
+        Graphic* g = raycast(p);
+        _overUi = g != nullptr;
+        _pressPosition = _lastPosition = p;
+        _pressedButton = {};
+        _dragCandidate = {};
+        _dragging = {};
+        InputField* field = nullptr;
+        bool buttonSeen = false;
+        for (GameObject* o = g ? g->gameObject() : nullptr; o; o = o->parent()) {
+            if (!buttonSeen) {
+                if (auto* b = o->getComponent<Button>(); b && b->isActiveAndEnabled()) {
+                    buttonSeen = true; // the nearest button takes the press, even a disabled one
+                    if (b->interactable) {
+                        b->setPressed(true);
+                        _pressedButton = b->refAs<Button>();
+                    }
+                }
+            }
+            if (!_dragCandidate)
+                if (auto* s = o->getComponent<ScrollRect>(); s && s->isActiveAndEnabled()) _dragCandidate = s->refAs<ScrollRect>();
+            if (!field)
+                if (auto* f = o->getComponent<InputField>(); f && f->isActiveAndEnabled()) field = f;
+        }
+        setFocused(field);
+    } else if (in.pointerHeld()) {
+        if (!_dragging && _dragCandidate && (p - _pressPosition).length() > DragThreshold) {
+            _dragging = _dragCandidate;
+            if (Button* b = _pressedButton.get()) b->setPressed(false);
+            _pressedButton = {};
+            _dragging->beginDrag();
+            _lastPosition = _pressPosition;
+        }
+        if (ScrollRect* s = _dragging.get()) {
+            Canvas* c = s->gameObject()->rectTransform()->canvas();
+            if (c) s->drag(c->screenToCanvas(p) - c->screenToCanvas(_lastPosition));
+        }
+        _lastPosition = p;
+    }
+    if (in.pointerReleasedThisFrame()) {
+        if (ScrollRect* s = _dragging.get()) {
+            Canvas* c = s->gameObject()->rectTransform()->canvas();
+            if (c && !(p == _lastPosition)) s->drag(c->screenToCanvas(p) - c->screenToCanvas(_lastPosition));
+            s->endDrag();
+        } else if (Button* b = _pressedButton.get()) {
+            b->setPressed(false);
+            if (b->gameObject()->rectTransform() && b->gameObject()->rectTransform()->containsScreenPoint(p)) b->click();
+        }
+        _pressedButton = {};
+        _dragCandidate = {};
+        _dragging = {};
+    }
+    if (InputField* f = _focused.get()) {
+        if (!in.typedText().empty()) f->type(in.typedText());
+        if (in.keyPressed("Backspace")) f->backspace();
+        if (in.keyPressed("Return") || in.keyPressed("Enter")) setFocused(nullptr);
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,245 @@
+#pragma once
+// UI: a canvas scaled from a reference resolution, anchored rectangles, and
+// the widgets drawn on it. Canvas units are y-up with the origin at the
+// canvas's bottom-left corner.
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/math.h"
+#include "engine/render_device.h"
+#include "engine/resources.h"
+
+namespace engine {
+
+class Canvas;
+class UiDrawContext;
+
+class RectTransform : public Component {
+public:
+    Vec2f anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};
+    Vec2f pivot{0.5f, 0.5f};
+    Vec2f anchoredPosition{0, 0};
+    Vec2f sizeDelta{100, 100};
+
+    // Anchors both corners to the parent's corners with no margin.
+    void stretchToParent();
+    void setAnchors(Vec2f min, Vec2f max) { anchorMin = min; anchorMax = max; }
+    // Width and height in canvas units.
+    Vec2f size() const;
+    // The rectangle in local units, relative to the pivot.
+    Rect localRect() const;
+    // Local units to canvas units (includes the object's scale and rotation).
+    Affine2 canvasMatrix() const;
+    // Canvas-space bounding rectangle.
+    Rect canvasRect() const;
+    Canvas* canvas() const;
+    // Whether a screen point (pixels, bottom-left origin) falls inside.
+    bool containsScreenPoint(Vec2f screen) const;
+
+private:
+    RectTransform* parentRect() const;
+};
+
+class Canvas : public Component {
+public:
+    Vec2f referenceResolution{1080, 1920};
+    // 0 scales with the width, 1 with the height, between blends the two.
+    float matchWidthOrHeight = 0.5f;
+    int sortingOrder = 0;
+
+    float scaleFactor() const;
+    Vec2f size() const; // canvas units
+    Vec2f screenSize() const;
+    // Canvas point to device pixels (top-left origin).
+    Vec2f toDevice(Vec2f canvasPoint) const;
+    Vec2f screenToCanvas(Vec2f screenBottomLeft) const;
+
+    void awake() override;
+    void lateUpdate() override;
+};
+
+// Anything drawn on a canvas.
+class Graphic : public Component {
+public:
+    Color color = Color::white();
+    // A multiplier set by widgets (a pressed button darkens its image).
+    Color stateTint = Color::white();
+    bool raycastTarget = true;
+    Color drawColor() const { return color * stateTint; }
+    virtual void draw(UiDrawContext& ctx) = 0;
+    RectTransform* rectTransform() const { return gameObject()->rectTransform(); }
+};
+
+class Image : public Graphic {
+public:
+    enum class Type { Simple, Sliced, Filled };
+    enum class FillMethod { Horizontal, Vertical, Radial360 };
+    const Sprite* sprite = nullptr;
+    Type type = Type::Simple;
+    FillMethod fillMethod = FillMethod::Horizontal;
+    // Horizontal: 0 fills from the left, 1 from the right. Vertical: 0 bottom, 1 top.
+    // Radial: 0 starts at the bottom, 1 right, 2 top, 3 left.
+    int fillOrigin = 0;
+    bool fillClockwise = true;
+    float fillAmount = 1.f;
+    bool preserveAspect = false;
+    // Scale of 9-slice borders (canvas units per sprite pixel).
+    float pixelsPerUnitMultiplier = 1.f;
+
+    void draw(UiDrawContext& ctx) override;
+};
+
+enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+
+class Text : public Graphic {
+public:
+    std::string text;
+    std::string font = "Fonts/DejaVuSans";
+    float fontSize = 40; // canvas units
+    TextAnchor alignment = TextAnchor::MiddleCenter;
+    bool wrap = true;
+    float lineSpacing = 1.f;
+    // A soft drop shadow, drawn when its alpha is above zero.
+    Color shadowColor = Color::clear();
+    Vec2f shadowOffset{2, -3};
+
+    Text() { raycastTarget = false; }
+    void draw(UiDrawContext& ctx) override;
+    // Lines after wrapping to the rectangle's width, for the given pixel size.
+    std::vector<std::string> layoutLines(RenderDevice& device, FontId font, int pixelSize, float widthPx) const;
+};
+
+class Button : public Component {
+public:
+    bool interactable = true;
+    Graphic* targetGraphic = nullptr; // the image on the same object when null
+    Color normalColor = Color::white();
+    Color pressedColor = Color(0.82f, 0.82f, 0.82f, 1);
+    Color disabledColor = Color(0.78f, 0.78f, 0.78f, 0.5f);
+
+    void addListener(std::function<void()> action) { _listeners.push_back(std::move(action)); }
+    void removeAllListeners() { _listeners.clear(); }
+    // Runs the click actions, as a tap on the button would.
+    void click();
+    bool isPressed() const { return _pressed; }
+
+    void lateUpdate() override;
+    void onDisable() override;
+
+private:
+    friend class UiSystem;
+    Graphic* target() const;
+    void setPressed(bool pressed) { _pressed = pressed; }
+    std::vector<std::function<void()>> _listeners;
+    bool _pressed = false;
+};
+
+// A scrolling viewport over a larger content rectangle; children are clipped
+// to the viewport.
+class ScrollRect : public Component {
+public:
+    RectTransform* content = nullptr;
+    bool horizontal = true, vertical = false;
+    bool inertia = true;
+    float decelerationRate = 0.135f; // share of the speed kept after one second
+    float elasticity = 0.1f;
+
+    // 0 shows the content's left (bottom) edge, 1 its right (top) edge.
+    float horizontalNormalizedPosition() const;
+    void setHorizontalNormalizedPosition(float v);
+    float verticalNormalizedPosition() const;
+    void setVerticalNormalizedPosition(float v);
+    bool isDragging() const { return _dragging; }
+    Vec2f velocity() const { return _velocity; }
+
+    void lateUpdate() override;
+
+private:
+    friend class UiSystem;
+    void beginDrag();
+    void drag(Vec2f canvasDelta);
+    void endDrag();
+    Vec2f overshoot() const; // how far the content sits outside its bounds
+    bool _dragging = false;
+    Vec2f _velocity{0, 0};
+    Vec2f _lastDelta{0, 0};
+    float _dragTime = 0;
+};
+
+class InputField : public Component {
+public:
+    Text* textComponent = nullptr;
+    Graphic* placeholder = nullptr;
+    int characterLimit = 0; // 0: no limit
+    std::function<void(const std::string&)> onValueChanged;
+    std::function<void(const std::string&)> onEndEdit;
+
+    const std::string& text() const { return _text; }
+    void setText(const std::string& text);
+    bool isFocused() const { return _focused; }
+    void focus();
+    void unfocus();
+
+    void lateUpdate() override;
+
+private:
+    friend class UiSystem;
+    void type(const std::string& utf8);
+    void backspace();
+    std::string _text;
+    bool _focused = false;
+};
+
+// Routes the pointer to buttons, scroll views and input fields.
+class UiSystem {
+public:
+    explicit UiSystem(Engine& engine) : _engine(engine) {}
+    void processInput();
+    // Whether the last press landed on a UI element that catches the pointer.
+    bool pointerOverUi() const { return _overUi; }
+    // The topmost graphic under a screen point that catches the pointer.
+    Graphic* raycast(Vec2f screen) const;
+    InputField* focusedField() const { return _focused.get(); }
+    void setFocused(InputField* field);
+    // Screen pixels the pointer may move before a press becomes a drag.
+    static constexpr float DragThreshold = 12.f;
+    FontId font(const std::string& path);
+
+private:
+    Engine& _engine;
+    Ref<Button> _pressedButton;
+    Ref<ScrollRect> _dragCandidate;
+    Ref<ScrollRect> _dragging;
+    Ref<InputField> _focused;
+    Vec2f _pressPosition, _lastPosition;
+    bool _overUi = false;
+    std::map<std::string, FontId> _fonts;
+};
+
+// The root canvases of the loaded scenes, in drawing order.
+std::vector<Canvas*> sortedCanvases(Engine& engine);
+// Draws one canvas tree, clipping scroll views to their viewports.
+void drawCanvas(Engine& engine, RenderDevice& device, Canvas& canvas);
+
+// Where UI graphics draw to: canvas units in, device pixels out.
+class UiDrawContext {
+public:
+    UiDrawContext(Engine& engine, RenderDevice& device, const Canvas& canvas);
+    RenderDevice& device() const { return _device; }
+    const Canvas& canvas() const { return _canvas; }
+    Engine& engine() const { return _engine; }
+    // A quad given by four canvas points (bottom-left, bottom-right, top-right, top-left).
+    void quad(TextureId texture, const Vec2f corners[4], Rect uv, Color color);
+    void triangles(TextureId texture, const std::vector<Vertex>& canvasVertices, const std::vector<int>& indices);
+    float alpha = 1.f; // multiplied into every colour
+
+private:
+    Engine& _engine;
+    RenderDevice& _device;
+    const Canvas& _canvas;
+};
+
+} // namespace engine

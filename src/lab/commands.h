@@ -1,0 +1,29 @@
+#pragma once
+// The lab's commands. Each one gets the arguments after its name and returns
+// the process's exit code. To add one, write its run function and list it in
+// the table in main.cpp.
+#include <string>
+#include <vector>
+
+namespace lab {
+
+enum ExitCode : int {
+    ExitOk = 0,
+    ExitFailed = 1,  // the command ran into trouble (reported on stderr)
+    ExitUsage = 2    // the command line was wrong
+};
+
+struct Command {
+    const char* name;
+    const char* arguments;  // shown after the name, e.g. "[--data-dir DIR]"
+    const char* summary;    // one line for the command list
+    const char* details;    // option lines for the command's own help, may be empty
+    int (*run)(const std::vector<std::string>& args);
+};
+
+// Reports a command line mistake on stderr; returns ExitUsage.
+int usageError(const std::string& message);
+
+int runPrefs(const std::vector<std::string>& args);
+
+} // namespace lab

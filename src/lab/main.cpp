@@ -1,0 +1,70 @@
+// twinpath-lab: developer tools around the game's engine and data.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "lab/commands.h"
+
+namespace lab {
+
+namespace {
+
+const Command Commands[] = {
+    {"prefs", "[--data-dir DIR]", "print the prefs store as one JSON object (read only)",
+     "  --data-dir DIR   the data directory to read\n"
+     "                   (default: $XDG_DATA_HOME/twinpath, else ~/.local/share/twinpath)\n", runPrefs},
+};
+
+bool isHelp(const std::string& a) { return a == "--help" || a == "-h"; }
+
+void printUsage(std::ostream& out) {
+    out << "Usage: twinpath-lab COMMAND [ARGS...]\n"
+           "       twinpath-lab COMMAND --help\n"
+           "\n"
+           "Commands:\n";
+    for (const Command& c : Commands) {
+        std::string line = std::string(c.name) + " " + c.arguments;
+        out << "  " << line;
+        for (size_t i = line.size(); i < 28; ++i) out << ' ';
+        out << "  " << c.summary << "\n";
+    }
+}
+
+void printCommandUsage(const Command& c, std::ostream& out) {
+    out << "Usage: twinpath-lab " << c.name << " " << c.arguments << "\n\n" << c.summary << "\n";
+    if (*c.details) out << "\n" << c.details;
+}
+
+} // namespace
+
+int usageError(const std::string& message) {
+    std::cerr << "twinpath-lab: " << message << " (see twinpath-lab --help)\n";
+    return ExitUsage;
+}
+
+int runLab(const std::vector<std::string>& args) {
+    if (args.empty()) {
+        printUsage(std::cerr);
+        return ExitUsage;
+    }
+    if (isHelp(args[0]) || args[0] == "help") {
+        printUsage(std::cout);
+        return ExitOk;
+    }
+    for (const Command& c : Commands) {
+        if (args[0] != c.name) continue;
+        std::vector<std::string> rest(args.begin() + 1, args.end());
+        for (auto& a : rest)
+            if (isHelp(a)) {
+                printCommandUsage(c, std::cout);
+                return ExitOk;
+            }
+        return c.run(rest);
+    }
+    if (!args[0].empty() && args[0][0] == '-') return usageError("unknown option \"" + args[0] + "\"");
+    return usageError("unknown command \"" + args[0] + "\"");
+}
+
+} // namespace lab
+
+int main(int argc, char** argv) { return lab::runLab(std::vector<std::string>(argv + 1, argv + argc)); }

@@ -1,0 +1,169 @@
+#include "platform/backend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+
+#include <cstdlib>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "platform/headless/recording_audio_device.h"
+#include "platform/sdl/mixer_audio_device.h"
+#include "platform/sdl/sdl_render_device.h"
+
+namespace platform {
+
+using engine::Log;
+
+namespace {
+void installSdlLogSink() {
+    engine::Log::setSink([](engine::LogLevel level, const std::string& line) {
+        switch (level) {
+        case engine::LogLevel::Debug: SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "%s", line.c_str()); break;
+        case engine::LogLevel::Info: SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "%s", line.c_str()); break;
+        case engine::LogLevel::Warn: SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "%s", line.c_str()); break;
+        case engine::LogLevel::Error: SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s", line.c_str()); break;
+        }
+    });
+}
+} // namespace
+
+std::unique_ptr<Backend> Backend::create(const BackendOptions& options) {
+    std::unique_ptr<Backend> b(new Backend(options));
+    if (options.headless) {
+        // No window and no sound card: SDL's dummy drivers, set before SDL starts.
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    Uint32 flags = options.headless ? SDL_INIT_EVENTS : (SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_AUDIO);
+    if (SDL_Init(flags) != 0) {
+        Log::error("Platform", std::string("SDL did not start: ") + SDL_GetError());
+        return nullptr;
+    }
+    b->_sdlStarted = true;
+    installSdlLogSink();
+    SDL_LogSetPriority(SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_INFO);
+    if (TTF_Init() != 0) {
+        Log::error("Platform", std::string("SDL_ttf did not start: ") + TTF_GetError());
+        return nullptr;
+    }
+    IMG_Init(IMG_INIT_PNG);
+
+    if (options.headless) {
+        b->_sdlRender = SdlRenderDevice::offscreen(options.width, options.height);
+        b->_render.reset(b->_sdlRender);
+        auto rec = std::make_unique<RecordingAudioDevice>();
+        b->_recording = rec.get();
+        b->_audio = std::move(rec);
+    } else {
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0"); // touches arrive as touches
+        Uint32 wflags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (options.fullscreen) wflags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        b->_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      options.width, options.height, wflags);
+        if (!b->_window) {
+            Log::error("Platform", std::string("no window: ") + SDL_GetError());
+            return nullptr;
+        }
+        b->_sdlRender = SdlRenderDevice::forWindow(b->_window, options.softwareRenderer);
+        b->_render.reset(b->_sdlRender);
+        if (auto* mixer = MixerAudioDevice::open()) {
+            b->_audio.reset(mixer);
+        } else {
+            auto rec = std::make_unique<RecordingAudioDevice>();
+            b->_recording = rec.get();
+            b->_audio = std::move(rec);
+        }
+        SDL_StartTextInput();
+    }
+    if (!b->_render) return nullptr;
+    Log::info("Platform", std::string("renderer ") + b->_sdlRender->rendererName() + ", " +
+                              std::to_string(b->_render->width()) + "x" + std::to_string(b->_render->height()));
+    b->_lastCounter = SDL_GetPerformanceCounter();
+    return b;
+}
+
+Backend::~Backend() {
+    _audio.reset();
+    _render.reset();
+    if (_window) SDL_DestroyWindow(_window);
+    if (_sdlStarted) {
+        IMG_Quit();
+        if (TTF_WasInit()) TTF_Quit();
+        engine::Log::setSink(nullptr);
+        SDL_Quit();
+    }
+}
+
+engine::RenderDevice* Backend::renderDevice() const { return _render.get(); }
+
+bool Backend::pumpEvents(engine::Engine& engine) {
+    bool open = true;
+    int outW = _render->width(), outH = _render->height();
+    int winW = outW, winH = outH;
+    if (_window) SDL_GetWindowSize(_window, &winW, &winH);
+    float sx = winW > 0 ? static_cast<float>(outW) / static_cast<float>(winW) : 1.f;
+    float sy = winH > 0 ? static_cast<float>(outH) / static_cast<float>(winH) : 1.f;
+    // Screen points for the engine are pixels from the bottom-left corner.
+    auto fromWindow = [&](float x, float y) { return engine::Vec2f{x * sx, static_cast<float>(outH) - y * sy}; };
+    auto fromTouch = [&](float x, float y) {
+        return engine::Vec2f{x * static_cast<float>(outW), static_cast<float>(outH) * (1.f - y)};
+    };
+    engine::Input& in = engine.input();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT: open = false; break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+                in.pointerDown(fromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+                in.pointerUp(fromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID)
+                in.pointerMove(fromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            break;
+        case SDL_FINGERDOWN: in.pointerDown(fromTouch(e.tfinger.x, e.tfinger.y)); break;
+        case SDL_FINGERUP: in.pointerUp(fromTouch(e.tfinger.x, e.tfinger.y)); break;
+        case SDL_FINGERMOTION: in.pointerMove(fromTouch(e.tfinger.x, e.tfinger.y)); break;
+        case SDL_KEYDOWN:
+            if (!e.key.repeat) in.keyDown(SDL_GetKeyName(e.key.keysym.sym));
+            break;
+        case SDL_KEYUP: in.keyUp(SDL_GetKeyName(e.key.keysym.sym)); break;
+        case SDL_TEXTINPUT: in.text(e.text.text); break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.setApplicationFocus(true);
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.setApplicationFocus(false);
+            break;
+        case SDL_APP_WILLENTERBACKGROUND: engine.setApplicationFocus(false); break;
+        case SDL_APP_DIDENTERFOREGROUND: engine.setApplicationFocus(true); break;
+        default: break;
+        }
+    }
+    return open;
+}
+
+double Backend::frameDelta() {
+    if (_options.headless) return HeadlessFrame;
+    uint64_t now = SDL_GetPerformanceCounter();
+    double dt = static_cast<double>(now - _lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
+    _lastCounter = now;
+    _frameStart = now;
+    return dt;
+}
+
+void Backend::pace() {
+    if (_options.headless) return;
+    double spent = static_cast<double>(SDL_GetPerformanceCounter() - _frameStart) /
+                   static_cast<double>(SDL_GetPerformanceFrequency());
+    constexpr double Target = 1.0 / 60.0;
+    if (spent < Target - 0.002) SDL_Delay(static_cast<Uint32>((Target - spent) * 1000.0));
+}
+
+} // namespace platform

@@ -1,0 +1,65 @@
+#pragma once
+// Starts SDL and the devices for one run: a window, or headless with an
+// offscreen surface, silent recording audio and fixed 1/60 s frames.
+#include <memory>
+#include <string>
+
+#include "engine/audio_device.h"
+#include "engine/render_device.h"
+
+struct SDL_Window;
+
+namespace engine {
+class Engine;
+}
+
+namespace platform {
+
+class RecordingAudioDevice;
+class SdlRenderDevice;
+
+struct BackendOptions {
+    bool headless = false;
+    int width = 540, height = 960;
+    bool fullscreen = false;
+    bool softwareRenderer = false;
+    std::string title = "Twinpath";
+};
+
+class Backend {
+public:
+    static constexpr double HeadlessFrame = 1.0 / 60.0;
+
+    // Null (with the reason logged) when SDL or the output cannot start.
+    static std::unique_ptr<Backend> create(const BackendOptions& options);
+    ~Backend();
+    Backend(const Backend&) = delete;
+    Backend& operator=(const Backend&) = delete;
+
+    bool headless() const { return _options.headless; }
+    engine::RenderDevice* renderDevice() const;
+    engine::AudioDevice* audioDevice() const { return _audio.get(); }
+    // The headless audio record; null with a real mixer.
+    RecordingAudioDevice* recordingAudio() const { return _recording; }
+
+    // Hands the window's events to the engine; false once the window closes.
+    bool pumpEvents(engine::Engine& engine);
+    // Real seconds since the previous call (a fixed 1/60 s when headless).
+    double frameDelta();
+    // Keeps a window without vertical sync near 60 frames a second.
+    void pace();
+
+private:
+    explicit Backend(const BackendOptions& options) : _options(options) {}
+    BackendOptions _options;
+    SDL_Window* _window = nullptr;
+    std::unique_ptr<engine::RenderDevice> _render;
+    SdlRenderDevice* _sdlRender = nullptr;
+    std::unique_ptr<engine::AudioDevice> _audio;
+    RecordingAudioDevice* _recording = nullptr;
+    uint64_t _lastCounter = 0;
+    uint64_t _frameStart = 0;
+    bool _sdlStarted = false;
+};
+
+} // namespace platform

@@ -1,0 +1,102 @@
+#include "platform/desktop_services.h"
+
+#include <SDL.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/log.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+DesktopServices::DesktopServices(std::string language) : _language(std::move(language)) {}
+
+double DesktopServices::utcNow() {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+engine::LocalDateTime DesktopServices::localNow() {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+#ifdef _WIN32
+    localtime_s(&tm, &t);
+#else
+    localtime_r(&t, &tm);
+#endif
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+std::string DesktopServices::languageFromLocale(const std::string& locale) {
+    std::string code;
+    for (char c : locale) {
+        if (!std::isalpha(static_cast<unsigned char>(c))) break;
+        code += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (code.empty() || code == "c" || code == "posix" || code.size() > 3) return "en";
+    return code;
+}
+
+std::string DesktopServices::systemLanguage() {
+    if (!_language.empty()) return _language;
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (v && *v) return languageFromLocale(v);
+    }
+    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+        std::string code = locales[0].language ? languageFromLocale(locales[0].language) : "en";
+        SDL_free(locales);
+        return code;
+    }
+    return "en";
+}
+
+std::string DesktopServices::deviceModel() {
+    std::ifstream in("/sys/devices/virtual/dmi/id/product_name");
+    std::string name;
+    if (in && std::getline(in, name)) {
+        while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.pop_back();
+        if (!name.empty()) return name;
+    }
+    return std::string(SDL_GetPlatform()) + " desktop";
+}
+
+bool DesktopServices::isNetworkReachable() {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/sys/class/net", ec)) {
+        if (entry.path().filename() == "lo") continue;
+        std::ifstream state(entry.path() / "operstate");
+        std::string s;
+        if (state && std::getline(state, s) && s == "up") return true;
+    }
+    return false;
+}
+
+bool DesktopServices::isOpenableUrl(const std::string& url) {
+    for (unsigned char c : url)
+        if (c < 0x21 || c == 0x7F) return false; // no spaces or control characters
+    for (const char* scheme : {"https://", "http://", "mailto:"})
+        if (url.rfind(scheme, 0) == 0 && url.size() > std::char_traits<char>::length(scheme)) return true;
+    return false;
+}
+
+bool DesktopServices::openUrl(const std::string& url) {
+    if (!isOpenableUrl(url)) {
+        engine::Log::warn("Platform", "not opening \"" + url + "\": only web and mail addresses are opened");
+        return false;
+    }
+    // SDL starts the desktop's opener directly with the address as one argument.
+    if (SDL_OpenURL(url.c_str()) != 0) {
+        engine::Log::warn("Platform", std::string("cannot open the address: ") + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+} // namespace platform

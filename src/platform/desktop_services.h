@@ -1,0 +1,35 @@
+#pragma once
+// Operating-system services for desktop builds.
+#include <string>
+
+#include "engine/services.h"
+
+namespace platform {
+
+class DesktopServices : public engine::Services {
+public:
+    // `language` overrides the system's ("" keeps it).
+    explicit DesktopServices(std::string language = {});
+
+    double utcNow() override;
+    engine::LocalDateTime localNow() override;
+    std::string systemLanguage() override;
+    std::string deviceModel() override;
+    bool isNetworkReachable() override;
+    // Only web and mail addresses are handed on, and never through a shell.
+    bool openUrl(const std::string& url) override;
+    std::string applicationIdentifier() override { return ApplicationIdentifier; }
+    void quit() override { _quit = true; }
+    bool quitRequested() const override { return _quit; }
+
+    static constexpr const char* ApplicationIdentifier = "com.twinpath.game";
+    // The language code from a locale string such as "vi_VN.UTF-8"; "en" for "C" or "".
+    static std::string languageFromLocale(const std::string& locale);
+    static bool isOpenableUrl(const std::string& url);
+
+private:
+    std::string _language;
+    bool _quit = false;
+};
+
+} // namespace platform

@@ -1,0 +1,69 @@
+#include "platform/headless/recording_audio_device.h"
+
+#include <filesystem>
+
+namespace platform {
+
+engine::ClipId RecordingAudioDevice::loadClip(const std::string& filePath) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(filePath, ec)) return 0;
+    engine::ClipId id = _nextClip++;
+    _clips[id] = std::filesystem::path(filePath).stem().string();
+    return id;
+}
+
+engine::SourceId RecordingAudioDevice::createSource() {
+    engine::SourceId id = _nextSource++;
+    _sources[id] = {};
+    return id;
+}
+
+void RecordingAudioDevice::destroySource(engine::SourceId source) { _sources.erase(source); }
+
+void RecordingAudioDevice::play(engine::SourceId source, engine::ClipId clip, bool loop, float volume) {
+    auto c = _clips.find(clip);
+    auto s = _sources.find(source);
+    if (c == _clips.end() || s == _sources.end()) return;
+    s->second = {true, false, loop, volume};
+    _events.push_back({Event::Kind::Play, source, c->second, loop, volume});
+}
+
+void RecordingAudioDevice::playOneShot(engine::SourceId source, engine::ClipId clip, float volume) {
+    auto c = _clips.find(clip);
+    if (c == _clips.end() || !_sources.count(source)) return;
+    _events.push_back({Event::Kind::OneShot, source, c->second, false, volume});
+}
+
+void RecordingAudioDevice::pause(engine::SourceId source) {
+    if (auto s = _sources.find(source); s != _sources.end()) s->second.paused = true;
+    _events.push_back({Event::Kind::Pause, source, {}});
+}
+
+void RecordingAudioDevice::resume(engine::SourceId source) {
+    if (auto s = _sources.find(source); s != _sources.end()) s->second.paused = false;
+    _events.push_back({Event::Kind::Resume, source, {}});
+}
+
+void RecordingAudioDevice::stop(engine::SourceId source) {
+    if (auto s = _sources.find(source); s != _sources.end()) s->second.playing = false;
+    _events.push_back({Event::Kind::Stop, source, {}});
+}
+
+void RecordingAudioDevice::setVolume(engine::SourceId source, float volume) {
+    if (auto s = _sources.find(source); s != _sources.end()) s->second.volume = volume;
+}
+
+bool RecordingAudioDevice::isPlaying(engine::SourceId source) const {
+    auto s = _sources.find(source);
+    // Only looping sounds are known to still play; a single play counts until stopped.
+    return s != _sources.end() && s->second.playing && !s->second.paused;
+}
+
+std::vector<std::string> RecordingAudioDevice::startedClips() const {
+    std::vector<std::string> out;
+    for (auto& e : _events)
+        if (e.kind == Event::Kind::Play || e.kind == Event::Kind::OneShot) out.push_back(e.clip);
+    return out;
+}
+
+} // namespace platform

@@ -1,0 +1,50 @@
+#pragma once
+// Silent audio that remembers what was played, for headless runs and tests.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/audio_device.h"
+
+namespace platform {
+
+class RecordingAudioDevice : public engine::AudioDevice {
+public:
+    struct Event {
+        enum class Kind { Play, OneShot, Pause, Resume, Stop };
+        Kind kind;
+        engine::SourceId source;
+        std::string clip; // file name without folder and extension
+        bool loop = false;
+        float volume = 1;
+    };
+
+    engine::ClipId loadClip(const std::string& filePath) override;
+    engine::SourceId createSource() override;
+    void destroySource(engine::SourceId source) override;
+    void play(engine::SourceId source, engine::ClipId clip, bool loop, float volume) override;
+    void playOneShot(engine::SourceId source, engine::ClipId clip, float volume) override;
+    void pause(engine::SourceId source) override;
+    void resume(engine::SourceId source) override;
+    void stop(engine::SourceId source) override;
+    void setVolume(engine::SourceId source, float volume) override;
+    bool isPlaying(engine::SourceId source) const override;
+
+    const std::vector<Event>& events() const { return _events; }
+    // Names of the clips started (played or one-shot), in order.
+    std::vector<std::string> startedClips() const;
+    void clear() { _events.clear(); }
+
+private:
+    struct Source {
+        bool playing = false, paused = false, loop = false;
+        float volume = 1;
+    };
+    std::vector<Event> _events;
+    std::map<engine::ClipId, std::string> _clips;
+    std::map<engine::SourceId, Source> _sources;
+    engine::ClipId _nextClip = 1;
+    engine::SourceId _nextSource = 1;
+};
+
+} // namespace platform

@@ -1,0 +1,349 @@
+#include "platform/sdl/sdl_render_device.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/log.h"
+
+namespace platform {
+
+using engine::Log;
+
+namespace {
+Uint8 toByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+
+// Half-size copy with 2×2 box filtering, weighted by alpha so transparent
+// pixels do not darken the edges.
+SDL_Surface* halve(SDL_Surface* src) {
+    int w = std::max(1, src->w / 2), h = std::max(1, src->h / 2);
+    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!dst) return nullptr;
+    SDL_LockSurface(src);
+    SDL_LockSurface(dst);
+    auto* in = static_cast<const Uint8*>(src->pixels);
+    auto* out = static_cast<Uint8*>(dst->pixels);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int r = 0, g = 0, b = 0, a = 0;
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx) {
+                    int sx = std::min(src->w - 1, x * 2 + dx), sy = std::min(src->h - 1, y * 2 + dy);
+                    const Uint8* p = in + sy * src->pitch + sx * 4;
+                    r += p[0] * p[3]; g += p[1] * p[3]; b += p[2] * p[3]; a += p[3];
+                }
+            Uint8* q = out + y * dst->pitch + x * 4;
+            q[0] = static_cast<Uint8>(a ? r / a : 0);
+            q[1] = static_cast<Uint8>(a ? g / a : 0);
+            q[2] = static_cast<Uint8>(a ? b / a : 0);
+            q[3] = static_cast<Uint8>(a / 4);
+        }
+    SDL_UnlockSurface(dst);
+    SDL_UnlockSurface(src);
+    return dst;
+}
+} // namespace
+
+SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* surface) : _renderer(renderer), _surface(surface) {
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+}
+
+SdlRenderDevice* SdlRenderDevice::forWindow(SDL_Window* window, bool software) {
+    SDL_Renderer* r = nullptr;
+    if (!software) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!r) {
+        Log::error("Render", std::string("no renderer: ") + SDL_GetError());
+        return nullptr;
+    }
+    return new SdlRenderDevice(r, nullptr);
+}
+
+SdlRenderDevice* SdlRenderDevice::offscreen(int width, int height) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) {
+        Log::error("Render", std::string("no offscreen surface: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+    if (!r) {
+        SDL_FreeSurface(s);
+        Log::error("Render", std::string("no software renderer: ") + SDL_GetError());
+        return nullptr;
+    }
+    return new SdlRenderDevice(r, s);
+}
+
+SdlRenderDevice::~SdlRenderDevice() {
+    for (auto& [k, e] : _texts)
+        if (e.info.id) destroyTexture(e.info.id);
+    for (auto& [id, t] : _textures) {
+        if (t.texture) SDL_DestroyTexture(t.texture);
+        if (t.pixels) SDL_FreeSurface(t.pixels);
+    }
+    for (auto& [k, f] : _fonts) TTF_CloseFont(f);
+    SDL_DestroyRenderer(_renderer);
+    if (_surface) SDL_FreeSurface(_surface);
+}
+
+const char* SdlRenderDevice::rendererName() const {
+    static SDL_RendererInfo info;
+    return SDL_GetRendererInfo(_renderer, &info) == 0 ? info.name : "?";
+}
+
+int SdlRenderDevice::width() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(_renderer, &w, &h);
+    return w;
+}
+
+int SdlRenderDevice::height() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(_renderer, &w, &h);
+    return h;
+}
+
+engine::TextureId SdlRenderDevice::addTexture(SDL_Surface* surface, bool keepPixels) {
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(_renderer, surface);
+    if (!tex) {
+        Log::error("Render", std::string("texture failed: ") + SDL_GetError());
+        SDL_FreeSurface(surface);
+        return 0;
+    }
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    Texture t;
+    t.texture = tex;
+    t.width = surface->w;
+    t.height = surface->h;
+    if (keepPixels) t.pixels = surface;
+    else SDL_FreeSurface(surface);
+    engine::TextureId id = _nextTexture++;
+    _textures[id] = std::move(t);
+    return id;
+}
+
+void SdlRenderDevice::destroyTexture(engine::TextureId id) {
+    auto it = _textures.find(id);
+    if (it == _textures.end()) return;
+    for (auto level : it->second.levels) destroyTexture(level);
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    if (it->second.pixels) SDL_FreeSurface(it->second.pixels);
+    _textures.erase(it);
+}
+
+engine::TextureInfo SdlRenderDevice::loadTexture(const std::string& filePath) {
+    SDL_Surface* raw = IMG_Load(filePath.c_str());
+    if (!raw) {
+        Log::warn("Render", "cannot read image \"" + filePath + "\": " + IMG_GetError());
+        return {};
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    if (!rgba) return {};
+    int w = rgba->w, h = rgba->h;
+    engine::TextureId id = addTexture(rgba, true);
+    return {id, w, h};
+}
+
+engine::TextureId SdlRenderDevice::textureForScale(engine::TextureId texture, float scale) {
+    auto it = _textures.find(texture);
+    if (it == _textures.end() || !it->second.pixels || scale <= 0 || scale > 0.75f) return texture;
+    // The smallest level still at least as large as the drawn size.
+    int wanted = std::min(6, static_cast<int>(std::floor(std::log2(1.f / scale))));
+    while (static_cast<int>(it->second.levels.size()) < wanted) {
+        SDL_Surface* from = it->second.levels.empty() ? it->second.pixels : _textures[it->second.levels.back()].pixels;
+        if (!from || from->w < 2 || from->h < 2) break;
+        SDL_Surface* half = halve(from);
+        if (!half) break;
+        engine::TextureId level = addTexture(half, true);
+        it = _textures.find(texture); // the map may have grown
+        if (!level) break;
+        it->second.levels.push_back(level);
+    }
+    if (wanted <= 0 || it->second.levels.empty()) return texture;
+    return it->second.levels[std::min<size_t>(static_cast<size_t>(wanted), it->second.levels.size()) - 1];
+}
+
+engine::FontId SdlRenderDevice::loadFont(const std::string& filePath) {
+    for (size_t i = 0; i < _fontFiles.size(); ++i)
+        if (_fontFiles[i] == filePath) return static_cast<engine::FontId>(i + 1);
+    TTF_Font* probe = TTF_OpenFont(filePath.c_str(), 16);
+    if (!probe) {
+        Log::warn("Render", "cannot read font \"" + filePath + "\": " + TTF_GetError());
+        return 0;
+    }
+    _fontFiles.push_back(filePath);
+    engine::FontId id = static_cast<engine::FontId>(_fontFiles.size());
+    _fonts[{id, 16}] = probe;
+    return id;
+}
+
+TTF_Font* SdlRenderDevice::fontAt(engine::FontId font, int px) {
+    if (font < 1 || font > static_cast<engine::FontId>(_fontFiles.size())) return nullptr;
+    px = std::clamp(px, 1, 512);
+    auto key = std::make_pair(font, px);
+    auto it = _fonts.find(key);
+    if (it != _fonts.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(_fontFiles[static_cast<size_t>(font - 1)].c_str(), px);
+    if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    _fonts[key] = f;
+    return f;
+}
+
+engine::Vec2f SdlRenderDevice::measureText(engine::FontId font, int px, const std::string& utf8) {
+    TTF_Font* f = fontAt(font, px);
+    if (!f) return {};
+    int w = 0, h = 0;
+    if (utf8.empty()) return {0, static_cast<float>(TTF_FontHeight(f))};
+    TTF_SizeUTF8(f, utf8.c_str(), &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+engine::TextureInfo SdlRenderDevice::textTexture(engine::FontId font, int px, const std::string& utf8) {
+    auto key = std::make_tuple(font, px, utf8);
+    auto it = _texts.find(key);
+    if (it != _texts.end()) {
+        it->second.lastUsed = _frame;
+        return it->second.info;
+    }
+    TTF_Font* f = fontAt(font, px);
+    if (!f || utf8.empty()) return {};
+    SDL_Surface* s = TTF_RenderUTF8_Blended(f, utf8.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!s) return {};
+    engine::TextureInfo info{0, s->w, s->h};
+    info.id = addTexture(s, false);
+    _texts[key] = {info, _frame};
+    return info;
+}
+
+void SdlRenderDevice::beginFrame(engine::Color c) {
+    ++_frame;
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    SDL_SetRenderDrawColor(_renderer, toByte(c.r), toByte(c.g), toByte(c.b), 255);
+    SDL_RenderClear(_renderer);
+}
+
+bool SdlRenderDevice::drawQuad(SDL_Texture* tex, const engine::Vertex* v) {
+    // Corners come bottom-left, bottom-right, top-right, top-left with one colour.
+    for (int i = 1; i < 4; ++i)
+        if (!(v[i].color == v[0].color)) return false;
+    engine::Vec2f e1 = v[1].position - v[0].position, e2 = v[3].position - v[0].position;
+    engine::Vec2f diag = v[2].position - v[0].position;
+    float w = e1.length(), h = e2.length();
+    if (w < 1e-3f || h < 1e-3f) return true; // nothing to see
+    if (std::fabs(e1.x * e2.x + e1.y * e2.y) > 1e-3f * w * h) return false; // not a rectangle
+    if ((diag - e1 - e2).length() > 1e-2f) return false;
+    const engine::Color& c = v[0].color;
+    engine::Vec2f centre = v[0].position + diag * 0.5f;
+    SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
+    double angle = std::atan2(e1.y, e1.x) * 180.0 / M_PI;
+    bool mirrored = e1.x * e2.y - e1.y * e2.x > 0; // top edge below the bottom one
+    bool upright = std::fabs(std::remainder(angle, 180.0)) < 1e-3;
+    if (upright) {
+        // Whole-pixel edges, so neighbouring pieces (a 9-slice) neither overlap nor gap.
+        float x0 = std::round(dst.x), y0 = std::round(dst.y);
+        float x1 = std::round(dst.x + w), y1 = std::round(dst.y + h);
+        dst = {x0, y0, x1 - x0, y1 - y0};
+    }
+    if (!tex) {
+        if (std::fabs(angle) > 1e-3) return false;
+        SDL_SetRenderDrawColor(_renderer, toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a));
+        SDL_RenderFillRectF(_renderer, &dst);
+        return true;
+    }
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    float u0 = v[3].uv.x, u1 = v[1].uv.x, t0 = v[3].uv.y, t1 = v[1].uv.y;
+    int flip = SDL_FLIP_NONE;
+    if (u1 < u0) { std::swap(u0, u1); flip |= SDL_FLIP_HORIZONTAL; }
+    if (t1 < t0) { std::swap(t0, t1); flip |= SDL_FLIP_VERTICAL; }
+    if (mirrored) flip ^= SDL_FLIP_VERTICAL;
+    SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(t0 * th)),
+                 static_cast<int>(std::lround((u1 - u0) * tw)), static_cast<int>(std::lround((t1 - t0) * th))};
+    if (src.w <= 0 || src.h <= 0) return true;
+    SDL_SetTextureColorMod(tex, toByte(c.r), toByte(c.g), toByte(c.b));
+    SDL_SetTextureAlphaMod(tex, toByte(c.a));
+    SDL_RenderCopyExF(_renderer, tex, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+    return true;
+}
+
+void SdlRenderDevice::drawTriangles(engine::TextureId texture, const engine::Vertex* v, int n, const int* idx, int ni) {
+    SDL_Texture* tex = nullptr;
+    if (texture) {
+        auto it = _textures.find(texture);
+        if (it == _textures.end()) return;
+        tex = it->second.texture;
+    }
+    // Rectangles take the exact copy path: the triangle path blurs and drops texel rows.
+    static const int quadIndices[6] = {0, 1, 2, 0, 2, 3};
+    if (n == 4 && ni == 6 && std::equal(idx, idx + 6, quadIndices) && drawQuad(tex, v)) return;
+    if (tex) {
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+    }
+    _scratch.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        SDL_Vertex& s = _scratch[static_cast<size_t>(i)];
+        s.position = {v[i].position.x, v[i].position.y};
+        s.color = {toByte(v[i].color.r), toByte(v[i].color.g), toByte(v[i].color.b), toByte(v[i].color.a)};
+        s.tex_coord = {v[i].uv.x, v[i].uv.y};
+    }
+    SDL_RenderGeometry(_renderer, tex, _scratch.data(), n, idx, ni);
+}
+
+void SdlRenderDevice::setClip(engine::Rect r) {
+    if (r.w < 0 || r.h < 0) {
+        SDL_RenderSetClipRect(_renderer, nullptr);
+        return;
+    }
+    SDL_Rect clip{static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)),
+                  std::max(0, static_cast<int>(std::ceil(r.w))), std::max(0, static_cast<int>(std::ceil(r.h)))};
+    SDL_RenderSetClipRect(_renderer, &clip);
+}
+
+void SdlRenderDevice::endFrame() {
+    for (auto& path : _pendingShots) writePng(path);
+    _pendingShots.clear();
+    SDL_RenderPresent(_renderer);
+    // Texts not drawn for a while are let go.
+    if (_texts.size() > 256) {
+        for (auto it = _texts.begin(); it != _texts.end();) {
+            if (_frame - it->second.lastUsed > 120) {
+                destroyTexture(it->second.info.id);
+                it = _texts.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+}
+
+bool SdlRenderDevice::writePng(const std::string& filePath) {
+    int w = width(), h = height();
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!shot) return false;
+    SDL_RenderFlush(_renderer);
+    bool ok = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
+    if (ok) {
+        // The frame is opaque; keep PNG viewers from showing stray alpha.
+        SDL_SetSurfaceBlendMode(shot, SDL_BLENDMODE_NONE);
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(shot->pixels) + y * shot->pitch);
+            for (int x = 0; x < w; ++x) row[x] |= 0xFF000000u;
+        }
+        ok = IMG_SavePNG(shot, filePath.c_str()) == 0;
+    }
+    if (!ok) Log::error("Render", "screenshot \"" + filePath + "\" failed: " + SDL_GetError());
+    SDL_FreeSurface(shot);
+    return ok;
+}
+
+bool SdlRenderDevice::saveScreenshot(const std::string& filePath) {
+    if (_surface) return writePng(filePath);
+    _pendingShots.push_back(filePath);
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,123 @@
+// Runs the built program the way a player or a script would.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string output; // standard output and error together
+};
+
+RunResult runApp(const std::string& args) {
+    std::string cmd = std::string("\"") + TWINPATH_APP_PATH + "\" " + args + " 2>&1";
+    RunResult r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+    int status = pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+class AppRun : public ::testing::Test {
+protected:
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("twinpath-run-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string dataDir() const { return "--data-dir \"" + (dir / "data").string() + "\""; }
+    std::string file(const std::string& name, const std::string& text) const {
+        std::ofstream(dir / name) << text;
+        return (dir / name).string();
+    }
+};
+
+// Reads a pixel of a PNG as 0xRRGGBB.
+struct Picture {
+    SDL_Surface* s = nullptr;
+    explicit Picture(const fs::path& path) {
+        if (SDL_Surface* raw = IMG_Load(path.string().c_str())) {
+            s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGB888, 0);
+            SDL_FreeSurface(raw);
+        }
+    }
+    ~Picture() { if (s) SDL_FreeSurface(s); }
+    uint32_t at(int x, int y) const {
+        return *reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4) & 0xFFFFFF;
+    }
+};
+
+TEST_F(AppRun, HeadlessScreenshotShowsTheCreatures) {
+    fs::path shot = dir / "shot.png";
+    RunResult r = runApp("--headless --frames 5 --screenshot \"" + shot.string() + "\" " + dataDir());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    Picture pic(shot);
+    ASSERT_NE(pic.s, nullptr);
+    EXPECT_EQ(pic.s->w, 540);
+    EXPECT_EQ(pic.s->h, 960);
+    // Seventy-two colourful pictures make for a great many distinct colours.
+    std::set<uint32_t> colours;
+    for (int y = 0; y < pic.s->h; y += 2)
+        for (int x = 0; x < pic.s->w; x += 2) colours.insert(pic.at(x, y));
+    EXPECT_GT(colours.size(), 2000u);
+    EXPECT_TRUE(fs::exists(dir / "data" / "prefs.sqlite3"));
+}
+
+TEST_F(AppRun, AScriptedTapTintsTheCreature) {
+    fs::path before = dir / "before.png", after = dir / "after.png";
+    // The first tile's plate sits near the top-left; its lower-left corner is plain plate.
+    std::string script = file("tap.txt", "wait 0.1\nscreenshot " + before.string() + "\ntap 40 190\nwait 0.5\nscreenshot " +
+                                             after.string() + "\nquit\n");
+    RunResult r = runApp("--headless --script \"" + script + "\" " + dataDir());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    Picture a(before), b(after);
+    ASSERT_TRUE(a.s && b.s);
+    auto green = [](uint32_t c) { return static_cast<int>((c >> 8) & 0xFF); };
+    EXPECT_LT(green(a.at(20, 232)), 150) << std::hex << a.at(20, 232);
+    EXPECT_GT(green(b.at(20, 232)), 200) << std::hex << b.at(20, 232);
+}
+
+TEST_F(AppRun, BadOptionsAndScriptsStopWithExitCodeTwo) {
+    RunResult r = runApp("--frobnicate");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.output.find("unknown option \"--frobnicate\""), std::string::npos) << r.output;
+
+    std::string bad = file("bad.txt", "wait 1\nhop 3 4\n");
+    r = runApp("--headless --script \"" + bad + "\" " + dataDir());
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.output.find("bad.txt:2: unknown command \"hop\""), std::string::npos) << r.output;
+
+    std::string press = file("press.txt", "press NoSuchButton\n");
+    r = runApp("--headless --script \"" + press + "\" " + dataDir());
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.output.find("NoSuchButton"), std::string::npos) << r.output;
+
+    r = runApp("--headless --frames 1 --scene Nowhere " + dataDir());
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.output.find("no scene named \"Nowhere\""), std::string::npos) << r.output;
+
+    r = runApp("--help");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.output.find("--screenshot FILE"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include "engine/camera.h"
+#include "engine/log.h"
+#include "support/engine_fixture.h"
+
+using namespace engine;
+using testing_support::EngineTest;
+using testing_support::Probe;
+
+namespace {
+
+class ObjectTest : public EngineTest {};
+
+TEST_F(ObjectTest, LifecycleCallsComeInOrderAndStartPrecedesTheFirstUpdate) {
+    std::vector<std::string> log;
+    auto wire = [&](Probe* p, const std::string& n) {
+        p->onAwake = [&log, n] { log.push_back(n + ".awake"); };
+        p->onEnableFn = [&log, n] { log.push_back(n + ".enable"); };
+        p->onStart = [&log, n] { log.push_back(n + ".start"); };
+        p->onUpdate = [&log, n] { log.push_back(n + ".update"); };
+        p->onDisableFn = [&log, n] { log.push_back(n + ".disable"); };
+        p->onDestroyFn = [&log, n] { log.push_back(n + ".destroy"); };
+    };
+    GameObject* o = engine.createObject("o");
+    {
+        Engine::ConstructionScope scope(engine); // the hooks are wired before awake
+        wire(o->addComponent<Probe>(), "a");
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"a.awake", "a.enable"}));
+    step();
+    EXPECT_EQ(log, (std::vector<std::string>{"a.awake", "a.enable", "a.start", "a.update"}));
+    log.clear();
+    o->setActive(false);
+    step();
+    o->setActive(true);
+    step();
+    EXPECT_EQ(log, (std::vector<std::string>{"a.disable", "a.enable", "a.update"})) << "start runs once";
+    log.clear();
+    engine.destroy(o);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.disable", "a.destroy"})) << "outside a frame it goes at once";
+}
+
+TEST_F(ObjectTest, ConstructionScopeHoldsAwakeUntilTheTreeIsComplete) {
+    bool sawSibling = false;
+    {
+        Engine::ConstructionScope scope(engine);
+        GameObject* o = engine.createObject("tile");
+        auto* p = o->addComponent<Probe>();
+        p->onAwake = [&] { sawSibling = p->gameObject()->getComponent<Camera>() != nullptr; };
+        o->addComponent<Camera>();
+    }
+    EXPECT_TRUE(sawSibling);
+}
+
+TEST_F(ObjectTest, DestroyWaitsForTheEndOfTheFrameButImmediateDoesNot) {
+    GameObject* a = engine.createObject("a");
+    GameObject* b = engine.createObject("b");
+    Ref<GameObject> ra = a->ref(), rb = b->ref();
+    bool aliveDuringFrame = false;
+    auto* killer = engine.createObject("killer")->addComponent<Probe>();
+    killer->onUpdate = [&] {
+        if (!ra) return;
+        engine.destroy(ra.get());
+        aliveDuringFrame = ra.get() != nullptr;
+        engine.destroyImmediate(rb.get());
+    };
+    step();
+    EXPECT_TRUE(aliveDuringFrame);
+    EXPECT_FALSE(ra);
+    EXPECT_FALSE(rb);
+}
+
+TEST_F(ObjectTest, TransformsComposeThroughParentsAndReparentingKeepsTheWorldPlace) {
+    GameObject* parent = engine.createObject("parent");
+    parent->setPosition({10, 5, 0});
+    parent->setLocalScale({2, 2, 1});
+    parent->setLocalRotation(90);
+    GameObject* child = engine.createObject("child", parent);
+    child->setLocalPosition({1, 0, 0});
+    Vec3 w = child->position();
+    EXPECT_NEAR(w.x, 10.f, 1e-4f);
+    EXPECT_NEAR(w.y, 7.f, 1e-4f); // rotated a quarter turn, doubled
+
+    child->setParent(nullptr);
+    EXPECT_NEAR(child->position().x, 10.f, 1e-4f);
+    EXPECT_NEAR(child->position().y, 7.f, 1e-4f);
+    EXPECT_NEAR(child->localScale().x, 2.f, 1e-4f);
+
+    child->setParent(parent, false);
+    EXPECT_NEAR(child->localPosition().x, 10.f, 1e-4f) << "local values kept as they were";
+    EXPECT_EQ(parent->find("child"), child);
+    child->setPosition({0, 0, 0});
+    EXPECT_NEAR(child->position().x, 0.f, 1e-4f);
+    EXPECT_NEAR(child->position().y, 0.f, 1e-4f);
+}
+
+TEST_F(ObjectTest, InactiveParentsHideChildrenFromUpdatesAndFinds) {
+    GameObject* parent = engine.createObject("popup");
+    GameObject* child = engine.createObject("button", parent);
+    int updates = 0;
+    child->addComponent<Probe>()->onUpdate = [&] { ++updates; };
+    step();
+    parent->setActive(false);
+    step(3);
+    EXPECT_EQ(updates, 1);
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_EQ(engine.find("button"), nullptr);
+    parent->setActive(true);
+    EXPECT_EQ(engine.find("button"), child);
+}
+
+TEST_F(ObjectTest, ScenesReplaceTheirObjectsAndKeptObjectsSurvive) {
+    int built = 0;
+    engine.scenes().registerScene("A", [&](Scene& s) {
+        ++built;
+        engine.createObject("fromA");
+        s.setPath("MainPath", {{0, 0, 0}, {1, 1, 0}});
+    });
+    engine.scenes().registerScene("B", [&](Scene&) { engine.createObject("fromB"); }, {"missing/thing"});
+    LogCapture capture;
+    ASSERT_TRUE(engine.scenes().loadScene("A"));
+    GameObject* keeper = engine.createObject("keeper");
+    engine.dontDestroyOnLoad(keeper);
+    Ref<GameObject> fromA = engine.find("fromA")->ref();
+    ASSERT_NE(engine.scenes().activeScene()->path("MainPath"), nullptr);
+
+    auto op = engine.scenes().loadSceneAsync("B");
+    ASSERT_TRUE(op);
+    op->allowSceneActivation = false;
+    float last = -1;
+    for (int i = 0; i < 10; ++i) {
+        step();
+        EXPECT_GE(op->progress, last);
+        last = op->progress;
+    }
+    EXPECT_FLOAT_EQ(op->progress, 0.9f) << "holds until activation is allowed";
+    EXPECT_FALSE(op->isDone);
+    EXPECT_TRUE(fromA);
+    op->allowSceneActivation = true;
+    step(2);
+    EXPECT_TRUE(op->isDone);
+    EXPECT_FLOAT_EQ(op->progress, 1.f);
+    EXPECT_FALSE(fromA);
+    EXPECT_NE(engine.find("fromB"), nullptr);
+    EXPECT_EQ(engine.find("keeper"), keeper);
+    EXPECT_EQ(engine.scenes().activeScene()->name(), "B");
+    EXPECT_EQ(capture.count("missing/thing"), 1) << "a missing resource is logged once";
+
+    EXPECT_FALSE(engine.scenes().loadScene("Nowhere"));
+    EXPECT_EQ(engine.scenes().loadSceneAsync("Nowhere"), nullptr);
+}
+
+TEST_F(ObjectTest, FailuresInsideComponentsAreLoggedAndPlayGoesOn) {
+    LogCapture capture;
+    int others = 0;
+    engine.createObject("bad")->addComponent<Probe>()->onUpdate = [] { throw std::runtime_error("kaput"); };
+    engine.createObject("good")->addComponent<Probe>()->onUpdate = [&] { ++others; };
+    step(3);
+    EXPECT_EQ(others, 3);
+    EXPECT_EQ(capture.count("kaput"), 3);
+}
+
+TEST_F(ObjectTest, FocusReachesActiveComponents) {
+    std::vector<bool> seen;
+    engine.createObject("a")->addComponent<Probe>()->onFocus = [&](bool f) { seen.push_back(f); };
+    GameObject* hidden = engine.createObject("b");
+    hidden->addComponent<Probe>()->onFocus = [&](bool f) { seen.push_back(!f); };
+    hidden->setActive(false);
+    engine.setApplicationFocus(false);
+    engine.setApplicationFocus(true);
+    EXPECT_EQ(seen, (std::vector<bool>{false, true}));
+}
+
+TEST_F(ObjectTest, CameraMapsWorldAndScreenBothWays) {
+    GameObject* o = engine.createObject("Main Camera");
+    Camera* cam = o->addComponent<Camera>();
+    cam->orthographicSize = 8;
+    cam->setAspectOverride(0.5f);
+    o->setPosition({1, 2, -10});
+    EXPECT_EQ(engine.mainCamera(), cam);
+    Vec3 v = cam->worldToViewportPoint({1, 2, 0});
+    EXPECT_NEAR(v.x, 0.5f, 1e-5f);
+    EXPECT_NEAR(v.y, 0.5f, 1e-5f);
+    v = cam->worldToViewportPoint({1 + 4, 2 + 8, 0}); // the top-right corner
+    EXPECT_NEAR(v.x, 1.f, 1e-5f);
+    EXPECT_NEAR(v.y, 1.f, 1e-5f);
+    Vec3 s = cam->worldToScreenPoint({3, -1, 0});
+    Vec3 back = cam->screenToWorldPoint(s);
+    EXPECT_NEAR(back.x, 3.f, 1e-4f);
+    EXPECT_NEAR(back.y, -1.f, 1e-4f);
+}
+
+TEST(RandomSource, IsSeededAndUniformInItsRanges) {
+    Random a(42), b(42), c(43);
+    bool differs = false;
+    for (int i = 0; i < 100; ++i) {
+        float x = a.value();
+        EXPECT_EQ(x, b.value());
+        differs |= x != c.value();
+        EXPECT_GE(x, 0.f);
+        EXPECT_LE(x, 1.f);
+    }
+    EXPECT_TRUE(differs);
+    int counts[6] = {};
+    for (int i = 0; i < 60000; ++i) {
+        int k = a.range(0, 6);
+        ASSERT_GE(k, 0);
+        ASSERT_LT(k, 6);
+        ++counts[k];
+    }
+    for (int n : counts) EXPECT_NEAR(n, 10000, 500);
+    EXPECT_EQ(a.range(5, 5), 5);
+    float f = a.range(-2.f, 0.5f);
+    EXPECT_GE(f, -2.f);
+    EXPECT_LE(f, 0.5f);
+}
+
+TEST(InputState, APressAndReleaseInOneFrameAreSeenOnSeparateFrames) {
+    Input in;
+    in.pointerDown({10, 20});
+    in.pointerUp({10, 20});
+    in.beginFrame();
+    EXPECT_TRUE(in.pointerPressedThisFrame());
+    EXPECT_FALSE(in.pointerReleasedThisFrame());
+    in.beginFrame();
+    EXPECT_FALSE(in.pointerPressedThisFrame());
+    EXPECT_TRUE(in.pointerReleasedThisFrame());
+    EXPECT_EQ(in.pointerPosition(), (Vec2f{10, 20}));
+    in.beginFrame();
+    EXPECT_FALSE(in.pointerReleasedThisFrame());
+    in.keyDown("Escape");
+    in.beginFrame();
+    EXPECT_TRUE(in.keyPressed("Escape"));
+    in.beginFrame();
+    EXPECT_FALSE(in.keyPressed("Escape"));
+    EXPECT_TRUE(in.keyHeld("Escape"));
+}
+
+} // namespace

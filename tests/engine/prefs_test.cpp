@@ -1,0 +1,409 @@
+#include "engine/prefs.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/log.h"
+
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+#define TWINPATH_HAS_FORK 1
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+using engine::LogCapture;
+using engine::Prefs;
+
+namespace {
+
+// A fresh directory under the system's temp directory, removed afterwards.
+class TempDir {
+public:
+    TempDir() {
+        std::random_device rd;
+        _path = fs::temp_directory_path() / ("twinpath-prefs-test-" + std::to_string(rd()) + std::to_string(rd()));
+        fs::create_directories(_path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(_path, ec);
+    }
+    const fs::path& path() const { return _path; }
+    std::string file(const std::string& name = Prefs::FileName) const { return (_path / name).string(); }
+
+private:
+    fs::path _path;
+};
+
+std::string readBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeBytes(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// Files in dir whose name contains fragment.
+std::vector<fs::path> filesWith(const fs::path& dir, const std::string& fragment) {
+    std::vector<fs::path> found;
+    for (auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().find(fragment) != std::string::npos) found.push_back(e.path());
+    return found;
+}
+
+// Quotes, SQL, an inner NUL and UTF-8: keys and values are bound, never spliced.
+const char TrickyBytes[] = "quote ' \" ; DROP TABLE prefs; -- nul\0byte \xc3\xa9";
+const std::string Tricky(TrickyBytes, sizeof TrickyBytes - 1);
+
+TEST(PrefsTest, ValuesKeepTheirTypeAcrossReopen) {
+    TempDir dir;
+    {
+        auto prefs = Prefs::open(dir.file());
+        ASSERT_TRUE(prefs->isWritable());
+        prefs->setInt("int.min", std::numeric_limits<int32_t>::min());
+        prefs->setInt("int.max", std::numeric_limits<int32_t>::max());
+        prefs->setFloat("float", 0.1f);
+        prefs->setFloat("float.whole", 3.f);
+        prefs->setString("string", Tricky);
+        prefs->setString(Tricky, "tricky key");
+        prefs->setInt("retyped", 7);
+        prefs->setString("retyped", "now a string");
+        ASSERT_TRUE(prefs->commit());
+    }
+    auto prefs = Prefs::open(dir.file());
+    EXPECT_EQ(prefs->getInt("int.min"), std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(prefs->getInt("int.max"), std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(prefs->getFloat("float"), 0.1f);
+    EXPECT_EQ(prefs->getFloat("float.whole"), 3.f);
+    EXPECT_EQ(prefs->getString("string"), Tricky);
+    EXPECT_EQ(prefs->getString(Tricky), "tricky key");
+    EXPECT_EQ(prefs->getString("retyped"), "now a string");
+    EXPECT_EQ(prefs->getInt("retyped", -1), -1);
+
+    // A read of another type gives the default, never a conversion.
+    EXPECT_EQ(prefs->getFloat("int.max", -1.f), -1.f);
+    EXPECT_EQ(prefs->getString("int.max", "def"), "def");
+    EXPECT_EQ(prefs->getInt("float.whole", -1), -1);
+    EXPECT_EQ(prefs->getString("float.whole", "def"), "def");
+    EXPECT_EQ(prefs->getInt("string", -1), -1);
+    EXPECT_EQ(prefs->getFloat("string", -1.f), -1.f);
+    EXPECT_EQ(prefs->getInt("absent", -1), -1);
+
+    std::vector<std::string> keys;
+    for (auto& e : prefs->entries()) keys.push_back(e.key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"float", "float.whole", "int.max", "int.min", Tricky, "retyped", "string"}));
+}
+
+TEST(PrefsTest, DeletesAreVisibleAtOnceAndPersist) {
+    TempDir dir;
+    {
+        auto prefs = Prefs::open(dir.file());
+        prefs->setInt("a", 1);
+        prefs->setInt("b", 2);
+        prefs->setInt("c", 3);
+        ASSERT_TRUE(prefs->commit());
+        prefs->deleteKey("a");
+        EXPECT_FALSE(prefs->hasKey("a"));
+        EXPECT_EQ(prefs->getInt("a", -1), -1);
+        ASSERT_TRUE(prefs->commit());
+    }
+    {
+        auto prefs = Prefs::open(dir.file());
+        EXPECT_FALSE(prefs->hasKey("a"));
+        EXPECT_EQ(prefs->getInt("b"), 2);
+        prefs->deleteAll();
+        EXPECT_FALSE(prefs->hasKey("b"));
+        EXPECT_TRUE(prefs->entries().empty());
+        prefs->setInt("c", 30);  // set after deleteAll, in the same commit
+        ASSERT_TRUE(prefs->commit());
+    }
+    auto prefs = Prefs::open(dir.file());
+    ASSERT_EQ(prefs->entries().size(), 1u);
+    EXPECT_EQ(prefs->getInt("c"), 30);
+}
+
+TEST(PrefsTest, UncommittedChangesAreVisibleButNeverWritten) {
+    TempDir dir;
+    std::string before;
+    {
+        auto prefs = Prefs::open(dir.file());
+        prefs->setInt("kept", 1);
+        prefs->setString("doomed", "x");
+        ASSERT_TRUE(prefs->commit());
+        before = readBytes(dir.file());
+
+        prefs->setInt("kept", 2);
+        prefs->setFloat("new", 1.5f);
+        prefs->deleteKey("doomed");
+        EXPECT_EQ(prefs->getInt("kept"), 2);
+        EXPECT_EQ(prefs->getFloat("new"), 1.5f);
+        EXPECT_FALSE(prefs->hasKey("doomed"));
+        EXPECT_TRUE(prefs->hasPendingChanges());
+        prefs->deleteAll();
+        prefs->setInt("after.all", 3);
+        EXPECT_EQ(readBytes(dir.file()), before);
+    }
+    EXPECT_EQ(readBytes(dir.file()), before);
+    EXPECT_EQ(filesWith(dir.path(), "-journal").size(), 0u);
+    auto prefs = Prefs::open(dir.file());
+    EXPECT_EQ(prefs->getInt("kept"), 1);
+    EXPECT_EQ(prefs->getString("doomed"), "x");
+    EXPECT_FALSE(prefs->hasKey("new"));
+    EXPECT_FALSE(prefs->hasKey("after.all"));
+}
+
+#ifdef TWINPATH_HAS_FORK
+
+// Runs body in a child process that writes a byte to `ready` when it wants to
+// be killed; the parent waits for that byte (plus extraDelayUs), then kills
+// the child with SIGKILL. Returns false if the child never got ready.
+bool killChildWhenReady(const std::function<void(int ready)>& body, useconds_t extraDelayUs = 0) {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        close(fds[0]);
+        body(fds[1]);
+        _exit(0);
+    }
+    close(fds[1]);
+    char byte = 0;
+    bool ready = read(fds[0], &byte, 1) == 1;
+    close(fds[0]);
+    if (extraDelayUs) usleep(extraDelayUs);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return ready && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+void signalReady(int fd) {
+    char byte = 1;
+    if (write(fd, &byte, 1) != 1) _exit(3);
+}
+
+TEST(PrefsDurabilityTest, KilledProcessKeepsItsLastCommitOnly) {
+    TempDir dir;
+    std::string file = dir.file();
+    ASSERT_TRUE(killChildWhenReady([&](int ready) {
+        auto prefs = Prefs::open(file);
+        prefs->setInt("score", 10);
+        prefs->setString("name", "first");
+        if (!prefs->commit()) _exit(4);
+        prefs->setInt("score", 20);
+        prefs->setInt("uncommitted", 1);
+        signalReady(ready);
+        for (;;) pause();
+    }));
+    LogCapture log;
+    auto prefs = Prefs::open(file);
+    EXPECT_EQ(prefs->getInt("score"), 10);
+    EXPECT_EQ(prefs->getString("name"), "first");
+    EXPECT_FALSE(prefs->hasKey("uncommitted"));
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(PrefsDurabilityTest, KillDuringCommitsLeavesOneWholeCommit) {
+    // The child commits round after round, each writing three keys that agree;
+    // killed at some moment, possibly mid-commit, the file must hold one whole
+    // round and still open cleanly.
+    for (useconds_t delay = 0; delay <= 6000; delay += 750) {
+        SCOPED_TRACE("killed " + std::to_string(delay) + "us after the first commit");
+        TempDir dir;
+        std::string file = dir.file();
+        ASSERT_TRUE(killChildWhenReady(
+            [&](int ready) {
+                auto prefs = Prefs::open(file);
+                for (int32_t round = 1;; ++round) {
+                    prefs->setInt("a", round);
+                    prefs->setString("b", std::to_string(round));
+                    prefs->setInt("padding." + std::to_string(round % 50), round);
+                    prefs->setInt("c", round);
+                    if (!prefs->commit()) _exit(4);
+                    if (round == 1) signalReady(ready);
+                }
+            },
+            delay));
+        LogCapture log;
+        auto prefs = Prefs::open(file);
+        int32_t round = prefs->getInt("a");
+        EXPECT_GE(round, 1);
+        EXPECT_EQ(prefs->getString("b"), std::to_string(round));
+        EXPECT_EQ(prefs->getInt("c"), round);
+        EXPECT_TRUE(log.lines().empty());
+        EXPECT_TRUE(filesWith(dir.path(), ".corrupt-").empty());
+    }
+}
+
+#endif // TWINPATH_HAS_FORK
+
+// A store holding enough to span several pages of the database file.
+std::string validStoreBytes(const TempDir& dir) {
+    std::string file = dir.file("source.sqlite3");
+    {
+        auto prefs = Prefs::open(file);
+        for (int i = 0; i < 200; ++i) prefs->setString("key." + std::to_string(i), std::string(100, 'v'));
+        EXPECT_TRUE(prefs->commit());
+    }
+    std::string bytes = readBytes(file);
+    fs::remove(file);
+    return bytes;
+}
+
+struct CorruptCase {
+    const char* name;
+    std::function<std::string(const TempDir&)> bytes;
+    // Companion files left next to it. Only for files that are plainly not a
+    // database: next to one that looks like a database, SQLite itself deals
+    // with a journal before anything is judged.
+    std::vector<std::string> companions;
+};
+
+TEST(PrefsTest, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
+    const CorruptCase cases[] = {
+        {"text", [](const TempDir&) { return std::string("these are not the bytes of a database\n"); },
+         {"-journal", "-wal", "-shm"}},
+        {"damaged pages",
+         [](const TempDir& dir) {
+             std::string b = validStoreBytes(dir);
+             EXPECT_GT(b.size(), 3 * 4096u);
+             for (size_t i = 4096; i < 3 * 4096 && i < b.size(); ++i) b[i] = '\xab';
+             return b;
+         },
+         {}},
+        {"prefs table of another shape",
+         [](const TempDir& dir) {
+             // Renames the value column in the stored schema text.
+             std::string b = validStoreBytes(dir);
+             size_t at = b.find("NOT NULL, value)");
+             EXPECT_NE(at, std::string::npos);
+             if (at != std::string::npos) b.replace(at, 16, "NOT NULL, worth)");
+             return b;
+         },
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string bad = c.bytes(dir);
+        writeBytes(dir.file(), bad);
+        for (auto& companion : c.companions) writeBytes(dir.file() + companion, "bytes of " + companion);
+
+        LogCapture log;
+        auto prefs = Prefs::open(dir.file());
+        EXPECT_TRUE(prefs->entries().empty());
+        EXPECT_TRUE(prefs->isWritable());
+
+        auto moved = filesWith(dir.path(), ".corrupt-");
+        ASSERT_EQ(moved.size(), 1 + c.companions.size());
+        std::string name = moved[0].string(), suffix = name.substr(name.find(".corrupt-"));
+        std::string movedFile = dir.file() + suffix;
+        EXPECT_EQ(readBytes(movedFile), bad);
+        for (auto& companion : c.companions) {
+            EXPECT_EQ(readBytes(dir.file() + companion + suffix), "bytes of " + companion);
+            EXPECT_FALSE(fs::exists(dir.file() + companion));
+        }
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.count(movedFile), 1);
+
+        // The fresh store works and keeps what it is given.
+        prefs->setInt("fresh", 1);
+        ASSERT_TRUE(prefs->commit());
+        prefs.reset();
+        EXPECT_EQ(Prefs::open(dir.file())->getInt("fresh"), 1);
+        EXPECT_EQ(log.lines().size(), 1u);
+    }
+}
+
+TEST(PrefsTest, MovingAsideNeverOverwritesAnEarlierCopy) {
+    TempDir dir;
+    LogCapture log;
+    writeBytes(dir.file(), "first bad file");
+    Prefs::open(dir.file());
+    writeBytes(dir.file(), "second bad file");
+    Prefs::open(dir.file());
+
+    auto moved = filesWith(dir.path(), ".corrupt-");
+    ASSERT_EQ(moved.size(), 2u);
+    std::vector<std::string> contents{readBytes(moved[0]), readBytes(moved[1])};
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents, (std::vector<std::string>{"first bad file", "second bad file"}));
+    EXPECT_EQ(log.lines().size(), 2u);
+}
+
+TEST(PrefsTest, UnusableLocationWorksInMemoryOnly) {
+    TempDir dir;
+    writeBytes(dir.file("not-a-dir"), "x");
+    std::string file = (dir.path() / "not-a-dir" / Prefs::FileName).string();
+
+    LogCapture log;
+    auto prefs = Prefs::open(file);
+    ASSERT_NE(prefs, nullptr);
+    EXPECT_FALSE(prefs->isWritable());
+    EXPECT_EQ(log.count(file), 1);
+    prefs->setString("name", "kept in memory");
+    EXPECT_EQ(prefs->getString("name"), "kept in memory");
+    log.clear();
+    EXPECT_FALSE(prefs->commit());
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(prefs->getString("name"), "kept in memory");
+    EXPECT_EQ(readBytes(dir.file("not-a-dir")), "x");
+}
+
+TEST(PrefsTest, InMemoryStoreCommits) {
+    auto prefs = Prefs::openInMemory();
+    prefs->setInt("a", 1);
+    prefs->deleteAll();
+    prefs->setFloat("b", 2.5f);
+    EXPECT_TRUE(prefs->commit());
+    EXPECT_FALSE(prefs->hasPendingChanges());
+    EXPECT_FALSE(prefs->hasKey("a"));
+    EXPECT_EQ(prefs->getFloat("b"), 2.5f);
+}
+
+TEST(PrefsTest, ReadFileChangesNothingOnDisk) {
+    TempDir dir;
+    LogCapture log;
+
+    auto missing = Prefs::readFile(dir.file());
+    EXPECT_EQ(missing.status, engine::PrefsSnapshot::Status::Missing);
+    EXPECT_FALSE(fs::exists(dir.file()));
+
+    writeBytes(dir.file(), "not a database");
+    auto bad = Prefs::readFile(dir.file());
+    EXPECT_EQ(bad.status, engine::PrefsSnapshot::Status::Corrupt);
+    EXPECT_EQ(readBytes(dir.file()), "not a database");
+    EXPECT_TRUE(filesWith(dir.path(), ".corrupt-").empty());
+    fs::remove(dir.file());
+
+    {
+        auto prefs = Prefs::open(dir.file());
+        prefs->setString("b", "two");
+        prefs->setInt("a", 1);
+        ASSERT_TRUE(prefs->commit());
+    }
+    auto good = Prefs::readFile(dir.file());
+    ASSERT_EQ(good.status, engine::PrefsSnapshot::Status::Ok);
+    ASSERT_EQ(good.entries.size(), 2u);
+    EXPECT_EQ(good.entries[0].key, "a");
+    EXPECT_EQ(std::get<int32_t>(good.entries[0].value), 1);
+    EXPECT_EQ(std::get<std::string>(good.entries[1].value), "two");
+    EXPECT_TRUE(log.lines().empty());
+}
+
+} // namespace

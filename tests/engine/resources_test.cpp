@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+class ResourcesTest : public ::testing::Test {
+protected:
+    fs::path root = fs::temp_directory_path() / ("twinpath-res-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                                 "-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+    std::unique_ptr<Engine> engine;
+    void SetUp() override {
+        fs::create_directories(root / "Level" / "Data");
+        std::ofstream(root / "Level" / "Data" / "7.json") << R"({"info":[]})";
+        std::ofstream(root / "secret.txt") << "outside";
+        engine = std::make_unique<Engine>(EngineConfig{(root / "Level").string(), 1});
+    }
+    void TearDown() override {
+        engine.reset();
+        fs::remove_all(root);
+    }
+};
+
+TEST_F(ResourcesTest, TextByPathWithoutExtension) {
+    auto text = engine->resources().loadText("Data/7");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, R"({"info":[]})");
+}
+
+TEST_F(ResourcesTest, MissingResourcesAreLoggedOnceAndSurvived) {
+    LogCapture capture;
+    EXPECT_FALSE(engine->resources().loadText("Data/8"));
+    EXPECT_FALSE(engine->resources().loadText("Data/8"));
+    EXPECT_EQ(engine->resources().loadSprite("Images/none"), nullptr);
+    EXPECT_EQ(engine->resources().instantiate("Prefab/Nothing"), nullptr);
+    EXPECT_EQ(engine->resources().instantiate("Prefab/Nothing"), nullptr);
+    EXPECT_EQ(capture.count("\"Data/8\""), 1);
+    EXPECT_EQ(capture.count("\"Images/none\""), 1);
+    EXPECT_EQ(capture.count("\"Prefab/Nothing\""), 1);
+}
+
+TEST_F(ResourcesTest, PathsCannotLeaveTheAssetFolder) {
+    EXPECT_FALSE(engine->resources().loadText("../secret"));
+    EXPECT_FALSE(engine->resources().loadText((root / "secret").string()));
+}
+
+TEST_F(ResourcesTest, TemplatesBuildCompleteTreesUnderTheirParent) {
+    struct Marker : Component {
+        bool sawChild = false;
+        void awake() override { sawChild = gameObject()->find("Back") != nullptr; }
+    };
+    engine->resources().registerTemplate("item", [](Engine& e, GameObject* parent) {
+        GameObject* o = e.createObject("item", parent);
+        o->addComponent<Marker>();
+        e.createObject("Back", o);
+        return o;
+    });
+    GameObject* board = engine->createObject("Board");
+    GameObject* a = engine->resources().instantiate("item", board);
+    GameObject* b = engine->resources().instantiate("item", board);
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a->parent(), board);
+    EXPECT_TRUE(a->getComponent<Marker>()->sawChild) << "awake runs once the template is whole";
+    EXPECT_EQ(board->childCount(), 2u);
+}
+
+} // namespace

@@ -1,0 +1,129 @@
+// Draws the white UI shapes that the game tints at run time.
+//
+//   make_ui_images <asset dir>
+//
+// Writes <asset dir>/Images/ui/rounded.png (rounded rectangle for 9-slicing
+// with a 24 px border), circle.png (disc) and glow.png (soft radial glow).
+// All are 64x64, white, straight alpha. Transparent pixels stay white too, so
+// filtering at the edges never pulls in a dark colour.
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace {
+
+constexpr int kSize = 64;
+constexpr float kCornerRadius = 24.0f;
+
+// Signed distance to the shape edge, negative inside.
+float roundedRectDistance(float x, float y) {
+    const float half = kSize * 0.5f;
+    const float inner = half - kCornerRadius;
+    const float qx = std::abs(x - half) - inner;
+    const float qy = std::abs(y - half) - inner;
+    const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+    const float inside = std::min(std::max(qx, qy), 0.0f);
+    return outside + inside - kCornerRadius;
+}
+
+float circleDistance(float x, float y) {
+    const float half = kSize * 0.5f;
+    return std::hypot(x - half, y - half) - half;
+}
+
+// The part of the pixel whose top-left corner is (x, y) that lies inside the
+// shape, estimated on a 16x16 grid of samples.
+float coverage(float x, float y, float (*distance)(float, float)) {
+    constexpr int kGrid = 16;
+    int inside = 0;
+    for (int sy = 0; sy < kGrid; ++sy) {
+        for (int sx = 0; sx < kGrid; ++sx) {
+            const float px = x + (static_cast<float>(sx) + 0.5f) / kGrid;
+            const float py = y + (static_cast<float>(sy) + 0.5f) / kGrid;
+            inside += distance(px, py) <= 0.0f ? 1 : 0;
+        }
+    }
+    return static_cast<float>(inside) / (kGrid * kGrid);
+}
+
+float roundedAlpha(float x, float y) {
+    return coverage(x, y, roundedRectDistance);
+}
+
+float circleAlpha(float x, float y) {
+    return coverage(x, y, circleDistance);
+}
+
+float glowAlpha(float x, float y) {
+    const float half = kSize * 0.5f;
+    const float t = std::min(std::hypot(x + 0.5f - half, y + 0.5f - half) / half, 1.0f);
+    // Flat slope at both the centre and the rim, so there is no visible edge.
+    const float falloff = 1.0f - t * t;
+    return falloff * falloff;
+}
+
+// alphaAt gets the top-left corner of each pixel.
+bool writeShape(const std::filesystem::path& path, float (*alphaAt)(float, float)) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        std::fprintf(stderr, "make_ui_images: cannot create a surface: %s\n", SDL_GetError());
+        return false;
+    }
+    for (int y = 0; y < kSize; ++y) {
+        auto* row = static_cast<Uint8*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
+        for (int x = 0; x < kSize; ++x) {
+            const float alpha = alphaAt(static_cast<float>(x), static_cast<float>(y));
+            Uint8* p = row + x * 4;
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<Uint8>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255.0f));
+        }
+    }
+
+    std::filesystem::path temporary = path;
+    temporary += ".tmp";
+    const bool saved = IMG_SavePNG(surface, temporary.string().c_str()) == 0;
+    SDL_FreeSurface(surface);
+    if (!saved) {
+        std::fprintf(stderr, "make_ui_images: cannot write %s: %s\n", temporary.string().c_str(), IMG_GetError());
+        return false;
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    if (error) {
+        std::fprintf(stderr, "make_ui_images: cannot rename to %s: %s\n", path.string().c_str(), error.message().c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_ui_images <asset dir>\n");
+        return 2;
+    }
+    if (SDL_Init(0) != 0) {
+        std::fprintf(stderr, "make_ui_images: SDL_Init failed: %s\n", SDL_GetError());
+        return 1;
+    }
+    const std::filesystem::path uiDir = std::filesystem::path(argv[1]) / "Images" / "ui";
+    std::error_code error;
+    std::filesystem::create_directories(uiDir, error);
+    if (error) {
+        std::fprintf(stderr, "make_ui_images: cannot create %s: %s\n", uiDir.string().c_str(), error.message().c_str());
+        SDL_Quit();
+        return 1;
+    }
+    const bool ok = writeShape(uiDir / "rounded.png", roundedAlpha) && writeShape(uiDir / "circle.png", circleAlpha) &&
+                    writeShape(uiDir / "glow.png", glowAlpha);
+    SDL_Quit();
+    return ok ? 0 : 1;
+}
