@@ -105,7 +105,10 @@ int runApp(const AppOptions& o) {
             }
             if (runner->quitRequested()) break;
         }
-        engine.frame(dt);
+        engine.update(dt);
+        // Headless frames are drawn only when a picture of them is wanted.
+        if (!o.headless || backend->renderDevice()->screenshotPending()) engine.render();
+        engine.finishFrame();
         ++frames;
         if (services.quitRequested()) break;
         if (o.frames && frames >= *o.frames) break;
@@ -113,10 +116,12 @@ int runApp(const AppOptions& o) {
         backend->pace();
     }
 
+    // Pictures a script asked for just before it ended.
+    if (backend->renderDevice()->screenshotPending()) engine.render();
     if (!o.screenshot.empty() && exitCode == 0) {
-        engine::RenderDevice* device = backend->renderDevice();
-        bool ok = device->saveScreenshot(o.screenshot);
-        if (!o.headless) engine.render(); // a window's picture is taken as a frame is drawn
+        // The picture of the last frame: drawn once more as it stands.
+        bool ok = backend->renderDevice()->saveScreenshot(o.screenshot);
+        engine.render();
         if (!ok || !fs::exists(o.screenshot)) {
             std::cerr << "twinpath: cannot write the screenshot \"" << o.screenshot << "\"\n";
             exitCode = 1;

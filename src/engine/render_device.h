@@ -50,8 +50,10 @@ public:
     virtual void setClip(Rect screenRect) = 0;
     virtual void endFrame() = 0;
 
-    // Writes the last finished frame as a PNG.
+    // Writes the next frame drawn as a PNG; false when it cannot be taken.
     virtual bool saveScreenshot(const std::string& filePath) = 0;
+    // Whether a screenshot waits for the next frame to be drawn.
+    virtual bool screenshotPending() const = 0;
 };
 
 } // namespace engine

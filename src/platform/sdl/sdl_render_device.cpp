@@ -341,7 +341,7 @@ bool SdlRenderDevice::writePng(const std::string& filePath) {
 }
 
 bool SdlRenderDevice::saveScreenshot(const std::string& filePath) {
-    if (_surface) return writePng(filePath);
+    if (filePath.empty()) return false;
     _pendingShots.push_back(filePath);
     return true;
 }

@@ -33,10 +33,9 @@ public:
                        int indexCount) override;
     void setClip(engine::Rect screenRect) override;
     void endFrame() override;
-    // Offscreen: writes the surface now. Window: writes the next finished frame.
     bool saveScreenshot(const std::string& filePath) override;
+    bool screenshotPending() const override { return !_pendingShots.empty(); }
 
-    // Resizes the offscreen surface (headless --size).
     bool isOffscreen() const { return _surface != nullptr; }
     const char* rendererName() const;
 
