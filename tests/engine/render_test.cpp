@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "engine/camera.h"
+#include "engine/renderers.h"
+#include "engine/ui.h"
+#include "support/capture_device.h"
+#include "support/engine_fixture.h"
+
+using namespace engine;
+using testing_support::CaptureDevice;
+using testing_support::EngineTest;
+
+namespace {
+
+class RenderTest : public EngineTest {
+protected:
+    CaptureDevice device;
+    Sprite picture{"c7", 11, 128, 128};
+    Sprite stripe{"line", 12, 64, 8};
+    void SetUp() override {
+        engine.setRenderDevice(&device);
+        Camera* cam = engine.createObject("Main Camera")->addComponent<Camera>();
+        cam->orthographicSize = 5; // 96 pixels a unit on a 960-pixel-high screen
+    }
+};
+
+TEST_F(RenderTest, SpritesDrawBySortingOrderAtTheirWorldSize) {
+    Sprite a = picture, b = picture, c = picture;
+    a.texture = 1; b.texture = 2; c.texture = 3;
+    auto make = [&](Sprite* s, int order) {
+        auto* r = engine.createObject("s")->addComponent<SpriteRenderer>();
+        r->sprite = s;
+        r->sortingOrder = order;
+        return r;
+    };
+    make(&a, 5);
+    make(&b, -1)->gameObject()->setPosition({1, 0, 0});
+    SpriteRenderer* hidden = make(&c, 3);
+    step();
+    ASSERT_EQ(device.draws.size(), 3u);
+    EXPECT_EQ(device.draws[0].texture, 2);
+    EXPECT_EQ(device.draws[1].texture, 3);
+    EXPECT_EQ(device.draws[2].texture, 1);
+    // 128 pixels at 100 a unit is 1.28 units: 122.88 screen pixels, centred.
+    const auto& d = device.draws[2];
+    EXPECT_NEAR(d.maxX() - d.minX(), 122.88f, 0.01f);
+    EXPECT_NEAR((d.maxX() + d.minX()) / 2, 270.f, 0.01f);
+    EXPECT_NEAR((device.draws[0].maxX() + device.draws[0].minX()) / 2, 270.f + 96.f, 0.01f);
+
+    hidden->gameObject()->setActive(false);
+    step();
+    EXPECT_EQ(device.draws.size(), 2u);
+}
+
+TEST_F(RenderTest, LineTextureOffsetSlidesTheTextureIn) {
+    auto* line = engine.createObject("Line")->addComponent<LineRenderer>();
+    line->setPositions({{0, 0, 0}, {2, 0, 0}}); // 192 pixels from the centre rightwards
+    line->texture = &stripe;
+    struct Case { float offset; float visibleFrom, visibleTo; };
+    for (Case c : {Case{0.f, 0.f, 1.f}, Case{0.4f, 0.f, 0.6f}, Case{1.f, 0.f, 0.f}}) {
+        line->textureOffset = {c.offset, 0};
+        step();
+        if (c.visibleTo <= c.visibleFrom) {
+            EXPECT_TRUE(device.draws.empty()) << "offset " << c.offset;
+            continue;
+        }
+        ASSERT_EQ(device.draws.size(), 1u) << "offset " << c.offset;
+        const auto& d = device.draws[0];
+        EXPECT_NEAR(d.minX(), 270.f + 192.f * c.visibleFrom, 0.01f);
+        EXPECT_NEAR(d.maxX(), 270.f + 192.f * c.visibleTo, 0.01f);
+        // The part shown is the end of the texture, the part that has slid in.
+        float uMax = 0;
+        for (auto& v : d.vertices) uMax = std::max(uMax, v.uv.x);
+        EXPECT_NEAR(uMax, 1.f, 1e-4f);
+    }
+}
+
+TEST_F(RenderTest, FilledImagesShowTheirShare) {
+    GameObject* canvas = engine.createObject("Canvas");
+    canvas->addComponent<RectTransform>();
+    canvas->addComponent<Canvas>();
+    auto* rt = engine.createObject("bar", canvas)->addComponent<RectTransform>();
+    rt->sizeDelta = {400, 40}; // 200 × 20 pixels in the screen's centre
+    Image* bar = rt->gameObject()->addComponent<Image>();
+    bar->type = Image::Type::Filled;
+    bar->fillAmount = 0.25f;
+    step();
+    // The first draw after the world is the bar.
+    ASSERT_EQ(device.draws.size(), 1u);
+    EXPECT_NEAR(device.draws[0].minX(), 170.f, 0.01f);
+    EXPECT_NEAR(device.draws[0].maxX(), 220.f, 0.01f);
+
+    bar->fillMethod = Image::FillMethod::Radial360;
+    bar->fillAmount = 0.f;
+    step();
+    EXPECT_TRUE(device.draws.empty());
+}
+
+} // namespace
