@@ -31,6 +31,7 @@ public:
     Image* plate = nullptr;
     Image* picture = nullptr;
     Text* name = nullptr;
+    Text* id = nullptr;
     Ref<AudioSource> sound;
     const AudioClip* clip = nullptr;
 
@@ -39,6 +40,7 @@ public:
         plate->color = _picked ? PickedPlate : PlateColor;
         picture->color = _picked ? PickedPicture : Color::white();
         name->color = _picked ? Color::rgb(30, 60, 40) : Ink;
+        id->color = _picked ? Color::rgb(30, 60, 40, 190) : SoftInk.withAlpha(0.75f);
         if (AudioSource* s = sound.get()) s->playOneShot(clip);
         GameObject* pic = picture->gameObject();
         engine().tweens().cancel(*pic);
@@ -199,6 +201,7 @@ void buildGallery(Scene& scene) {
             view->plate = plate;
             view->picture = picture;
             view->name = name;
+            view->id = id;
             view->sound = sound->refAs<AudioSource>();
             view->clip = pop;
             Button* button = tileObj->addComponent<Button>();

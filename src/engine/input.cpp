@@ -22,7 +22,10 @@ void Input::beginFrame() {
             _released = _held;
             _held = false;
             break;
-        case InputEvent::Type::PointerMove: _position = e.position; break;
+        case InputEvent::Type::PointerMove:
+            if (_released) { stop = true; break; } // the release keeps its own position this frame
+            _position = e.position;
+            break;
         case InputEvent::Type::KeyDown:
             _keysDown.insert(e.key);
             _keysHeld.insert(e.key);

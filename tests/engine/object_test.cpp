@@ -230,6 +230,24 @@ TEST(InputState, APressAndReleaseInOneFrameAreSeenOnSeparateFrames) {
     EXPECT_EQ(in.pointerPosition(), (Vec2f{10, 20}));
     in.beginFrame();
     EXPECT_FALSE(in.pointerReleasedThisFrame());
+
+    // Two taps queued back to back: each release is seen where it happened.
+    in.pointerDown({1, 1});
+    in.pointerUp({1, 1});
+    in.beginFrame();
+    in.pointerMove({300, 300});
+    in.pointerDown({300, 300});
+    in.pointerUp({300, 300});
+    in.beginFrame();
+    EXPECT_TRUE(in.pointerReleasedThisFrame());
+    EXPECT_EQ(in.pointerPosition(), (Vec2f{1, 1}));
+    in.beginFrame();
+    EXPECT_TRUE(in.pointerPressedThisFrame());
+    EXPECT_EQ(in.pointerPosition(), (Vec2f{300, 300}));
+    in.beginFrame();
+    EXPECT_TRUE(in.pointerReleasedThisFrame());
+    in.beginFrame();
+
     in.keyDown("Escape");
     in.beginFrame();
     EXPECT_TRUE(in.keyPressed("Escape"));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/log.h"
 
@@ -128,6 +129,7 @@ void SdlRenderDevice::destroyTexture(engine::TextureId id) {
     auto it = _textures.find(id);
     if (it == _textures.end()) return;
     for (auto level : it->second.levels) destroyTexture(level);
+    std::erase_if(_uniform, [&](const auto& e) { return std::get<0>(e.first) == it->second.texture; });
     if (it->second.texture) SDL_DestroyTexture(it->second.texture);
     if (it->second.pixels) SDL_FreeSurface(it->second.pixels);
     _textures.erase(it);
@@ -193,12 +195,15 @@ TTF_Font* SdlRenderDevice::fontAt(engine::FontId font, int px) {
 }
 
 engine::Vec2f SdlRenderDevice::measureText(engine::FontId font, int px, const std::string& utf8) {
+    auto key = std::make_tuple(font, px, utf8);
+    if (auto it = _measured.find(key); it != _measured.end()) return it->second;
     TTF_Font* f = fontAt(font, px);
     if (!f) return {};
     int w = 0, h = 0;
-    if (utf8.empty()) return {0, static_cast<float>(TTF_FontHeight(f))};
-    TTF_SizeUTF8(f, utf8.c_str(), &w, &h);
-    return {static_cast<float>(w), static_cast<float>(h)};
+    if (utf8.empty()) h = TTF_FontHeight(f);
+    else TTF_SizeUTF8(f, utf8.c_str(), &w, &h);
+    if (_measured.size() > 4096) _measured.clear(); // texts that change every frame stay bounded
+    return _measured[key] = {static_cast<float>(w), static_cast<float>(h)};
 }
 
 engine::TextureInfo SdlRenderDevice::textTexture(engine::FontId font, int px, const std::string& utf8) {
@@ -225,7 +230,8 @@ void SdlRenderDevice::beginFrame(engine::Color c) {
     SDL_RenderClear(_renderer);
 }
 
-bool SdlRenderDevice::drawQuad(SDL_Texture* tex, const engine::Vertex* v) {
+bool SdlRenderDevice::drawQuad(const Texture* texture, const engine::Vertex* v) {
+    SDL_Texture* tex = texture ? texture->texture : nullptr;
     // Corners come bottom-left, bottom-right, top-right, top-left with one colour.
     for (int i = 1; i < 4; ++i)
         if (!(v[i].color == v[0].color)) return false;
@@ -263,22 +269,50 @@ bool SdlRenderDevice::drawQuad(SDL_Texture* tex, const engine::Vertex* v) {
     SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(t0 * th)),
                  static_cast<int>(std::lround((u1 - u0) * tw)), static_cast<int>(std::lround((t1 - t0) * th))};
     if (src.w <= 0 || src.h <= 0) return true;
+    if (upright && !flip) {
+        // A piece of one colour (a 9-slice's middle and edges) is a plain fill: much cheaper.
+        if (auto u = uniformColour(*texture, src)) {
+            SDL_SetRenderDrawColor(_renderer, toByte(c.r * u->r / 255.f), toByte(c.g * u->g / 255.f),
+                                   toByte(c.b * u->b / 255.f), toByte(c.a * u->a / 255.f));
+            SDL_RenderFillRectF(_renderer, &dst);
+            return true;
+        }
+    }
     SDL_SetTextureColorMod(tex, toByte(c.r), toByte(c.g), toByte(c.b));
     SDL_SetTextureAlphaMod(tex, toByte(c.a));
     SDL_RenderCopyExF(_renderer, tex, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
     return true;
 }
 
+std::optional<SDL_Color> SdlRenderDevice::uniformColour(const Texture& t, const SDL_Rect& r) {
+    if (!t.pixels || r.x < 0 || r.y < 0 || r.x + r.w > t.pixels->w || r.y + r.h > t.pixels->h) return std::nullopt;
+    auto key = std::make_tuple(t.texture, r.x, r.y, r.w, r.h);
+    if (auto it = _uniform.find(key); it != _uniform.end()) return it->second;
+    std::optional<SDL_Color> result;
+    SDL_LockSurface(t.pixels);
+    const auto* base = static_cast<const Uint8*>(t.pixels->pixels);
+    const Uint8* first = base + r.y * t.pixels->pitch + r.x * 4;
+    bool same = true;
+    for (int y = 0; y < r.h && same; ++y) {
+        const Uint8* row = base + (r.y + y) * t.pixels->pitch + r.x * 4;
+        for (int x = 0; x < r.w && same; ++x) same = std::equal(row + x * 4, row + x * 4 + 4, first);
+    }
+    SDL_UnlockSurface(t.pixels);
+    if (same) result = SDL_Color{first[0], first[1], first[2], first[3]}; // kept pixels are RGBA bytes
+    return _uniform[key] = result;
+}
+
 void SdlRenderDevice::drawTriangles(engine::TextureId texture, const engine::Vertex* v, int n, const int* idx, int ni) {
-    SDL_Texture* tex = nullptr;
+    const Texture* record = nullptr;
     if (texture) {
         auto it = _textures.find(texture);
         if (it == _textures.end()) return;
-        tex = it->second.texture;
+        record = &it->second;
     }
+    SDL_Texture* tex = record ? record->texture : nullptr;
     // Rectangles take the exact copy path: the triangle path blurs and drops texel rows.
     static const int quadIndices[6] = {0, 1, 2, 0, 2, 3};
-    if (n == 4 && ni == 6 && std::equal(idx, idx + 6, quadIndices) && drawQuad(tex, v)) return;
+    if (n == 4 && ni == 6 && std::equal(idx, idx + 6, quadIndices) && drawQuad(record, v)) return;
     if (tex) {
         SDL_SetTextureColorMod(tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(tex, 255);

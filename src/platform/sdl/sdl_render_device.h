@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -52,7 +53,8 @@ private:
         int64_t lastUsed = 0;
     };
     engine::TextureId addTexture(SDL_Surface* surface, bool keepPixels);
-    bool drawQuad(SDL_Texture* texture, const engine::Vertex* corners);
+    bool drawQuad(const Texture* texture, const engine::Vertex* corners);
+    std::optional<SDL_Color> uniformColour(const Texture& texture, const SDL_Rect& source);
     TTF_Font* fontAt(engine::FontId font, int pixelSize);
     bool writePng(const std::string& filePath);
     void destroyTexture(engine::TextureId id);
@@ -64,6 +66,8 @@ private:
     std::vector<std::string> _fontFiles; // FontId - 1 indexes this
     std::map<std::pair<engine::FontId, int>, TTF_Font*> _fonts;
     std::map<std::tuple<engine::FontId, int, std::string>, TextEntry> _texts;
+    std::map<std::tuple<engine::FontId, int, std::string>, engine::Vec2f> _measured;
+    std::map<std::tuple<SDL_Texture*, int, int, int, int>, std::optional<SDL_Color>> _uniform;
     std::vector<std::string> _pendingShots;
     std::vector<SDL_Vertex> _scratch;
     int64_t _frame = 0;
