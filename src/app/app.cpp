@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "app/gallery_scene.h"
 #include "app/script.h"
@@ -36,6 +37,118 @@ void registerScenes(engine::Engine& engine) { registerGalleryScene(engine); }
 std::string firstScene(const AppOptions& o) { return o.scene.empty() ? GallerySceneName : o.scene; }
 } // namespace
 
+// One run of the program. The platform calls frame() until it returns
+// false: a plain loop natively, the browser's frame callback on the web.
+class App {
+public:
+    explicit App(const AppOptions& options) : _o(options) {}
+
+    // Sets everything up; an exit code when the run cannot start.
+    std::optional<int> start();
+    bool frame();
+    // Takes the last pictures; the exit code of the run.
+    int finish();
+
+private:
+    const AppOptions& _o;
+    std::unique_ptr<ScriptRunner> _runner;
+    std::unique_ptr<platform::Backend> _backend;
+    std::unique_ptr<engine::Prefs> _prefs;
+    std::unique_ptr<platform::DesktopServices> _services;
+    std::unique_ptr<engine::Engine> _engine;
+    int64_t _frames = 0;
+    int _exitCode = 0;
+};
+
+std::optional<int> App::start() {
+    if (!_o.script.empty()) {
+        Script s = loadScript(_o.script);
+        if (!s.error.empty()) {
+            std::cerr << "twinpath: " << s.error << "\n";
+            return 2;
+        }
+        _runner = std::make_unique<ScriptRunner>(std::move(s));
+    }
+
+    platform::BackendOptions bo;
+    bo.headless = _o.headless;
+    bo.width = _o.width;
+    bo.height = _o.height;
+    bo.fullscreen = _o.fullscreen;
+    bo.softwareRenderer = _o.software;
+    _backend = platform::Backend::create(bo);
+    if (!_backend) {
+        std::cerr << "twinpath: the display could not be started (see the log above)\n";
+        return 1;
+    }
+
+    std::string dataDir = _o.dataDir.empty() ? engine::defaultDataDir() : _o.dataDir;
+    if (engine::ensureDirectory(dataDir)) _prefs = engine::Prefs::open((fs::path(dataDir) / engine::Prefs::FileName).string());
+
+    engine::EngineConfig config;
+    config.assetRoot = defaultAssetRoot();
+    if (_o.seed) config.seed = *_o.seed;
+    else if (!_o.headless) config.seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    _services = std::make_unique<platform::DesktopServices>(_o.language);
+    _engine = std::make_unique<engine::Engine>(config);
+    _engine->setRenderDevice(_backend->renderDevice());
+    _engine->setAudioDevice(_backend->audioDevice());
+    _engine->setServices(_services.get());
+    _engine->setPrefs(_prefs.get());
+
+    registerScenes(*_engine);
+    std::string scene = firstScene(_o);
+    if (!_engine->scenes().hasScene(scene)) {
+        std::string names;
+        for (auto& n : _engine->scenes().sceneNames()) names += (names.empty() ? "" : ", ") + n;
+        std::cerr << "twinpath: no scene named \"" << scene << "\" (scenes: " << names << ")\n";
+        return 2;
+    }
+    _engine->scenes().loadScene(scene);
+    return std::nullopt;
+}
+
+bool App::frame() {
+    engine::Engine& engine = *_engine;
+    if (!_backend->pumpEvents(engine)) return false;
+    double dt = _backend->frameDelta();
+    if (_runner) {
+        if (!_runner->beforeFrame(engine, dt)) {
+            std::cerr << "twinpath: " << _runner->error() << "\n";
+            _exitCode = 2;
+            return false;
+        }
+        if (_runner->quitRequested()) return false;
+    }
+    engine.update(dt);
+    // Headless frames are drawn only when a picture of them is wanted.
+    if (!_o.headless || _backend->renderDevice()->screenshotPending()) engine.render();
+    engine.finishFrame();
+    ++_frames;
+    if (_services->quitRequested()) return false;
+    if (_o.frames && _frames >= *_o.frames) return false;
+    if (_o.headless && _runner && _runner->finished()) return false;
+    _backend->pace();
+    return true;
+}
+
+int App::finish() {
+    engine::RenderDevice* device = _backend->renderDevice();
+    // Pictures a script asked for just before it ended.
+    if (device->screenshotPending()) _engine->render();
+    if (!_o.screenshot.empty() && _exitCode == 0) {
+        // The picture of the last frame: drawn once more as it stands.
+        bool ok = device->saveScreenshot(_o.screenshot);
+        _engine->render();
+        if (!ok || !fs::exists(_o.screenshot)) {
+            std::cerr << "twinpath: cannot write the screenshot \"" << _o.screenshot << "\"\n";
+            _exitCode = 1;
+        }
+    }
+    _engine.reset(); // components go before the devices they use
+    return _exitCode;
+}
+
 int runApp(const AppOptions& o) {
     if (o.help) {
         std::cout << usageText();
@@ -45,89 +158,11 @@ int runApp(const AppOptions& o) {
         std::cout << "twinpath " << TWINPATH_VERSION << "\n";
         return 0;
     }
-    std::unique_ptr<ScriptRunner> runner;
-    if (!o.script.empty()) {
-        Script s = loadScript(o.script);
-        if (!s.error.empty()) {
-            std::cerr << "twinpath: " << s.error << "\n";
-            return 2;
-        }
-        runner = std::make_unique<ScriptRunner>(std::move(s));
+    App app(o);
+    if (auto failed = app.start()) return *failed;
+    while (app.frame()) {
     }
-
-    platform::BackendOptions bo;
-    bo.headless = o.headless;
-    bo.width = o.width;
-    bo.height = o.height;
-    bo.fullscreen = o.fullscreen;
-    bo.softwareRenderer = o.software;
-    auto backend = platform::Backend::create(bo);
-    if (!backend) {
-        std::cerr << "twinpath: the display could not be started (see the log above)\n";
-        return 1;
-    }
-
-    std::string dataDir = o.dataDir.empty() ? engine::defaultDataDir() : o.dataDir;
-    std::unique_ptr<engine::Prefs> prefs;
-    if (engine::ensureDirectory(dataDir)) prefs = engine::Prefs::open((fs::path(dataDir) / engine::Prefs::FileName).string());
-
-    engine::EngineConfig config;
-    config.assetRoot = defaultAssetRoot();
-    if (o.seed) config.seed = *o.seed;
-    else if (!o.headless) config.seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-    platform::DesktopServices services(o.language);
-    engine::Engine engine(config);
-    engine.setRenderDevice(backend->renderDevice());
-    engine.setAudioDevice(backend->audioDevice());
-    engine.setServices(&services);
-    engine.setPrefs(prefs.get());
-
-    registerScenes(engine);
-    std::string scene = firstScene(o);
-    if (!engine.scenes().hasScene(scene)) {
-        std::string names;
-        for (auto& n : engine.scenes().sceneNames()) names += (names.empty() ? "" : ", ") + n;
-        std::cerr << "twinpath: no scene named \"" << scene << "\" (scenes: " << names << ")\n";
-        return 2;
-    }
-    engine.scenes().loadScene(scene);
-
-    int exitCode = 0;
-    int64_t frames = 0;
-    while (true) {
-        if (!backend->pumpEvents(engine)) break;
-        double dt = backend->frameDelta();
-        if (runner) {
-            if (!runner->beforeFrame(engine, dt)) {
-                std::cerr << "twinpath: " << runner->error() << "\n";
-                exitCode = 2;
-                break;
-            }
-            if (runner->quitRequested()) break;
-        }
-        engine.update(dt);
-        // Headless frames are drawn only when a picture of them is wanted.
-        if (!o.headless || backend->renderDevice()->screenshotPending()) engine.render();
-        engine.finishFrame();
-        ++frames;
-        if (services.quitRequested()) break;
-        if (o.frames && frames >= *o.frames) break;
-        if (o.headless && runner && runner->finished()) break;
-        backend->pace();
-    }
-
-    // Pictures a script asked for just before it ended.
-    if (backend->renderDevice()->screenshotPending()) engine.render();
-    if (!o.screenshot.empty() && exitCode == 0) {
-        // The picture of the last frame: drawn once more as it stands.
-        bool ok = backend->renderDevice()->saveScreenshot(o.screenshot);
-        engine.render();
-        if (!ok || !fs::exists(o.screenshot)) {
-            std::cerr << "twinpath: cannot write the screenshot \"" << o.screenshot << "\"\n";
-            exitCode = 1;
-        }
-    }
-    return exitCode;
+    return app.finish();
 }
 
 } // namespace app

@@ -5,6 +5,7 @@
 
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/scene.h"
 #include "engine/time.h"
 
 namespace engine {
@@ -63,6 +64,12 @@ Tween TweenManager::movePath(GameObject& t, std::vector<Vec3> points, float d) {
     Tween tw = add(Kind::Path, t, {}, points.empty() ? t.position() : points.back(), d, false);
     find(tw.id())->path = std::move(points);
     return tw;
+}
+
+Tween TweenManager::movePath(GameObject& t, const std::string& pathName, float d) {
+    const std::vector<Vec3>* points = t.scene() ? t.scene()->path(pathName) : nullptr;
+    if (!points) Log::warn("Tween", "no path named \"" + pathName + "\"");
+    return movePath(t, points ? *points : std::vector<Vec3>{t.position()}, d);
 }
 
 void TweenManager::cancel(const GameObject& target) {

@@ -61,6 +61,9 @@ public:
     Tween value(GameObject& owner, Vec3 from, Vec3 to, float duration = 1.f);
     // Moves the target along a smooth curve through the points (world space).
     Tween movePath(GameObject& target, std::vector<Vec3> points, float duration = 1.f);
+    // Along the path of that name in the target's scene; a missing path is
+    // logged and leaves the target where it is.
+    Tween movePath(GameObject& target, const std::string& pathName, float duration = 1.f);
 
     // Stops every tween on the target without completing it.
     void cancel(const GameObject& target);

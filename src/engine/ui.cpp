@@ -120,8 +120,6 @@ void Canvas::awake() {
     if (!gameObject()->rectTransform()) gameObject()->addComponent<RectTransform>();
 }
 
-void Canvas::lateUpdate() {}
-
 // ---------------------------------------------------------------- drawing
 
 UiDrawContext::UiDrawContext(Engine& engine, RenderDevice& device, const Canvas& canvas)

@@ -58,7 +58,6 @@ public:
     Vec2f screenToCanvas(Vec2f screenBottomLeft) const;
 
     void awake() override;
-    void lateUpdate() override;
 };
 
 // Anything drawn on a canvas.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/log.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;
@@ -92,11 +93,23 @@ TEST_F(TweenTest, PathPassesThroughItsPointsAndEndsAtTheLast) {
     EXPECT_NEAR(mid.y, 0.f, 1e-4f);
     EXPECT_EQ(TweenManager::pathPoint(pts, 1.f), pts[2]);
 
+    engine.scenes().registerScene("Menu", [](Scene& s) { s.setPath("MainPath", {{2, 0, 0}, {2, 2, 0}}); });
+    engine.scenes().loadScene("Menu");
     GameObject* o = engine.createObject("walker");
-    engine.tweens().movePath(*o, {{2, 0, 0}, {2, 2, 0}}, 1.f).setEase(Ease::InOutSine);
-    run(1.1);
+    engine.tweens().movePath(*o, "MainPath", 1.f).setEase(Ease::InOutSine);
+    run(0.5);
+    EXPECT_NEAR(o->position().x, 2.f, 0.1f) << "halfway along: at the corner";
+    run(0.6);
     EXPECT_NEAR(o->position().x, 2.f, 1e-4f);
     EXPECT_NEAR(o->position().y, 2.f, 1e-4f);
+
+    LogCapture capture;
+    GameObject* still = engine.createObject("still");
+    still->setPosition({5, 5, 0});
+    engine.tweens().movePath(*still, "NoSuchPath", 1.f);
+    run(1.1);
+    EXPECT_EQ(still->position(), (Vec3{5, 5, 0}));
+    EXPECT_TRUE(capture.contains("no path named \"NoSuchPath\""));
 }
 
 } // namespace
