@@ -1,5 +1,6 @@
 #include "engine/resources.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,6 +11,22 @@
 namespace engine {
 
 namespace fs = std::filesystem;
+
+namespace {
+// Width and height from a PNG's header, for when no renderer decodes it.
+bool pngSize(const std::string& file, int& w, int& h) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char head[24] = {};
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (!std::equal(signature, signature + 8, head) || std::string(reinterpret_cast<char*>(head + 12), 4) != "IHDR")
+        return false;
+    auto be = [&](int at) { return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3]; };
+    w = be(16);
+    h = be(20);
+    return w > 0 && h > 0;
+}
+} // namespace
 
 Resources::Resources(Engine& engine, std::string assetRoot) : _engine(engine), _root(std::move(assetRoot)) {}
 
@@ -50,15 +67,14 @@ const Sprite* Resources::loadSprite(const std::string& path) {
     RenderDevice* device = _engine.renderDevice();
     std::string file = resolve(path, {".png"});
     TextureInfo info;
-    if (!file.empty() && device) info = device->loadTexture(file);
-    if (info.id == 0) {
-        if (!device && !file.empty()) {
-            // No renderer (a tool or a test): the sprite still has a size.
-            info.width = info.height = 1;
-        } else {
-            reportMissing("sprite", path);
-            return nullptr;
-        }
+    bool found = false;
+    if (!file.empty()) {
+        // Without a renderer (a tool) the sprite has no texture but keeps its true size.
+        found = device ? (info = device->loadTexture(file)).id != 0 : pngSize(file, info.width, info.height);
+    }
+    if (!found) {
+        reportMissing("sprite", path);
+        return nullptr;
     }
     auto sprite = std::make_unique<Sprite>();
     sprite->name = fs::path(path).filename().string();

@@ -46,6 +46,23 @@ TEST_F(ResourcesTest, MissingResourcesAreLoggedOnceAndSurvived) {
     EXPECT_EQ(capture.count("\"Prefab/Nothing\""), 1);
 }
 
+TEST_F(ResourcesTest, SpritesKeepTheirSizeWithoutARenderer) {
+    // A 3 × 2 PNG header is all a sprite's size needs.
+    const unsigned char png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                 0, 0, 0, 3, 0, 0, 0, 2, 8, 6, 0, 0, 0};
+    std::ofstream(root / "Level" / "tiny.png", std::ios::binary).write(reinterpret_cast<const char*>(png), sizeof png);
+    std::ofstream(root / "Level" / "broken.png") << "not a picture";
+    const Sprite* s = engine->resources().loadSprite("tiny");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->name, "tiny");
+    EXPECT_EQ(s->pixelWidth, 3);
+    EXPECT_EQ(s->pixelHeight, 2);
+    EXPECT_FLOAT_EQ(s->bounds().x, 0.03f);
+    LogCapture capture;
+    EXPECT_EQ(engine->resources().loadSprite("broken"), nullptr);
+    EXPECT_TRUE(capture.contains("\"broken\""));
+}
+
 TEST_F(ResourcesTest, PathsCannotLeaveTheAssetFolder) {
     EXPECT_FALSE(engine->resources().loadText("../secret"));
     EXPECT_FALSE(engine->resources().loadText((root / "secret").string()));
