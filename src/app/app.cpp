@@ -118,13 +118,14 @@ bool App::frame() {
             _exitCode = 2;
             return false;
         }
-        if (_runner->quitRequested()) return false;
     }
     engine.update(dt);
     // Headless frames are drawn only when a picture of them is wanted.
     if (!_o.headless || _backend->renderDevice()->screenshotPending()) engine.render();
     engine.finishFrame();
     ++_frames;
+    // A script's quit ends the run after the frame it came in, so what it did last happens.
+    if (_runner && _runner->quitRequested()) return false;
     if (_services->quitRequested()) return false;
     if (_o.frames && _frames >= *_o.frames) return false;
     if (_o.headless && _runner && _runner->finished()) return false;

@@ -142,7 +142,10 @@ bool ScriptRunner::run(const ScriptCommand& c, engine::Engine& engine) {
         engine::Button* b = o ? o->getComponent<engine::Button>() : nullptr;
         if (!b || !b->isActiveAndEnabled()) return fail("no active button on an object named \"" + c.text + "\"");
         if (!b->interactable) return fail("the button \"" + c.text + "\" cannot be pressed now");
-        b->click();
+        // Clicked inside the next frame, like a tap, so its action may change scenes.
+        engine.post([button = b->refAs<engine::Button>()] {
+            if (engine::Button* live = button.get()) live->click();
+        });
         return true;
     }
     case ScriptCommand::Kind::Key:

@@ -150,6 +150,7 @@ void Engine::update(double realDelta) {
     _inFrame = true;
     _time.beginFrame(realDelta);
     _input.beginFrame();
+    runPosted();
     _ui->processInput();
     int steps = _time.takeFixedSteps();
     for (int s = 0; s < steps; ++s) {
@@ -200,7 +201,24 @@ void Engine::processDestroyed() {
         if (GameObject* o = r.get()) destroyImmediate(o);
 }
 
+void Engine::runPosted() {
+    auto actions = std::move(_posted);
+    _posted.clear();
+    for (auto& a : actions) {
+        try {
+            a();
+        } catch (const std::exception& ex) {
+            Log::error("Engine", std::string("posted action failed: ") + ex.what());
+        }
+    }
+}
+
 void Engine::setApplicationFocus(bool hasFocus) {
+    if (_inFrame) deliverFocus(hasFocus);
+    else post([this, hasFocus] { deliverFocus(hasFocus); });
+}
+
+void Engine::deliverFocus(bool hasFocus) {
     _hasFocus = hasFocus;
     std::vector<Ref<Component>> list;
     collect(list);

@@ -1,6 +1,7 @@
 #pragma once
 // The engine: owns time, randomness, input, the scheduler, tweens, scenes and
 // resources, and runs one frame at a time when the platform asks it to.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,8 +84,14 @@ public:
     void render();
     void finishFrame();
 
+    // Focus changes reach components inside a frame: at once during one,
+    // else at the start of the next.
     void setApplicationFocus(bool hasFocus);
     bool hasFocus() const { return _hasFocus; }
+    // Runs an action at the start of the next frame's update, where game code
+    // may do anything (load a scene, destroy objects). For callers outside a frame.
+    void post(std::function<void()> action) { _posted.push_back(std::move(action)); }
+    bool inFrame() const { return _inFrame; }
 
     // While a scope is alive, awake and enable calls are held back, so a
     // template or scene is complete before its components first run.
@@ -111,6 +118,8 @@ private:
     void runStarts();
     void flushPendingActivations();
     void processDestroyed();
+    void deliverFocus(bool hasFocus);
+    void runPosted();
 
     EngineConfig _config;
     Time _time;
@@ -134,6 +143,7 @@ private:
     std::vector<Ref<GameObject>> _pendingDestroy;
     std::vector<Ref<Component>> _pendingComponentDestroy;
     std::vector<Ref<Component>> _scratch;
+    std::vector<std::function<void()>> _posted;
 };
 
 } // namespace engine

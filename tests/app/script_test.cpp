@@ -58,13 +58,13 @@ TEST_F(ScriptRunnerTest, WaitsInFramesAndPressesButtonsByName) {
     int frames = 0;
     while (frames < 200) {
         ASSERT_TRUE(runner.beforeFrame(engine, Frame)) << runner.error();
-        if (runner.quitRequested()) break;
-        if (clicks == 1 && frames < 30) FAIL() << "pressed before its wait was over";
         step();
         ++frames;
+        if (clicks == 1 && frames <= 30) FAIL() << "pressed before its wait was over";
+        if (runner.quitRequested()) break;
     }
-    EXPECT_EQ(clicks, 2);
-    EXPECT_EQ(frames, 30 + 15);
+    EXPECT_EQ(clicks, 2) << "the press just before quit still happens";
+    EXPECT_EQ(frames, 30 + 15 + 1);
 
     ScriptRunner missing(parseScript("press Nope\n", "s"));
     EXPECT_FALSE(missing.beforeFrame(engine, Frame));

@@ -170,7 +170,10 @@ TEST_F(ObjectTest, FocusReachesActiveComponents) {
     hidden->setActive(false);
     engine.setApplicationFocus(false);
     engine.setApplicationFocus(true);
+    EXPECT_TRUE(seen.empty()) << "delivered inside the next frame";
+    step();
     EXPECT_EQ(seen, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(engine.hasFocus());
 }
 
 TEST_F(ObjectTest, CameraMapsWorldAndScreenBothWays) {
