@@ -25,5 +25,8 @@ struct Command {
 int usageError(const std::string& message);
 
 int runPrefs(const std::vector<std::string>& args);
+int runPath(const std::vector<std::string>& args);
+int runMoves(const std::vector<std::string>& args);
+int runDeal(const std::vector<std::string>& args);
 
 } // namespace lab

@@ -13,6 +13,14 @@ const Command Commands[] = {
     {"prefs", "[--data-dir DIR]", "print the prefs store as one JSON object (read only)",
      "  --data-dir DIR   the data directory to read\n"
      "                   (default: $XDG_DATA_HOME/twinpath, else ~/.local/share/twinpath)\n", runPrefs},
+    {"path", "BOARD R1 C1 R2 C2", "whether two cells connect, with the path and its shape",
+     "  BOARD            a saved board (JSON file, or - for standard input)\n"
+     "  R1 C1 R2 C2      the first and the second cell (row 0 at the bottom)\n", runPath},
+    {"moves", "BOARD", "the playable pairs of a board, as the move count lists them",
+     "  BOARD            a saved board (JSON file, or - for standard input)\n", runMoves},
+    {"deal", "--level N [--seed S]", "a freshly dealt board, as a saved board",
+     "  --level N        the level the deal is for (1 to 300)\n"
+     "  --seed S         seed of the random source (default 1)\n", runDeal},
 };
 
 bool isHelp(const std::string& a) { return a == "--help" || a == "-h"; }
