@@ -65,11 +65,21 @@ void PathSearch::recordThroughRow(const Vec2& P1, const Vec2& P2, int32_t k) {
     add_path_vertical(t2, P2);
 }
 
+bool PathSearch::walledIn(const Vec2& p) const {
+    auto open = [&](int32_t r, int32_t c) { return _grid.contains(r, c) && _grid.isEmpty(r, c); };
+    return !open(p.R + 1, p.C) && !open(p.R - 1, p.C) && !open(p.R, p.C + 1) && !open(p.R, p.C - 1);
+}
+
 bool PathSearch::checkPaired(const Cell& POS1, const Cell& POS2, bool showPath) {
     if (!POS1 || !POS2) return false;
     const Vec2 &P1 = *POS1, &P2 = *POS2;
     // Cells off the board are refused rather than read.
     if (!_grid.contains(P1) || !_grid.contains(P2)) return false;
+    // Every path leaves each end through an empty neighbour, unless the ends
+    // touch: a tile walled in on all four sides connects to nothing else.
+    bool touching = (P1.R == P2.R && (P1.C - P2.C == 1 || P2.C - P1.C == 1)) ||
+                    (P1.C == P2.C && (P1.R - P2.R == 1 || P2.R - P1.R == 1));
+    if (!touching && (walledIn(P1) || walledIn(P2))) return false;
     if (P1.C == P2.C) {
         if (check_vertical(P1, P2, showPath)) {
             _record.typeEatAnimation = "vertical";

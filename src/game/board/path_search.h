@@ -55,6 +55,7 @@ private:
     void recordThroughColumn(const Vec2& P1, const Vec2& P2, int32_t k);
     // Records a path that turns in row k (horizontal middle segment).
     void recordThroughRow(const Vec2& P1, const Vec2& P2, int32_t k);
+    bool walledIn(const Vec2& cell) const;
     bool columnClear(int32_t column, int32_t rowFrom, int32_t rowTo) const;
     bool rowClear(int32_t row, int32_t colFrom, int32_t colTo) const;
 
