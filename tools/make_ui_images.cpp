@@ -3,8 +3,9 @@
 //   make_ui_images <asset dir>
 //
 // Writes <asset dir>/Images/ui/rounded.png (rounded rectangle for 9-slicing
-// with a 24 px border), circle.png (disc) and glow.png (soft radial glow).
-// All are 64x64, white, straight alpha. Transparent pixels stay white too, so
+// with a 24 px border), circle.png (disc) and glow.png (soft radial glow),
+// white with straight alpha, and tile.png, the board's coloured tile plate.
+// All are 64x64. Transparent pixels stay white too, so
 // filtering at the edges never pulls in a dark colour.
 
 #include <SDL.h>
@@ -103,6 +104,63 @@ bool writeShape(const std::filesystem::path& path, float (*alphaAt)(float, float
     return true;
 }
 
+// The board's tile plate: a cream rounded square with a soft top light and a
+// darker lip along its bottom edge, so neighbouring tiles read apart.
+constexpr float kTileRadius = 13.0f;
+constexpr float kTileInset = 1.5f;
+
+float tileDistance(float x, float y) {
+    const float half = kSize * 0.5f;
+    const float inner = half - kTileInset - kTileRadius;
+    const float qx = std::abs(x - half) - inner;
+    const float qy = std::abs(y - half) - inner;
+    return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - kTileRadius;
+}
+
+bool writeTile(const std::filesystem::path& path) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return false;
+    const float lip = 6.0f; // rows of the bottom lip
+    for (int y = 0; y < kSize; ++y) {
+        auto* row = static_cast<Uint8*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
+        for (int x = 0; x < kSize; ++x) {
+            const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+            const float alpha = coverage(fx, fy, tileDistance);
+            // Face: from warm white at the top to cream; lip: a deeper sand.
+            const float t = fy / kSize;
+            float r = 255.0f - 14.0f * t, g = 251.0f - 22.0f * t, b = 240.0f - 40.0f * t;
+            // The lip is the bottom band, inside the same outline.
+            const float lipEdge = kSize - kTileInset - lip;
+            const float toLip = std::clamp(fy + 0.5f - lipEdge, 0.0f, 1.0f);
+            r = r + (214.0f - r) * toLip;
+            g = g + (184.0f - g) * toLip;
+            b = b + (140.0f - b) * toLip;
+            // A faint rim just inside the outline.
+            const float d = -tileDistance(fx + 0.5f, fy + 0.5f);
+            const float rim = std::clamp(1.0f - d / 1.5f, 0.0f, 1.0f) * 0.25f;
+            r *= 1.0f - rim;
+            g *= 1.0f - rim;
+            b *= 1.0f - rim;
+            Uint8* p = row + x * 4;
+            p[0] = static_cast<Uint8>(std::lround(std::clamp(r, 0.0f, 255.0f)));
+            p[1] = static_cast<Uint8>(std::lround(std::clamp(g, 0.0f, 255.0f)));
+            p[2] = static_cast<Uint8>(std::lround(std::clamp(b, 0.0f, 255.0f)));
+            p[3] = static_cast<Uint8>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255.0f));
+        }
+    }
+    std::filesystem::path temporary = path;
+    temporary += ".tmp";
+    const bool saved = IMG_SavePNG(surface, temporary.string().c_str()) == 0;
+    SDL_FreeSurface(surface);
+    if (!saved) {
+        std::fprintf(stderr, "make_ui_images: cannot write %s: %s\n", temporary.string().c_str(), IMG_GetError());
+        return false;
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    return !error;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -123,7 +181,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const bool ok = writeShape(uiDir / "rounded.png", roundedAlpha) && writeShape(uiDir / "circle.png", circleAlpha) &&
-                    writeShape(uiDir / "glow.png", glowAlpha);
+                    writeShape(uiDir / "glow.png", glowAlpha) && writeTile(uiDir / "tile.png");
     SDL_Quit();
     return ok ? 0 : 1;
 }

@@ -10,6 +10,8 @@
 
 #include "app/gallery_scene.h"
 #include "app/script.h"
+#include "game/progress/save.h"
+#include "game/scenes/gameplay_scene.h"
 #include "engine/data_dir.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -32,7 +34,10 @@ std::string defaultAssetRoot() {
 
 namespace {
 // Every scene the program knows, registered with the engine.
-void registerScenes(engine::Engine& engine) { registerGalleryScene(engine); }
+void registerScenes(engine::Engine& engine) {
+    registerGalleryScene(engine);
+    game::registerGamePlayScene(engine);
+}
 
 std::string firstScene(const AppOptions& o) { return o.scene.empty() ? GallerySceneName : o.scene; }
 } // namespace
@@ -95,6 +100,7 @@ std::optional<int> App::start() {
     _engine->setAudioDevice(_backend->audioDevice());
     _engine->setServices(_services.get());
     _engine->setPrefs(_prefs.get());
+    game::Save::setStore(_prefs.get());
 
     registerScenes(*_engine);
     std::string scene = firstScene(_o);
@@ -147,6 +153,7 @@ int App::finish() {
         }
     }
     _engine.reset(); // components go before the devices they use
+    game::Save::setStore(nullptr);
     return _exitCode;
 }
 

@@ -1,0 +1,408 @@
+#include "game/board/map.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "engine/camera.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "game/board/zorbit.h"
+#include "game/level/game_config.h"
+#include "game/progress/game_static.h"
+
+namespace game {
+
+using engine::Log;
+using engine::Vec3;
+
+namespace {
+// A float as the game's log writes it: at most 7 significant digits, no trailing zeros.
+std::string shortFloat(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(v));
+    return buf;
+}
+
+// Truncates towards zero; a value that is not finite is the smallest integer.
+int32_t truncateCell(float v) {
+    if (!std::isfinite(v) || v <= static_cast<float>(std::numeric_limits<int32_t>::min()) ||
+        v >= static_cast<float>(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(v);
+}
+} // namespace
+
+Map::~Map() {
+    if (ins == this) ins = nullptr;
+    if (GameStatic::Map == this) GameStatic::Map = nullptr;
+}
+
+double Map::uniform() {
+    if (_uniform) return _uniform();
+    return static_cast<double>(engine().random().value());
+}
+
+int32_t Map::drawLevel() const { return GameStatic::CurrentLevel; }
+
+// ---------------------------------------------------------------- creation, start, frames
+
+void Map::awake() {
+    engine::Camera* cam = engine().mainCamera();
+    if (!cam) return;
+    float aspect = cam->aspect();
+    Log::info("MAP_DATA", "cameraAspect " + shortFloat(aspect) + " : Size : 9:" + shortFloat(9.f / aspect));
+    struct Shape { float ratio, offset; };
+    static const Shape shapes[] = {{0.5f, 22}, {0.4864865f, 23}, {0.47368422f, 24}, {0.46153846f, 30},
+                                   {0.45f, 32}, {0.42857143f, 36}, {0.75f, 21}};
+    for (const Shape& s : shapes)
+        if (std::fabs(aspect - s.ratio) < 0.001f) GameConfig::ValuePositionYBottom = s.offset;
+}
+
+void Map::start() {
+    ins = this;
+    nextScore = 10;
+    col = GameConfig::MapStartCol;
+    row = GameConfig::MapStartRow;
+    prefap_wuggle = "item";
+    _path.clearPath();
+    LMap(row, col);
+    _randomMap();
+}
+
+void Map::update() {
+    engine::Input& in = engine().input();
+    if (in.pointerPressedThisFrame()) {
+        if (_isGameOver || _isShowSetting || checking_paire) return;
+        float w = 540, h = 960;
+        if (engine::RenderDevice* d = engine().renderDevice()) {
+            w = static_cast<float>(d->width());
+            h = static_cast<float>(d->height());
+        }
+        Select(cellAt(in.pointerPosition(), w, h));
+    }
+    if (mapState != MapState::pause) {
+        currentTime += time().deltaTime();
+        if (currentTime > _countSaveGameTime * 3) {
+            GameStatic::SaveGameTime();
+            _countSaveGameTime += 1;
+        }
+        if (!_saveGameFirstTime) {
+            GameStatic::SaveGame();
+            _saveGameFirstTime = true;
+        }
+        if (mapState == MapState::playing && !_isGameOver && !checking_paire && checkGameOver()) _isGameOver = true;
+    }
+}
+
+Vec2 Map::cellAt(engine::Vec2f screen, float W, float H) const {
+    float px = screen.x, py = screen.y;
+    float colValue = ((((px - 0.5f * W) / W) * (W / H)) * 320.f - static_cast<float>(MIN_X)) / static_cast<float>(CELL_WIDH);
+    float rowValue = ((((py - 0.5f * H) / H) * 320.f - GameConfig::ValuePositionYBottom) - static_cast<float>(MIN_Y) +
+                      0.5f * static_cast<float>(CELL_HEIGHT)) /
+                     static_cast<float>(CELL_HEIGHT);
+    return Vec2(truncateCell(rowValue), truncateCell(colValue));
+}
+
+// ---------------------------------------------------------------- geometry and state
+
+void Map::LMap(int32_t rows, int32_t cols) {
+    engine::Camera* cam = engine().mainCamera();
+    if (!cam) return;
+    float h = cam->orthographicSize, a = cam->aspect();
+    MAP_HEIGHT = 2 * static_cast<int32_t>(h);
+    MAP_WIDTH = 2 * static_cast<int32_t>(h * a) - 6;
+    CELL_WIDH = MAP_WIDTH / (cols - 2);
+    CELL_HEIGHT = (MAP_HEIGHT - 48) / (rows - 2);
+    if (CELL_WIDH < CELL_HEIGHT) CELL_HEIGHT = CELL_WIDH;
+    else CELL_WIDH = CELL_HEIGHT;
+    row = rows;
+    col = cols;
+    MAP = BoardGrid(rows, cols);
+    _mapZorbits.assign(static_cast<size_t>(rows * cols), {});
+    _pos.assign(static_cast<size_t>(rows * cols), {});
+    MIN_X = -(cols * CELL_WIDH) / 2;
+    MIN_Y = GameConfig::MapMarginBottom - static_cast<int32_t>(h) - CELL_HEIGHT / 2;
+    for (int32_t i = 0; i < rows; ++i)
+        for (int32_t j = 0; j < cols; ++j)
+            _pos[static_cast<size_t>(i * cols + j)] =
+                Vec3(static_cast<float>(MIN_X + CELL_WIDH * j + CELL_WIDH / 2), static_cast<float>(MIN_Y + i * CELL_HEIGHT),
+                     static_cast<float>(i) / 10.f);
+}
+
+void Map::changeState(MapState state) {
+    if (state == mapState) return;
+    mapState = state;
+    checking_paire = state == MapState::eating || state == MapState::result || state == MapState::pause;
+}
+
+engine::GameObject* Map::getZorbit(int32_t r, int32_t c) const {
+    if (_mapZorbits.empty() || !MAP.contains(r, c)) return nullptr;
+    return _mapZorbits[static_cast<size_t>(r * col + c)].get();
+}
+
+Zorbit* Map::getZorbitClass(int32_t r, int32_t c) const {
+    engine::GameObject* o = getZorbit(r, c);
+    return o && !o->isDestroying() ? o->getComponent<Zorbit>() : nullptr;
+}
+
+bool Map::checkPaired(const Cell& p1, const Cell& p2, bool showPath) {
+    PathSearch search(MAP, _path);
+    return search.checkPaired(p1, p2, showPath);
+}
+
+// ---------------------------------------------------------------- generation, moves, shuffle
+
+void Map::_randomMap() {
+    mapState = MapState::none;
+    int32_t cells = (row - 2) * (col - 2);
+    KindList kinds = buildKindList(cells, GameConfig::TotalZorbitKind);
+    Log::debug("Temp 2 " + std::to_string(kinds.missing));
+    if (!kinds.ok) {
+        Log::debug("Amount of zorbit must be even");
+        return;
+    }
+    fillBoard(MAP, kinds.kinds, drawLevel(), [this] { return uniform(); },
+              [this](int32_t kind, int32_t r, int32_t c) { AddZorbit(kind, r, c); },
+              [](const std::string& line) { Log::debug(line); });
+    for (int32_t r = row - 2; r >= 1; --r)
+        for (int32_t c = 1; c <= col - 2; ++c)
+            if (Zorbit* z = getZorbitClass(r, c)) z->SetOrder();
+    if (getNumberZorbitCanEat() == 0) _resetMap();
+    else changeState(MapState::playing);
+}
+
+int32_t Map::getNumberZorbitCanEat() {
+    game::getNumberZorbitCanEat(MAP, _path, _moves);
+    numberZorbitRemain = _moves.numberZorbitRemain;
+    HINT_POS1 = _moves.HINT_POS1;
+    HINT_POS2 = _moves.HINT_POS2;
+    return _moves.count;
+}
+
+void Map::_resetMap() {
+    ShuffleHooks hooks;
+    hooks.beforeAttempt = [this] {
+        RemoveHint();
+        Log::debug(":::::Reset MAP::::");
+    };
+    hooks.move = [this](const std::vector<Vec2>& from, const std::vector<Vec2>& to, const std::vector<int32_t>& kinds) {
+        std::vector<engine::Ref<engine::GameObject>> tiles;
+        tiles.reserve(from.size());
+        for (const Vec2& p : from) tiles.push_back(zorbitSlot(p.R, p.C));
+        for (size_t k = 0; k < from.size(); ++k) {
+            engine::GameObject* obj = tiles[k].get();
+            Zorbit* z = obj ? obj->getComponent<Zorbit>() : nullptr;
+            if (z) changeZorbit(z, z->id, to[k]);
+            zorbitSlot(to[k].R, to[k].C) = tiles[k];
+            MAP.set(to[k], z ? z->id : kinds[k]);
+        }
+    };
+    hooks.afterFailedAttempt = [] { Log::debug("Reset Map UI"); };
+    ShuffleEnd end = shuffleUntilPlayable(MAP, drawLevel(), [this] { return uniform(); }, _numberResetMap, _path, _moves, hooks);
+    numberZorbitRemain = _moves.numberZorbitRemain;
+    HINT_POS1 = _moves.HINT_POS1;
+    HINT_POS2 = _moves.HINT_POS2;
+    switch (end) {
+    case ShuffleEnd::Playable:
+        reloadUI();
+        _numberResetMap = 0;
+        _isResetting = false;
+        break;
+    case ShuffleEnd::TooFewTiles:
+        _isGameOver = true;
+        showRecoverLifePopupDelay();
+        break;
+    case ShuffleEnd::GaveUp: gameOver(false); break;
+    }
+}
+
+engine::RoutineHandle Map::StartResetMap() {
+    _isResetting = true;
+    return startRoutine(engine::Sequence()
+                            .wait(static_cast<double>(time().deltaTime()) + 0.05)
+                            .then([this] { RandomMap(); })
+                            .build());
+}
+
+bool Map::clearMap() const {
+    for (int32_t r = 1; r <= row - 2; ++r)
+        for (int32_t c = 1; c <= col - 2; ++c)
+            if (!MAP.isEmpty(r, c)) return false;
+    return true;
+}
+
+// ---------------------------------------------------------------- tile operations
+
+void Map::AddZorbit(int32_t type, int32_t r, int32_t c) {
+    if (type == BoardGrid::Empty) return;
+    MAP.set(r, c, type);
+    engine::GameObject* clone = engine().resources().instantiate(prefap_wuggle);
+    Zorbit* z = clone ? clone->getComponent<Zorbit>() : nullptr;
+    if (!z) {
+        if (clone) engine().destroyImmediate(clone);
+        return; // the missing template was logged where it was looked up
+    }
+    Vec3 p = POS(r, c);
+    Log::debug("POS X : " + shortFloat(p.x));
+    Log::debug("POS Y : " + shortFloat(p.y));
+    z->setInfo(type, r, c, p, static_cast<float>(CELL_WIDH), static_cast<float>(CELL_HEIGHT), gameObject());
+    zorbitSlot(r, c) = clone->ref();
+}
+
+void Map::changeZorbit(Zorbit* zorbit, int32_t type, const Vec2& nextPos) {
+    if (type == BoardGrid::Empty || !zorbit) return;
+    Log::debug("Change Zorbit");
+    zorbit->setInfo(type, nextPos.R, nextPos.C, POS(nextPos.R, nextPos.C), static_cast<float>(CELL_WIDH),
+                    static_cast<float>(CELL_HEIGHT), gameObject());
+    MAP.set(nextPos, type);
+}
+
+bool Map::changeZorbit(engine::GameObject* obj, Zorbit* zorbit, const Vec2& next_pos, float time_move) {
+    if (!zorbit || zorbit->POS == next_pos) return false;
+    zorbit->updateInfo(next_pos, POS(next_pos.R, next_pos.C), time_move);
+    MAP.set(next_pos, zorbit->id);
+    zorbitSlot(next_pos.R, next_pos.C) = obj ? obj->ref() : engine::Ref<engine::GameObject>();
+    return true;
+}
+
+void Map::RemoveZorbit(const Vec2& pos) {
+    if (!MAP.contains(pos) || MAP.isEmpty(pos)) return;
+    if (engine::GameObject* o = zorbitSlot(pos.R, pos.C).get()) engine().destroyImmediate(o);
+    zorbitSlot(pos.R, pos.C) = {};
+    MAP.set(pos, BoardGrid::Empty);
+}
+
+void Map::reloadUI() {
+    for (int32_t r = row - 2; r >= 1; --r)
+        for (int32_t c = 1; c <= col - 2; ++c)
+            if (Zorbit* z = getZorbitClass(r, c)) {
+                z->reloadUI();
+                z->SetOrder();
+            }
+}
+
+void Map::RemoveHint() {
+    for (const auto* list : {&_listNumberHint1, &_listNumberHint2})
+        for (const Vec2& p : *list)
+            if (Zorbit* z = getZorbitClass(p.R, p.C)) z->RemoveHint();
+    _isHinting = false;
+}
+
+// ---------------------------------------------------------------- selection
+
+void Map::Select(const Vec2& pos) {
+    if (checking_paire) return;
+    if (pos.R < 1 || pos.R > row - 1 || pos.C < 1 || pos.C > col - 1 || MAP.isEmpty(pos)) return;
+    Zorbit* z = getZorbitClass(pos.R, pos.C);
+    if (z && z->getState() != 0) return;
+    if (!POS1) {
+        POS1 = pos;
+        if (z) z->Select();
+        RemoveHint();
+        return;
+    }
+    if (*POS1 == pos) {
+        DeSelect();
+        return;
+    }
+    if (POS2) return;
+    POS2 = pos;
+    if (z) z->Select();
+    RemoveHint();
+    CheckPair(pos);
+}
+
+void Map::DeSelect() {
+    Log::info("Map", "DESELECT :::");
+    for (const Cell* c : {&POS1, &POS2})
+        if (*c)
+            if (Zorbit* z = getZorbitClass((*c)->R, (*c)->C)) z->DeSelect();
+    POS1.reset();
+    POS2.reset();
+}
+
+void Map::CheckPair(const Vec2& pos) {
+    POS2 = pos;
+    bool sameKind = !POS1 || MAP.at(*POS1) == MAP.at(*POS2);
+    if (sameKind && checkPaired(POS1, POS2, true)) {
+        eat(*POS1, *POS2);
+        return;
+    }
+    DeSelect();
+    _path.clearPath();
+}
+
+// ---------------------------------------------------------------- a turn
+
+void Map::eat(const Vec2& pos1, const Vec2& pos2) {
+    if (mapState != MapState::eating) changeState(MapState::eating);
+    for (const Vec2& p : {pos1, pos2})
+        if (Zorbit* z = getZorbitClass(p.R, p.C))
+            if (engine::Animator* a = z->animator()) a->setTrigger("Dissapear");
+    execute_check_paired(pos1, pos2);
+}
+
+engine::RoutineHandle Map::execute_check_paired(const Vec2& pos1, const Vec2& pos2) {
+    return startRoutine(engine::Sequence()
+                            .wait(0.4)
+                            .then([this, pos1, pos2] {
+                                RemoveZorbit(pos1);
+                                RemoveZorbit(pos2);
+                                updateMap();
+                            })
+                            .build());
+}
+
+void Map::updateMap() {
+    if (!clearMap()) {
+        updateLogicLevel();
+        return;
+    }
+    // The board is empty: the level is won.
+    if (mapState == MapState::result) return;
+    changeState(MapState::result);
+    DeSelect();
+    _path.clearPath();
+}
+
+engine::RoutineHandle Map::updateLogicLevel() {
+    return startRoutine(engine::Sequence()
+                            .wait(static_cast<double>(time().deltaTime()))
+                            .then([this] { end_update_map(); })
+                            .build());
+}
+
+engine::RoutineHandle Map::end_update_map() {
+    return startRoutine(engine::Sequence()
+                            .wait(0.1)
+                            .then([this] {
+                                GameStatic::SaveGame();
+                                DeSelect();
+                                _path.clearPath();
+                                if (checkGameOver()) _isGameOver = true;
+                                int32_t n = getNumberZorbitCanEat();
+                                Log::debug("numberZorbitCanEat : " + std::to_string(n));
+                                if (!_isResetting && n == 0 && numberZorbitRemain > 0) StartResetMap();
+                                if (mapState == MapState::eating) changeState(MapState::playing);
+                            })
+                            .build());
+}
+
+// ---------------------------------------------------------------- stuck and lost
+
+void Map::gameOver(bool timeOver) {
+    (void)timeOver;
+    _isGameOver = true;
+    changeState(MapState::result);
+}
+
+void Map::ShowRecoverLifePopup() {
+    if (mapState != MapState::dialog_recover) mapState = MapState::dialog_recover;
+}
+
+engine::RoutineHandle Map::showRecoverLifePopupDelay() {
+    return startRoutine(engine::Sequence().fixedStep().then([this] { ShowRecoverLifePopup(); }).build());
+}
+
+} // namespace game

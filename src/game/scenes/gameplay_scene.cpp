@@ -1,0 +1,185 @@
+#include "game/scenes/gameplay_scene.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "engine/animator.h"
+#include "engine/camera.h"
+#include "engine/engine.h"
+#include "engine/renderers.h"
+#include "game/board/map.h"
+#include "game/board/zorbit.h"
+#include "game/progress/game_static.h"
+
+namespace game {
+
+using namespace engine;
+
+namespace {
+
+constexpr int Kinds = 36;
+constexpr const char* PlatePath = "Images/ui/tile";
+constexpr const char* GlowPath = "Images/ui/glow";
+
+// Fills the tile views' shared picture cache with both picture sets, and
+// empties it when the scene goes, so no later engine reads stale pictures.
+class TileSpriteCache : public Component {
+public:
+    void onDestroy() override { Zorbit::_spritesData.clear(); }
+};
+
+// A soft, slow pulse of an effect's scale around its resting scale.
+class Pulse : public Component {
+public:
+    Vec3 rest{1, 1, 1};
+    float amount = 0.06f, period = 1.2f;
+    void update() override {
+        _t += time().deltaTime();
+        float k = 1 + amount * std::sin(2 * Pi * _t / period);
+        gameObject()->setLocalScale({rest.x * k, rest.y * k, rest.z});
+    }
+
+private:
+    float _t = 0;
+};
+
+Zorbit* tileOf(GameObject& o) { return o.getComponent<Zorbit>(); }
+
+void setAlpha(GameObject& o, float a) {
+    if (auto* r = o.getComponent<SpriteRenderer>()) r->color.a = a;
+    if (Zorbit* z = tileOf(o); z && z->back)
+        if (auto* p = z->back->getComponent<SpriteRenderer>()) p->color.a = a;
+}
+
+std::shared_ptr<const AnimatorController> tileAnimations() {
+    static std::shared_ptr<const AnimatorController> shared = [] {
+        auto c = std::make_shared<AnimatorController>();
+        c->entryState = "ItemDefault";
+        auto baseScale = [](GameObject& o) { Zorbit* z = tileOf(o); return z ? z->_localScale : o.localScale(); };
+        AnimatorState rest{"ItemDefault", 1.f, true, [baseScale](GameObject& o, float t) {
+                               if (t == 0) o.setLocalScale(baseScale(o)); // back at rest: the plain size
+                           }};
+        // A gentle double beat that grows the tile a little and lets it settle.
+        AnimatorState hint{"Hint", 0.8f, false, [baseScale](GameObject& o, float t) {
+                               float k = 1 + 0.12f * std::sin(Pi * std::min(1.f, t / 0.8f)) *
+                                                 (0.6f + 0.4f * std::cos(4 * Pi * std::min(1.f, t / 0.8f)));
+                               Vec3 b = baseScale(o);
+                               o.setLocalScale({b.x * k, b.y * k, b.z});
+                           }};
+        // Shrinks and fades over the 0.4 s before the tile is removed.
+        AnimatorState gone{"Dissapear", 0.4f, false, [baseScale](GameObject& o, float t) {
+                               float u = std::min(1.f, t / 0.4f);
+                               Vec3 b = baseScale(o);
+                               float k = 1 - 0.35f * u * u;
+                               o.setLocalScale({b.x * k, b.y * k, b.z});
+                               setAlpha(o, 1 - u * u);
+                           }};
+        c->states = {rest, hint, gone};
+        auto go = [](const char* from, const char* to, const char* trigger, float exitTime = -1) {
+            AnimatorTransition t;
+            t.from = from;
+            t.to = to;
+            t.trigger = trigger;
+            t.exitTime = exitTime;
+            return t;
+        };
+        c->transitions = {go("ItemDefault", "Hint", "Hint"), go("Hint", "ItemDefault", "RemoveHint"),
+                          go("ItemDefault", "ItemDefault", "RemoveHint"), go("Hint", "ItemDefault", "", 1.f),
+                          go("", "Dissapear", "Dissapear")};
+        return c;
+    }();
+    return shared;
+}
+
+// How much larger than the picture's own size the plate is drawn: the
+// picture fills 95% of a cell, the plate all of it.
+float plateScale(Resources& res) {
+    const Sprite* picture = res.loadSprite("Images/item/c0");
+    const Sprite* plate = res.loadSprite(PlatePath);
+    if (!picture || !plate || plate->bounds().x <= 0) return 1.f;
+    return picture->bounds().x / 0.95f / plate->bounds().x;
+}
+
+GameObject* makeTile(Engine& e, GameObject* parent) {
+    Resources& res = e.resources();
+    GameObject* tile = e.createObject("item", parent);
+    tile->addComponent<SpriteRenderer>();
+    GameObject* back = e.createObject("back", tile);
+    auto* plate = back->addComponent<SpriteRenderer>();
+    plate->sprite = res.loadSprite(PlatePath);
+    float k = plateScale(res);
+    back->setLocalScale({k, k, 1});
+    Zorbit* view = tile->addComponent<Zorbit>();
+    view->back = back;
+    tile->addComponent<Animator>()->setController(tileAnimations());
+    return tile;
+}
+
+GameObject* makeSelect(Engine& e, GameObject* parent) {
+    GameObject* fx = e.createObject("Select", parent);
+    auto* glow = fx->addComponent<SpriteRenderer>();
+    glow->sprite = e.resources().loadSprite(GlowPath);
+    glow->color = Color(1.f, 0.93f, 0.45f, 0.95f);
+    // About a cell and a quarter across, whatever the tile's own scale.
+    float k = 1.f;
+    if (const Sprite* picture = e.resources().loadSprite("Images/item/c0"); picture && glow->sprite)
+        k = 1.25f * picture->bounds().x / 0.95f / glow->sprite->bounds().x;
+    fx->setLocalScale({k, k, 1});
+    fx->addComponent<Pulse>()->rest = {k, k, 1};
+    return fx;
+}
+
+GameObject* glowSprite(Engine& e, const char* name, Vec3 at, float size, Color tint, int order) {
+    GameObject* o = e.createObject(name);
+    auto* r = o->addComponent<SpriteRenderer>();
+    r->sprite = e.resources().loadSprite(GlowPath);
+    r->color = tint;
+    r->sortingOrder = order;
+    float k = r->sprite ? size / r->sprite->bounds().x : 1.f;
+    o->setPosition(at);
+    o->setLocalScale({k, k, 1});
+    return o;
+}
+
+} // namespace
+
+void registerBoardTemplates(Engine& engine) {
+    engine.resources().registerTemplate("item", makeTile);
+    engine.resources().registerTemplate("Prefab/Select", makeSelect);
+}
+
+void registerGamePlayScene(Engine& engine) {
+    registerBoardTemplates(engine);
+    std::vector<std::string> preload{PlatePath, GlowPath};
+    for (const char* set : {"c", "h"})
+        for (int k = 0; k < Kinds; ++k) preload.push_back(std::string("Images/item/") + set + std::to_string(k));
+    engine.scenes().registerScene(
+        GamePlaySceneName,
+        [&engine](Scene&) {
+            GameObject* camObj = engine.createObject("Main Camera");
+            camObj->setPosition({0, 0, -10});
+            Camera* cam = camObj->addComponent<Camera>();
+            cam->orthographicSize = 160;
+            cam->backgroundColor = Color::rgb(40, 52, 94);
+
+            // The background: two soft lights over the deep blue.
+            glowSprite(engine, "LightTop", {-60, 150, 0}, 420, Color(0.45f, 0.8f, 1.f, 0.35f), -1000);
+            glowSprite(engine, "LightBottom", {80, -150, 0}, 380, Color(1.f, 0.55f, 0.75f, 0.25f), -1000);
+
+            // Both picture sets, for every tile view.
+            GameObject* cacheObj = engine.createObject("TileSprites");
+            Zorbit* cache = cacheObj->addComponent<Zorbit>();
+            for (const char* set : {"c", "h"})
+                for (int k = 0; k < Kinds; ++k)
+                    if (const Sprite* s = engine.resources().loadSprite(std::string("Images/item/") + set + std::to_string(k)))
+                        cache->sprites.push_back(s);
+            cacheObj->addComponent<TileSpriteCache>();
+
+            GameObject* board = engine.createObject("Map");
+            GameStatic::Map = board->addComponent<Map>();
+        },
+        preload);
+}
+
+} // namespace game
