@@ -96,6 +96,29 @@ TEST_F(AppRun, AScriptedTapTintsTheCreature) {
     EXPECT_GT(green(b.at(20, 232)), 200) << std::hex << b.at(20, 232);
 }
 
+TEST_F(AppRun, TheBoardSceneShowsAFullBoardInEitherPictureSet) {
+    fs::path bodies = dir / "board_h.png", faces = dir / "board_c.png";
+    RunResult h = runApp("--headless --scene GamePlay --frames 30 --seed 4 --screenshot \"" + bodies.string() + "\" " + dataDir());
+    RunResult c = runApp("--headless --scene GamePlay --frames 30 --seed 4 --lang vi --screenshot \"" + faces.string() + "\" " +
+                         dataDir());
+    ASSERT_EQ(h.exitCode, 0) << h.output;
+    ASSERT_EQ(c.exitCode, 0) << c.output;
+    Picture a(bodies), b(faces);
+    ASSERT_TRUE(a.s && b.s);
+    // 120 tiles on cream plates: the board's middle is mostly plate colour and picture.
+    auto plateLike = [](uint32_t px) { return ((px >> 16) & 0xFF) > 200 && ((px >> 8) & 0xFF) > 180 && (px & 0xFF) > 120; };
+    for (Picture* p : {&a, &b}) {
+        int plates = 0, samples = 0;
+        for (int y = 120; y < 860; y += 4)
+            for (int x = 70; x < 470; x += 4, ++samples) plates += plateLike(p->at(x, y));
+        EXPECT_GT(plates, samples / 4);
+    }
+    int differing = 0;
+    for (int y = 120; y < 860; y += 4)
+        for (int x = 70; x < 470; x += 4) differing += a.at(x, y) != b.at(x, y);
+    EXPECT_GT(differing, 1000) << "the two picture sets look different";
+}
+
 TEST_F(AppRun, BadOptionsAndScriptsStopWithExitCodeTwo) {
     RunResult r = runApp("--frobnicate");
     EXPECT_EQ(r.exitCode, 2);

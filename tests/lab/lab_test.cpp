@@ -3,6 +3,7 @@
 
 #if defined(TWINPATH_LAB_PATH) && !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -50,22 +51,28 @@ std::string drain(int fd) {
     return s;
 }
 
-// Runs the lab with args, no shell in between.
-LabRun runLab(const std::vector<std::string>& args) {
-    int out[2], err[2];
-    if (pipe(out) != 0 || pipe(err) != 0) return {};
+// Runs the lab with args, no shell in between; `input` goes to its standard input.
+LabRun runLab(const std::vector<std::string>& args, const std::string& input = {}) {
+    int out[2], err[2], in[2];
+    if (pipe(out) != 0 || pipe(err) != 0 || pipe(in) != 0) return {};
     pid_t pid = fork();
     if (pid == 0) {
         dup2(out[1], 1);
         dup2(err[1], 2);
-        close(out[0]), close(out[1]), close(err[0]), close(err[1]);
+        dup2(in[0], 0);
+        close(out[0]), close(out[1]), close(err[0]), close(err[1]), close(in[0]), close(in[1]);
         std::vector<char*> argv{const_cast<char*>(TWINPATH_LAB_PATH)};
         for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         execv(argv[0], argv.data());
         _exit(127);
     }
-    close(out[1]), close(err[1]);
+    close(out[1]), close(err[1]), close(in[0]);
+    if (!input.empty()) {
+        ssize_t written = write(in[1], input.data(), input.size()); // small: fits in the pipe
+        EXPECT_EQ(written, static_cast<ssize_t>(input.size()));
+    }
+    close(in[1]);
     LabRun r;
     r.out = drain(out[0]);  // the outputs here are far below a pipe's capacity
     r.err = drain(err[0]);
@@ -131,6 +138,94 @@ TEST(LabTest, CommandLineMistakesExitWithTwo) {
     LabRun help = runLab({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("prefs"), std::string::npos);
+}
+
+// A saved board holding the given tiles ({row, col, kind}); other cells empty.
+std::string boardText(std::initializer_list<std::array<int, 3>> tiles) {
+    nlohmann::json rows = nlohmann::json::object();
+    for (auto& t : tiles) rows[std::to_string(t[0])][std::to_string(t[1])] = std::to_string(t[2]);
+    return nlohmann::json{{"map_data", rows}, {"current_time", "700"}}.dump();
+}
+
+TEST(LabBoard, PathAnswersWithShapeAndCells) {
+    TempDir dir;
+    fs::path board = dir.path() / "board.json";
+    std::ofstream(board) << boardText({{5, 4, 3}, {6, 4, 7}, {7, 4, 3}});
+    LabRun r = runLab({"path", board.string(), "5", "4", "7", "4"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["found"], true);
+    EXPECT_EQ(j["shape"], "checkU");
+    EXPECT_EQ(j["path"], nlohmann::json::parse("[[5,4],[5,3],[6,3],[7,3],[7,4]]"));
+
+    // Walled in: not found, no path. Kinds may be numbers; the board may come on standard input.
+    std::string walled = R"({"map_data": {"5": {"3": 1, "4": 3, "5": 2}, "6": {"4": 7}, "7": {"3": 4, "4": 3, "5": 5}}})";
+    r = runLab({"path", "-", "5", "4", "7", "4"}, walled);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(r.out), nlohmann::json::parse(R"({"found":false,"shape":"","path":[]})"));
+}
+
+TEST(LabBoard, MovesListsPairsWithTheirDoubles) {
+    LabRun r = runLab({"moves", "-"}, boardText({{2, 5, 3}, {5, 2, 3}, {9, 1, 8}}));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["count"], 2);
+    EXPECT_EQ(j["remain"], 3);
+    EXPECT_EQ(j["pairs"], nlohmann::json::parse("[[[2,5],[5,2]],[[5,2],[2,5]]]"));
+}
+
+TEST(LabBoard, DealIsASavedBoardAndTheSeedFixesIt) {
+    LabRun a = runLab({"deal", "--level", "5", "--seed", "42"});
+    LabRun b = runLab({"deal", "--level", "5", "--seed", "42"});
+    LabRun c = runLab({"deal", "--level", "5", "--seed", "43"});
+    ASSERT_EQ(a.exitCode, 0) << a.err;
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_NE(a.out, c.out);
+    auto j = nlohmann::json::parse(a.out);
+    EXPECT_EQ(j["current_time"], "720");
+    int tiles = 0;
+    for (int r = 1; r <= 16; ++r)
+        for (int col = 1; col <= 9; ++col) {
+            std::string kind = j["map_data"][std::to_string(r)][std::to_string(col)];
+            if (r == 16 || col == 9) EXPECT_EQ(kind, "-1");
+            else tiles += kind != "-1";
+        }
+    EXPECT_EQ(tiles, 120);
+    // The dealt board reads back, and has moves.
+    LabRun moves = runLab({"moves", "-"}, a.out);
+    ASSERT_EQ(moves.exitCode, 0) << moves.err;
+    EXPECT_GT(nlohmann::json::parse(moves.out)["count"].get<int>(), 0);
+}
+
+TEST(LabBoard, BadBoardsAndCellsExitWithTwoAndOneLine) {
+    TempDir dir;
+    struct Case { std::vector<std::string> args; std::string input; std::string fragment; };
+    const Case cases[] = {
+        {{"path", "-", "5", "4", "7", "4"}, "not json", "not JSON"},
+        {{"moves", "-"}, R"({"map_data": {"16": {"2": "4"}}})", "ring"},
+        {{"moves", "-"}, R"({"map_data": {"3": {"9": 4}}})", "ring"},
+        {{"moves", "-"}, R"({"map_data": {"3": {"2": "36"}}})", "kind"},
+        {{"moves", "-"}, R"({"map_data": {"3": {"2": "-2"}}})", "kind"},
+        {{"moves", "-"}, R"({"map_data": {"17": {"2": "1"}}})", "row"},
+        {{"moves", "-"}, R"({"map_data": {"3": {"x": "1"}}})", "column"},
+        {{"moves", "-"}, R"({"board": {}})", "map_data"},
+        {{"path", "-", "40", "-3", "1", "1"}, R"({"map_data": {}})", "off the board"},
+        {{"path", "-", "1", "1", "2"}, R"({"map_data": {}})", "path needs"},
+        {{"path", "-", "a", "1", "2", "2"}, R"({"map_data": {}})", "whole number"},
+        {{"moves", (dir.path() / "missing.json").string()}, "", "cannot read"},
+        {{"deal"}, "", "--level"},
+        {{"deal", "--level", "0"}, "", "--level"},
+        {{"deal", "--level", "301"}, "", "--level"},
+        {{"deal", "--level", "5", "--seed", "-1"}, "", "--seed"},
+        {{"deal", "--level", "x"}, "", "whole number"},
+    };
+    for (const Case& c : cases) {
+        LabRun r = runLab(c.args, c.input);
+        EXPECT_EQ(r.exitCode, 2) << testing::PrintToString(c.args) << " " << c.input;
+        EXPECT_TRUE(r.out.empty()) << testing::PrintToString(c.args);
+        EXPECT_NE(r.err.find(c.fragment), std::string::npos) << testing::PrintToString(c.args) << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
 }
 
 } // namespace

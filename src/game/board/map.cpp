@@ -338,8 +338,8 @@ void Map::CheckPair(const Vec2& pos) {
 void Map::eat(const Vec2& pos1, const Vec2& pos2) {
     if (mapState != MapState::eating) changeState(MapState::eating);
     for (const Vec2& p : {pos1, pos2})
-        if (Zorbit* z = getZorbitClass(p.R, p.C))
-            if (engine::Animator* a = z->animator()) a->setTrigger("Dissapear");
+        if (engine::GameObject* tile = getZorbit(p.R, p.C))
+            if (auto* a = tile->getComponent<engine::Animator>()) a->setTrigger("Dissapear");
     execute_check_paired(pos1, pos2);
 }
 
