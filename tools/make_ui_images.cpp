@@ -70,6 +70,25 @@ float glowAlpha(float x, float y) {
     return falloff * falloff;
 }
 
+// Writes the surface through a temporary name and frees it.
+bool savePng(SDL_Surface* surface, const std::filesystem::path& path) {
+    std::filesystem::path temporary = path;
+    temporary += ".tmp";
+    const bool saved = IMG_SavePNG(surface, temporary.string().c_str()) == 0;
+    SDL_FreeSurface(surface);
+    if (!saved) {
+        std::fprintf(stderr, "make_ui_images: cannot write %s: %s\n", temporary.string().c_str(), IMG_GetError());
+        return false;
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    if (error) {
+        std::fprintf(stderr, "make_ui_images: cannot rename to %s: %s\n", path.string().c_str(), error.message().c_str());
+        return false;
+    }
+    return true;
+}
+
 // alphaAt gets the top-left corner of each pixel.
 bool writeShape(const std::filesystem::path& path, float (*alphaAt)(float, float)) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGBA32);
@@ -87,21 +106,7 @@ bool writeShape(const std::filesystem::path& path, float (*alphaAt)(float, float
         }
     }
 
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    const bool saved = IMG_SavePNG(surface, temporary.string().c_str()) == 0;
-    SDL_FreeSurface(surface);
-    if (!saved) {
-        std::fprintf(stderr, "make_ui_images: cannot write %s: %s\n", temporary.string().c_str(), IMG_GetError());
-        return false;
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::fprintf(stderr, "make_ui_images: cannot rename to %s: %s\n", path.string().c_str(), error.message().c_str());
-        return false;
-    }
-    return true;
+    return savePng(surface, path);
 }
 
 // The board's tile plate: a cream rounded square with a soft top light and a
@@ -148,17 +153,7 @@ bool writeTile(const std::filesystem::path& path) {
             p[3] = static_cast<Uint8>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255.0f));
         }
     }
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    const bool saved = IMG_SavePNG(surface, temporary.string().c_str()) == 0;
-    SDL_FreeSurface(surface);
-    if (!saved) {
-        std::fprintf(stderr, "make_ui_images: cannot write %s: %s\n", temporary.string().c_str(), IMG_GetError());
-        return false;
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    return !error;
+    return savePng(surface, path);
 }
 
 } // namespace

@@ -27,6 +27,29 @@ struct AnimatorTransition {
     std::string boolName;  // or when this boolean has boolValue
     bool boolValue = true;
     float exitTime = -1;   // or, when >= 0, once the state's normalised time reaches it
+
+    static AnimatorTransition onTrigger(std::string from, std::string to, std::string trigger) {
+        AnimatorTransition t;
+        t.from = std::move(from);
+        t.to = std::move(to);
+        t.trigger = std::move(trigger);
+        return t;
+    }
+    static AnimatorTransition atExit(std::string from, std::string to, float exitTime) {
+        AnimatorTransition t;
+        t.from = std::move(from);
+        t.to = std::move(to);
+        t.exitTime = exitTime;
+        return t;
+    }
+    static AnimatorTransition onBool(std::string from, std::string to, std::string name, bool value) {
+        AnimatorTransition t;
+        t.from = std::move(from);
+        t.to = std::move(to);
+        t.boolName = std::move(name);
+        t.boolValue = value;
+        return t;
+    }
 };
 
 struct AnimatorController {

@@ -24,16 +24,9 @@ protected:
         c->states = {{"ItemDefault", 1.f, true, track("ItemDefault")},
                      {"Hint", 0.5f, false, track("Hint")},
                      {"Gone", 0.4f, false, [](GameObject& o, float t) { o.setLocalScale({1 - t, 1 - t, 1}); }}};
-        auto go = [](const char* from, const char* to, const char* trigger, float exitTime = -1) {
-            AnimatorTransition t;
-            t.from = from;
-            t.to = to;
-            t.trigger = trigger;
-            t.exitTime = exitTime;
-            return t;
-        };
-        c->transitions = {go("", "Hint", "Hint"), go("Hint", "ItemDefault", "RemoveHint"),
-                          go("Hint", "ItemDefault", "", 1.f), go("", "Gone", "Dissapear")};
+        using T = AnimatorTransition;
+        c->transitions = {T::onTrigger("", "Hint", "Hint"), T::onTrigger("Hint", "ItemDefault", "RemoveHint"),
+                          T::atExit("Hint", "ItemDefault", 1.f), T::onTrigger("", "Gone", "Dissapear")};
         animator = engine.createObject("tile")->addComponent<Animator>();
         animator->setController(c);
     }

@@ -76,17 +76,10 @@ std::shared_ptr<const AnimatorController> tileAnimations() {
                                setAlpha(o, 1 - u * u);
                            }};
         c->states = {rest, hint, gone};
-        auto go = [](const char* from, const char* to, const char* trigger, float exitTime = -1) {
-            AnimatorTransition t;
-            t.from = from;
-            t.to = to;
-            t.trigger = trigger;
-            t.exitTime = exitTime;
-            return t;
-        };
-        c->transitions = {go("ItemDefault", "Hint", "Hint"), go("Hint", "ItemDefault", "RemoveHint"),
-                          go("ItemDefault", "ItemDefault", "RemoveHint"), go("Hint", "ItemDefault", "", 1.f),
-                          go("", "Dissapear", "Dissapear")};
+        using T = AnimatorTransition;
+        c->transitions = {T::onTrigger("ItemDefault", "Hint", "Hint"), T::onTrigger("Hint", "ItemDefault", "RemoveHint"),
+                          T::onTrigger("ItemDefault", "ItemDefault", "RemoveHint"), T::atExit("Hint", "ItemDefault", 1.f),
+                          T::onTrigger("", "Dissapear", "Dissapear")};
         return c;
     }();
     return shared;
