@@ -39,7 +39,7 @@ void registerScenes(engine::Engine& engine) {
     game::registerGamePlayScene(engine);
 }
 
-std::string firstScene(const AppOptions& o) { return o.scene.empty() ? GallerySceneName : o.scene; }
+std::string firstScene(const AppOptions& o) { return o.scene.empty() ? game::GamePlaySceneName : o.scene; }
 } // namespace
 
 // One run of the program. The platform calls frame() until it returns

@@ -68,7 +68,7 @@ struct Picture {
 
 TEST_F(AppRun, HeadlessScreenshotShowsTheCreatures) {
     fs::path shot = dir / "shot.png";
-    RunResult r = runApp("--headless --frames 5 --screenshot \"" + shot.string() + "\" " + dataDir());
+    RunResult r = runApp("--headless --scene Gallery --frames 5 --screenshot \"" + shot.string() + "\" " + dataDir());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     Picture pic(shot);
     ASSERT_NE(pic.s, nullptr);
@@ -87,7 +87,7 @@ TEST_F(AppRun, AScriptedTapTintsTheCreature) {
     // The first tile's plate sits near the top-left; its lower-left corner is plain plate.
     std::string script = file("tap.txt", "wait 0.1\nscreenshot " + before.string() + "\ntap 40 190\nwait 0.5\nscreenshot " +
                                              after.string() + "\nquit\n");
-    RunResult r = runApp("--headless --script \"" + script + "\" " + dataDir());
+    RunResult r = runApp("--headless --scene Gallery --script \"" + script + "\" " + dataDir());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     Picture a(before), b(after);
     ASSERT_TRUE(a.s && b.s);

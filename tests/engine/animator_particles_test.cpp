@@ -58,6 +58,25 @@ TEST_F(AnimatorTest, TriggersMoveBetweenStatesAndExitTimesReturnToRest) {
     EXPECT_EQ(sampled, (std::vector<std::string>{"ItemDefault", "Hint", "ItemDefault", "Hint", "ItemDefault"}));
 }
 
+TEST_F(EngineTest, BooleansHoldAStateWhileTheyAreSet) {
+    auto c = std::make_shared<AnimatorController>();
+    c->entryState = "Idle";
+    c->states = {{"Idle", 1.f, true, nullptr}, {"ThreeStar", 0.5f, false, nullptr}};
+    c->transitions = {AnimatorTransition::onBool("Idle", "ThreeStar", "ThreeStar", true),
+                      AnimatorTransition::onBool("ThreeStar", "Idle", "ThreeStar", false)};
+    auto* a = engine.createObject("stars")->addComponent<Animator>();
+    a->setController(c);
+    step();
+    EXPECT_EQ(a->currentStateName(), "Idle");
+    a->setBool("ThreeStar", true);
+    step(3);
+    EXPECT_EQ(a->currentStateName(), "ThreeStar");
+    EXPECT_TRUE(a->getBool("ThreeStar"));
+    a->setBool("ThreeStar", false);
+    step();
+    EXPECT_EQ(a->currentStateName(), "Idle");
+}
+
 TEST_F(EngineTest, ParticleCountRisesWithBurstsAndFallsAsTheyDie) {
     ParticleSystem* ps = nullptr;
     {

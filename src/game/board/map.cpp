@@ -91,7 +91,7 @@ void Map::update() {
             GameStatic::SaveGame();
             _saveGameFirstTime = true;
         }
-        if (mapState == MapState::playing && !_isGameOver && !checking_paire && checkGameOver()) _isGameOver = true;
+        if (mapState == MapState::playing && !_isGameOver) updateLogicAutoGen();
     }
 }
 
@@ -390,6 +390,11 @@ engine::RoutineHandle Map::end_update_map() {
 }
 
 // ---------------------------------------------------------------- stuck and lost
+
+void Map::updateLogicAutoGen() {
+    if (checking_paire) return;
+    if (checkGameOver()) _isGameOver = true;
+}
 
 void Map::gameOver(bool timeOver) {
     (void)timeOver;

@@ -105,6 +105,9 @@ public:
     engine::RoutineHandle updateLogicLevel();
     engine::RoutineHandle end_update_map();
 
+    // The end check of every playing frame: a board with fewer than two tiles is over.
+    void updateLogicAutoGen();
+
     // The board is stuck or lost.
     void gameOver(bool timeOver);
     void ShowRecoverLifePopup();
