@@ -117,8 +117,11 @@ bool ScriptRunner::beforeFrame(engine::Engine& engine, double dt) {
             continue;
         }
         if (!run(c, engine)) return false;
-        // A tap or key needs its own frame to be seen.
-        if (c.kind == ScriptCommand::Kind::Tap || c.kind == ScriptCommand::Kind::Key) break;
+        // A tap or key needs its own frame to be seen, and a picture shows the
+        // frame as the commands before it left it.
+        if (c.kind == ScriptCommand::Kind::Tap || c.kind == ScriptCommand::Kind::Key ||
+            c.kind == ScriptCommand::Kind::Screenshot)
+            break;
     }
     return true;
 }
