@@ -287,6 +287,23 @@ TEST_F(BoardTest, ADisappearingTileCannotBeSelected) {
     EXPECT_FALSE(map->POS1);
 }
 
+TEST_F(BoardTest, ASingleTileEatsItselfAway) {
+    step(); // the views start
+    Zorbit* z = map->getZorbitClass(9, 5);
+    Ref<GameObject> obj = z->gameObject()->ref();
+    z->Eat();
+    EXPECT_EQ(z->getState(), Const::StateDisappearing);
+    EXPECT_EQ(map->mapState, MapState::eating);
+    step();
+    EXPECT_EQ(z->animator()->currentStateName(), "Dissapear");
+    run(0.45);
+    EXPECT_FALSE(obj);
+    EXPECT_TRUE(map->MAP.isEmpty(9, 5));
+    EXPECT_EQ(map->mapState, MapState::playing);
+    run(0.2);
+    EXPECT_EQ(map->numberZorbitRemain, 119);
+}
+
 TEST_F(BoardTest, ShuffleKeepsViewsAndGridTogether) {
     std::multiset<int> kinds;
     for (int r = 1; r <= 15; ++r)
