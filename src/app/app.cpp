@@ -10,6 +10,8 @@
 
 #include "app/gallery_scene.h"
 #include "app/script.h"
+#include "game/level/game_config.h"
+#include "game/progress/game_static.h"
 #include "game/progress/save.h"
 #include "game/scenes/gameplay_scene.h"
 #include "engine/data_dir.h"
@@ -110,6 +112,8 @@ std::optional<int> App::start() {
         std::cerr << "twinpath: no scene named \"" << scene << "\" (scenes: " << names << ")\n";
         return 2;
     }
+    // Started straight on the board, without the menu: a run over every level.
+    if (scene == game::GamePlaySceneName && game::GameStatic::MaxLevel == 0) game::GameStatic::MaxLevel = game::GameConfig::MaxLevel;
     _engine->scenes().loadScene(scene);
     return std::nullopt;
 }

@@ -28,5 +28,7 @@ int runPrefs(const std::vector<std::string>& args);
 int runPath(const std::vector<std::string>& args);
 int runMoves(const std::vector<std::string>& args);
 int runDeal(const std::vector<std::string>& args);
+int runLevel(const std::vector<std::string>& args);
+int runShift(const std::vector<std::string>& args);
 
 } // namespace lab

@@ -21,6 +21,13 @@ const Command Commands[] = {
     {"deal", "--level N [--seed S]", "a freshly dealt board, as a saved board",
      "  --level N        the level the deal is for (1 to 300)\n"
      "  --seed S         seed of the random source (default 1)\n", runDeal},
+    {"level", "N|FILE", "a level's shifting rules, as the game loads them",
+     "  N                a level number (past 300: the \"max\" rules)\n"
+     "  FILE             a level file (JSON), or - for standard input\n", runLevel},
+    {"shift", "BOARD N|FILE R1 C1 R2 C2", "a removed pair and the board after the level's shifting",
+     "  BOARD            a saved board (JSON file, or - for standard input)\n"
+     "  N|FILE           the level whose rules apply\n"
+     "  R1 C1 R2 C2      the removed cells, first and second; both must hold tiles\n", runShift},
 };
 
 bool isHelp(const std::string& a) { return a == "--help" || a == "-h"; }

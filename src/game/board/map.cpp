@@ -9,6 +9,8 @@
 #include "engine/log.h"
 #include "game/board/zorbit.h"
 #include "game/level/game_config.h"
+#include "game/level/logic_level.h"
+#include "game/level/time_bar.h"
 #include "game/progress/game_static.h"
 
 namespace game {
@@ -67,6 +69,7 @@ void Map::start() {
     prefap_wuggle = "item";
     _path.clearPath();
     LMap(row, col);
+    if (logicLevel) logicLevel->setLevel(GameStatic::CurrentLevel);
     _randomMap();
 }
 
@@ -326,6 +329,7 @@ void Map::CheckPair(const Vec2& pos) {
     POS2 = pos;
     bool sameKind = !POS1 || MAP.at(*POS1) == MAP.at(*POS2);
     if (sameKind && checkPaired(POS1, POS2, true)) {
+        if (logicLevel) logicLevel->SetScore(logicLevel->getScore() + nextScore);
         eat(*POS1, *POS2);
         return;
     }
@@ -364,12 +368,25 @@ void Map::updateMap() {
     changeState(MapState::result);
     DeSelect();
     _path.clearPath();
+    if (logicLevel) {
+        int32_t b = logicLevel->GetScoreBonus();
+        bool last = GameStatic::CurrentLevel == GameStatic::MaxLevel;
+        logicLevel->SetScore(logicLevel->getScore() + b + (last ? GameConfig::BonusVictory : 0));
+    }
 }
 
 engine::RoutineHandle Map::updateLogicLevel() {
     return startRoutine(engine::Sequence()
                             .wait(static_cast<double>(time().deltaTime()))
-                            .then([this] { end_update_map(); })
+                            .then([this] {
+                                if (logicLevel) {
+                                    // Still the removed pair: taps are locked.
+                                    if (POS1) logicLevel->ListPosNeedUpdate.push_back(*POS1);
+                                    if (POS2) logicLevel->ListPosNeedUpdate.push_back(*POS2);
+                                    logicLevel->UpdateMap();
+                                }
+                                end_update_map();
+                            })
                             .build());
 }
 

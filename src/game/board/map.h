@@ -17,6 +17,8 @@
 
 namespace game {
 
+class LogicLevel;
+class TimeBar;
 class Zorbit;
 
 class Map : public engine::Component {
@@ -44,6 +46,9 @@ public:
     float currentTime = 0;
     float _countSaveGameTime = 0;
     bool _saveGameFirstTime = false;
+    // Scene references.
+    LogicLevel* logicLevel = nullptr;
+    TimeBar* timeBar = nullptr;
 
     ~Map() override;
 

@@ -5,6 +5,14 @@
 
 namespace game {
 
+namespace {
+// Debug mode is the ads facade's; without one the game is not in debug mode.
+constexpr bool IsDebug = false;
+} // namespace
+
+int32_t GameConfig::ItemBonusStart() { return IsDebug ? 100 : 5; }
+int32_t GameConfig::ItemBonusReward() { return IsDebug ? 100 : 2; }
+
 bool GameConfig::UseClassicItem(engine::Engine& engine) {
     engine::Services& os = engine.services();
     if (os.systemLanguage() == "vi") return true;

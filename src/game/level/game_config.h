@@ -27,6 +27,9 @@ struct GameConfig {
     // The vertical offset of the board in world units, chosen from the screen's shape.
     static inline float ValuePositionYBottom = 20.f;
 
+    // Items a new player starts with, and a rewarded video's gift (more in debug mode).
+    static int32_t ItemBonusStart();
+    static int32_t ItemBonusReward();
     // Whether the tile view shows the classic picture set ("c") rather than "h".
     static bool UseClassicItem(engine::Engine& engine);
 };

@@ -10,6 +10,9 @@
 #include "engine/renderers.h"
 #include "game/board/map.h"
 #include "game/board/zorbit.h"
+#include "game/level/logic_level.h"
+#include "game/level/time_bar.h"
+#include "engine/ui.h"
 #include "game/progress/game_static.h"
 
 namespace game {
@@ -169,8 +172,41 @@ void registerGamePlayScene(Engine& engine) {
                         cache->sprites.push_back(s);
             cacheObj->addComponent<TileSpriteCache>();
 
+            // The level's countdown, shown as a bar along the top.
+            GameObject* canvasObj = engine.createObject("Canvas");
+            canvasObj->addComponent<RectTransform>();
+            canvasObj->addComponent<Canvas>();
+            engine.resources().setSpriteBorder("Images/ui/rounded", 24, 24, 24, 24);
+            auto* track = engine.createObject("TimeBar", canvasObj)->addComponent<RectTransform>();
+            track->anchorMin = track->anchorMax = {0.5f, 1};
+            track->anchoredPosition = {0, -78};
+            track->sizeDelta = {880, 44};
+            Image* trackImage = track->gameObject()->addComponent<Image>();
+            trackImage->sprite = engine.resources().loadSprite("Images/ui/rounded");
+            trackImage->type = Image::Type::Sliced;
+            trackImage->pixelsPerUnitMultiplier = 0.9f;
+            trackImage->color = Color(0.05f, 0.08f, 0.2f, 0.55f);
+            auto* fill = engine.createObject("Fill", track->gameObject())->addComponent<RectTransform>();
+            fill->stretchToParent();
+            fill->sizeDelta = {-16, -16};
+            Image* fillImage = fill->gameObject()->addComponent<Image>();
+            fillImage->type = Image::Type::Filled;
+            fillImage->fillMethod = Image::FillMethod::Horizontal;
+            fillImage->color = Color::rgb(120, 232, 170);
+            TimeBar* timer = track->gameObject()->addComponent<TimeBar>();
+            timer->fillImage = fillImage;
+            GameStatic::TimeBar = timer;
+
+            GameObject* levelObj = engine.createObject("LogicLevel");
+            LogicLevel* logic = levelObj->addComponent<LogicLevel>();
+            logic->timeBar = timer;
+
             GameObject* board = engine.createObject("Map");
-            GameStatic::Map = board->addComponent<Map>();
+            Map* map = board->addComponent<Map>();
+            map->logicLevel = logic;
+            map->timeBar = timer;
+            logic->map = map;
+            GameStatic::Map = map;
         },
         preload);
 }

@@ -1,0 +1,99 @@
+#include "game/level/level_data.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+
+#include "engine/log.h"
+#include "engine/resources.h"
+#include "game/level/string_utils.h"
+#include "game/progress/game_static.h"
+
+namespace game {
+
+using nlohmann::json;
+
+namespace {
+// An integer written as a JSON number or as a string of decimal digits.
+std::optional<int64_t> readInteger(const json& v) {
+    if (v.is_number_integer()) return v.get<int64_t>();
+    if (!v.is_string()) return std::nullopt;
+    const std::string& s = v.get_ref<const std::string&>();
+    if (s.empty() || s.size() > 10) return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    long long n = std::strtoll(s.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0') return std::nullopt;
+    return n;
+}
+
+int32_t requireInteger(const json& parent, const char* key) {
+    if (!parent.is_object() || !parent.contains(key)) throw std::runtime_error(std::string("no \"") + key + "\"");
+    auto v = readInteger(parent.at(key));
+    if (!v || *v < INT32_MIN || *v > INT32_MAX) throw std::runtime_error(std::string("\"") + key + "\" is not an integer");
+    return static_cast<int32_t>(*v);
+}
+
+Vec2 readCell(const json& rule, const char* key) {
+    if (!rule.contains(key)) throw std::runtime_error(std::string("no \"") + key + "\"");
+    const json& cell = rule.at(key);
+    return Vec2(requireInteger(cell, StringUtils::Row), requireInteger(cell, StringUtils::Col));
+}
+
+// The inner cells, where tiles stand.
+constexpr int32_t InnerRowMin = 1, InnerRowMax = 15, InnerColMin = 1, InnerColMax = 8;
+} // namespace
+
+std::string LevelData::resourcePath(int32_t level) {
+    return level > GameStatic::MaxLevel ? std::string("Level/max") : "Level/Data/" + std::to_string(level);
+}
+
+LevelData::LevelData(engine::Resources& resources, int32_t level) {
+    engine::Log::info(Tag, "level :: " + std::to_string(level) + " - maxLevel :: " + std::to_string(GameStatic::MaxLevel));
+    std::string path = resourcePath(level);
+    auto text = resources.loadText(path);
+    if (!text) {
+        engine::Log::error(Tag, "level rules \"" + path + "\" unreadable: the level has no shifting");
+        return;
+    }
+    ListConstraint = parse(*text, path);
+}
+
+std::vector<ConstraintData> LevelData::parse(const std::string& text, const std::string& source, std::string* error) {
+    std::vector<ConstraintData> rules;
+    try {
+        json root = json::parse(text);
+        if (!root.is_object()) throw std::runtime_error("not a JSON object");
+        if (!root.contains(StringUtils::Constraint)) return rules;
+        const json& info = root.at(StringUtils::Constraint);
+        if (!info.is_array()) throw std::runtime_error("\"info\" is not an array");
+        for (size_t i = 0; i < info.size(); ++i) {
+            const json& rule = info[i];
+            int32_t direction = requireInteger(rule, StringUtils::Direction);
+            ConstraintData read(direction, readCell(rule, StringUtils::Cell1), readCell(rule, StringUtils::Cell2));
+            int32_t r0 = std::max(read.rmin(), InnerRowMin), r1 = std::min(read.rmax(), InnerRowMax);
+            int32_t c0 = std::max(read.cmin(), InnerColMin), c1 = std::min(read.cmax(), InnerColMax);
+            std::string which = source + " rule " + std::to_string(i + 1);
+            if (r0 > r1 || c0 > c1) {
+                engine::Log::warn(LevelData::Tag, which + " lies outside the board's tiles: dropped");
+                continue;
+            }
+            if (r0 != read.rmin() || r1 != read.rmax() || c0 != read.cmin() || c1 != read.cmax()) {
+                engine::Log::warn(LevelData::Tag, which + " reaches outside the board's tiles: clipped to rows " +
+                                                      std::to_string(r0) + "-" + std::to_string(r1) + ", columns " +
+                                                      std::to_string(c0) + "-" + std::to_string(c1));
+                rules.emplace_back(direction, Vec2(r0, c0), Vec2(r1, c1));
+            } else {
+                rules.push_back(read);
+            }
+        }
+    } catch (const std::exception& ex) {
+        engine::Log::error(LevelData::Tag, "level rules \"" + source + "\" do not read: " + ex.what());
+        if (error) *error = ex.what();
+    }
+    return rules;
+}
+
+} // namespace game

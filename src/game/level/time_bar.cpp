@@ -1,0 +1,39 @@
+#include "game/level/time_bar.h"
+
+#include "engine/log.h"
+#include "engine/time.h"
+#include "engine/ui.h"
+#include "game/board/map.h"
+
+namespace game {
+
+void TimeBar::startBar(float time) { startBar(time, time); }
+
+void TimeBar::startBar(float totalTime, float currentTime) {
+    _totalTime = totalTime;
+    _currentTime = currentTime;
+    _isRun = true;
+    _numStar = 3;
+    _isTrigger1MinSound = false;
+}
+
+void TimeBar::timeOut() {
+    _numStar = 0;
+    if (Map::ins) Map::ins->gameOver(true);
+}
+
+void TimeBar::update() {
+    if (!_isRun) return;
+    _currentTime -= time().smoothDeltaTime();
+    if (_currentTime < 60 && !_isTrigger1MinSound) {
+        _isTrigger1MinSound = true;
+        engine::Log::debug("play_time_over_in_1_min");
+    }
+    if (fillImage) fillImage->fillAmount = _totalTime != 0 ? _currentTime / _totalTime : 0;
+    if (_currentTime <= 0) {
+        _isRun = false;
+        timeOut();
+    }
+}
+
+} // namespace game
