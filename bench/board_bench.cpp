@@ -60,3 +60,26 @@ void BM_PairCheckRecorded(benchmark::State& state) {
 BENCHMARK(BM_PairCheckRecorded)->Unit(benchmark::kNanosecond);
 
 } // namespace
+
+#include "game/level/shift_rules.h"
+#include "level_design.h"
+
+namespace {
+
+// One removed pair under one of the hardest levels' rules, on a full board.
+void BM_ShiftPairHardLevel(benchmark::State& state) {
+    game::BoardGrid full = dealtBoard(250, 3);
+    std::vector<game::ConstraintData> rules;
+    for (const auto& r : level_design::levelRules(241))
+        rules.emplace_back(r.direction, game::Vec2(r.row1, r.col1), game::Vec2(r.row2, r.col2));
+    state.counters["rules"] = static_cast<double>(rules.size());
+    for (auto _ : state) {
+        game::BoardGrid g = full; // a copy of 170 kinds: small beside the passes
+        g.set(6, 3, game::BoardGrid::Empty);
+        g.set(9, 5, game::BoardGrid::Empty);
+        benchmark::DoNotOptimize(game::applyRules(g, rules, {game::Vec2(6, 3), game::Vec2(9, 5)}));
+    }
+}
+BENCHMARK(BM_ShiftPairHardLevel)->Unit(benchmark::kNanosecond);
+
+} // namespace

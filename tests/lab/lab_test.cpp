@@ -228,6 +228,63 @@ TEST(LabBoard, BadBoardsAndCellsExitWithTwoAndOneLine) {
     }
 }
 
+TEST(LabLevel, LevelPrintsTheRulesAsLoaded) {
+    LabRun r = runLab({"level", "16"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(r.out),
+              nlohmann::json::parse(R"({"rules":[{"direction":3,"cell1":[1,1],"cell2":[15,8]}]})"));
+    EXPECT_EQ(nlohmann::json::parse(runLab({"level", "2"}).out)["rules"], nlohmann::json::array());
+    // A file with a rule reaching into the ring: clipped, and said so on standard error.
+    r = runLab({"level", "-"}, R"({"info":[{"direction":"2","cell1":{"row":0,"col":3},"cell2":{"row":"4","col":9}}]})");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(r.out)["rules"], nlohmann::json::parse(R"([{"direction":2,"cell1":[1,3],"cell2":[4,8]}])"));
+    EXPECT_NE(r.err.find("clipped"), std::string::npos);
+}
+
+TEST(LabLevel, ShiftRemovesThePairAndPacks) {
+    // Level 7 packs every row to the left.
+    LabRun r = runLab({"shift", "-", "7", "5", "2", "5", "6"}, boardText({{5, 1, 1}, {5, 2, 2}, {5, 4, 4}, {5, 6, 2}, {5, 8, 8}}));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["drop_sounds"], 1);
+    std::vector<std::string> row;
+    for (int c = 1; c <= 8; ++c) row.push_back(j["map_data"]["5"][std::to_string(c)]);
+    EXPECT_EQ(row, (std::vector<std::string>{"1", "4", "8", "-1", "-1", "-1", "-1", "-1"}));
+    EXPECT_EQ(j["current_time"], "700");
+
+    // On a dealt board: a level without rules moves nothing.
+    LabRun deal = runLab({"deal", "--level", "3", "--seed", "8"});
+    LabRun still = runLab({"shift", "-", "3", "1", "1", "15", "8"}, deal.out);
+    ASSERT_EQ(still.exitCode, 0) << still.err;
+    auto after = nlohmann::json::parse(still.out);
+    EXPECT_EQ(after["drop_sounds"], 0);
+    EXPECT_EQ(after["map_data"]["1"]["1"], "-1");
+    EXPECT_EQ(after["map_data"]["2"]["1"], nlohmann::json::parse(deal.out)["map_data"]["2"]["1"]);
+}
+
+TEST(LabLevel, BadLevelsAndCellsExitWithTwo) {
+    struct Case { std::vector<std::string> args; std::string input; std::string fragment; };
+    const std::string board = boardText({{5, 1, 1}, {5, 2, 1}});
+    const Case cases[] = {
+        {{"level", "0"}, "", "not a level"},
+        {{"level", "-"}, "{broken", "does not read"},
+        {{"level", "/nonexistent/level.json"}, "", "cannot read"},
+        {{"level"}, "", "level needs"},
+        {{"shift", "-", "7", "5", "1", "5", "3"}, board, "holds no tile"},
+        {{"shift", "-", "7", "5", "1", "5", "1"}, board, "same"},
+        {{"shift", "-", "7", "0", "1", "5", "2"}, board, "holds no tile"},
+        {{"shift", "-", "0", "5", "1", "5", "2"}, board, "not a level"},
+        {{"shift", "-", "7", "5", "1"}, board, "shift needs"},
+    };
+    for (const Case& c : cases) {
+        LabRun r = runLab(c.args, c.input);
+        EXPECT_EQ(r.exitCode, 2) << testing::PrintToString(c.args);
+        EXPECT_TRUE(r.out.empty()) << testing::PrintToString(c.args);
+        EXPECT_NE(r.err.find(c.fragment), std::string::npos) << testing::PrintToString(c.args) << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
 } // namespace
 
 #endif

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "game/level/level_data.h"
+#include "game/progress/game_static.h"
+#include "level_design.h"
+
+using namespace game;
+
+namespace {
+
+TEST(LevelLoader, ReadsRulesAndSurvivesBadText) {
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<ConstraintData> rules;
+        const char* log; // a fragment the log must hold, or ""
+    };
+    auto r = [](int d, int r1, int c1, int r2, int c2) { return ConstraintData(d, Vec2(r1, c1), Vec2(r2, c2)); };
+    const Case cases[] = {
+        {"numbers", R"({"info":[{"direction":1,"cell1":{"row":1,"col":1},"cell2":{"row":15,"col":8}}]})", {r(1, 1, 1, 15, 8)}, ""},
+        {"digit strings", R"({"info":[{"direction":"4","cell1":{"row":"2","col":"3"},"cell2":{"row":"9","col":"5"}}]})",
+         {r(4, 2, 3, 9, 5)}, ""},
+        {"empty info", R"({"info":[]})", {}, ""},
+        {"no info", R"({"other": 1})", {}, ""},
+        {"not JSON", "level seven", {}, "do not read"},
+        {"a bad rule after a good one",
+         R"({"info":[{"direction":2,"cell1":{"row":1,"col":1},"cell2":{"row":3,"col":3}},{"direction":"two"}]})",
+         {r(2, 1, 1, 3, 3)}, "do not read"},
+        {"clipped to the tiles", R"({"info":[{"direction":3,"cell1":{"row":0,"col":0},"cell2":{"row":16,"col":9}}]})",
+         {r(3, 1, 1, 15, 8)}, "clipped to rows 1-15, columns 1-8"},
+        {"nothing inside: dropped", R"({"info":[{"direction":3,"cell1":{"row":0,"col":2},"cell2":{"row":0,"col":6}}]})", {},
+         "dropped"},
+        {"far outside: dropped", R"({"info":[{"direction":1,"cell1":{"row":-40,"col":2},"cell2":{"row":-30,"col":99}}]})", {},
+         "dropped"},
+        {"another direction is kept", R"({"info":[{"direction":7,"cell1":{"row":2,"col":2},"cell2":{"row":4,"col":4}}]})",
+         {r(7, 2, 2, 4, 4)}, ""},
+    };
+    for (const Case& c : cases) {
+        engine::LogCapture capture;
+        EXPECT_EQ(LevelData::parse(c.text, "test"), c.rules) << c.name;
+        if (*c.log) {
+            EXPECT_TRUE(capture.contains(c.log)) << c.name;
+        } else {
+            EXPECT_TRUE(capture.lines().empty()) << c.name;
+        }
+    }
+}
+
+// Every level file the game ships loads cleanly and says what the design says.
+TEST(LevelContent, EveryLevelFileMatchesTheDesign) {
+    engine::Engine engine(engine::EngineConfig{TWINPATH_ASSET_DIR, 1});
+    int saved = GameStatic::MaxLevel;
+    GameStatic::MaxLevel = 300;
+    std::set<int> directions;
+    int withRules = 0, maxRules = 0;
+    for (int level = 1; level <= 301; ++level) {
+        engine::LogCapture capture;
+        LevelData data(engine.resources(), level);
+        EXPECT_EQ(capture.count("Resources"), 0) << "level " << level;
+        EXPECT_EQ(capture.count("GameLevel: level ::"), 1) << "level " << level;
+        EXPECT_EQ(capture.lines().size(), 1u) << "level " << level << ": " << capture.lines().back();
+        std::vector<ConstraintData> design;
+        for (const auto& r : level_design::levelRules(level))
+            design.emplace_back(r.direction, Vec2(r.row1, r.col1), Vec2(r.row2, r.col2));
+        EXPECT_EQ(data.ListConstraint, design) << "level " << level;
+        for (const auto& r : data.ListConstraint) {
+            EXPECT_GE(r.rmin(), 1);
+            EXPECT_LE(r.rmax(), 15);
+            EXPECT_GE(r.cmin(), 1);
+            EXPECT_LE(r.cmax(), 8);
+            EXPECT_GE(r.direction, 1);
+            EXPECT_LE(r.direction, 4);
+            directions.insert(r.direction);
+        }
+        withRules += !data.ListConstraint.empty();
+        maxRules = std::max(maxRules, static_cast<int>(data.ListConstraint.size()));
+        if (level <= 5) {
+            EXPECT_TRUE(data.ListConstraint.empty()) << "the first levels do not shift";
+        }
+    }
+    GameStatic::MaxLevel = saved;
+    EXPECT_EQ(directions.size(), 4u);
+    EXPECT_GT(withRules, 280);
+    EXPECT_GE(maxRules, 8);
+}
+
+} // namespace

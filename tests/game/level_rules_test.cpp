@@ -1,0 +1,149 @@
+// The level rules on the board scene: setting up a level, the score, the
+// timer, and a removal shifting the board through the tile views.
+#include <gtest/gtest.h>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "game/board/map.h"
+#include "game/board/zorbit.h"
+#include "game/level/game_config.h"
+#include "game/level/logic_level.h"
+#include "game/level/time_bar.h"
+#include "game/progress/game_static.h"
+#include "game/progress/save.h"
+#include "game/scenes/gameplay_scene.h"
+
+using namespace engine;
+using namespace game;
+
+namespace {
+
+class LevelRulesTest : public ::testing::Test {
+protected:
+    Engine engine{EngineConfig{TWINPATH_ASSET_DIR, 5}};
+    std::unique_ptr<Prefs> store = Prefs::openInMemory();
+    Map* map = nullptr;
+    LogicLevel* logic = nullptr;
+    TimeBar* timer = nullptr;
+
+    void SetUp() override {
+        GameStatic::CurrentLevel = 1;
+        GameStatic::CurrentScore = 0;
+        GameStatic::MaxLevel = 300;
+        GameStatic::MapData.reset();
+        Save::setStore(store.get());
+        registerGamePlayScene(engine);
+        engine.scenes().loadScene(GamePlaySceneName);
+        step(2);
+        map = Map::ins;
+        ASSERT_NE(map, nullptr);
+        logic = map->logicLevel;
+        timer = map->timeBar;
+        ASSERT_TRUE(logic && timer);
+    }
+    void TearDown() override {
+        engine.scenes().unloadAll();
+        Save::setStore(nullptr);
+        GameStatic::MaxLevel = 0;
+        GameStatic::MapData.reset();
+    }
+    void step(int n = 1) {
+        for (int i = 0; i < n; ++i) engine.frame(1.0 / 60.0);
+    }
+    void run(double seconds) { step(static_cast<int>(seconds * 60 + 0.5)); }
+};
+
+TEST_F(LevelRulesTest, StartingALevelClampsItAndStartsTheTimer) {
+    EXPECT_EQ(logic->getLevel(), 1);
+    EXPECT_TRUE(timer->isRunning());
+    EXPECT_FLOAT_EQ(timer->totalTime(), 720.f);
+    GameStatic::CurrentScore = 1230;
+    logic->setLevel(301);
+    EXPECT_EQ(logic->getLevel(), 300);
+    EXPECT_EQ(GameStatic::CurrentLevel, 300);
+    EXPECT_EQ(logic->getScore(), 1230) << "the score runs on from level to level";
+    EXPECT_EQ(logic->levelData().ListConstraint.size(), LevelData::parse(*engine.resources().loadText("Level/Data/300"), "").size());
+
+    GameStatic::MapData = nlohmann::json::parse(R"({"map_data": {}, "current_time": "412"})");
+    logic->setLevel(17);
+    EXPECT_EQ(timer->getTimeRemain(), 412);
+    EXPECT_FLOAT_EQ(timer->totalTime(), 720.f);
+}
+
+TEST_F(LevelRulesTest, TheBonusCountsTheSecondsAbove320) {
+    struct Case { float remain; int bonus; };
+    for (Case c : {Case{500, 720}, Case{320, 0}, Case{319, 0}, Case{720, 1600}, Case{320.9f, 0}, Case{0, 0}}) {
+        timer->startBar(720, c.remain);
+        EXPECT_EQ(logic->GetScoreBonus(), c.bonus) << c.remain;
+    }
+    logic->SetScore(40);
+    logic->updateScore(10);
+    EXPECT_EQ(logic->getScore(), 50);
+    EXPECT_EQ(GameStatic::CurrentScore, 50);
+    EXPECT_EQ(GameConfig::ItemBonusStart(), 5);
+    EXPECT_EQ(GameConfig::ItemBonusReward(), 2);
+}
+
+TEST_F(LevelRulesTest, TheTimerWarnsOnceUnderAMinuteAndEndsTheLevelAtZero) {
+    timer->startBar(720, 60.f + 1.f / 60.f);
+    step(); // exactly 60.0 left: not yet
+    EXPECT_NEAR(timer->currentTime(), 60.f, 1e-4f);
+    EXPECT_FALSE(timer->warned());
+    step();
+    EXPECT_TRUE(timer->warned());
+    timer->pause();
+    float held = timer->currentTime();
+    run(1.0);
+    EXPECT_EQ(timer->currentTime(), held) << "paused: no time passes";
+    timer->continueRun();
+    step();
+    EXPECT_TRUE(timer->warned()) << "still the one warning";
+
+    timer->startBar(720, 45);
+    EXPECT_FALSE(timer->warned());
+    step();
+    EXPECT_TRUE(timer->warned()) << "a continued game under a minute warns on its first frame";
+
+    timer->startBar(720, 0.9f);
+    EXPECT_EQ(timer->getTimeRemain(), 0);
+    EXPECT_EQ(timer->getNumStar(), 3);
+    run(1.0);
+    EXPECT_FALSE(timer->isRunning());
+    EXPECT_EQ(timer->getNumStar(), 0);
+    EXPECT_TRUE(map->_isGameOver);
+    EXPECT_EQ(map->mapState, MapState::result);
+}
+
+TEST_F(LevelRulesTest, AMatchedPairShiftsTheBoardThroughTheTileViews) {
+    // The top row packs to the left after each removal in it.
+    LevelData rules;
+    rules.ListConstraint = {ConstraintData(Const::DirectionLeft, Vec2(15, 1), Vec2(15, 8))};
+    logic->setLevelData(rules);
+    Zorbit* a = map->getZorbitClass(15, 2);
+    Zorbit* b = map->getZorbitClass(15, 3);
+    map->changeZorbit(b, a->id, Vec2(15, 3));
+    int first = map->MAP.at(15, 1);
+    int dropsBefore = logic->dropSoundsStarted();
+    map->Select(Vec2(15, 2));
+    map->Select(Vec2(15, 3));
+    EXPECT_EQ(map->mapState, MapState::eating);
+    EXPECT_EQ(logic->getScore(), 10) << "ten points at once";
+    run(0.7);
+    EXPECT_EQ(map->mapState, MapState::playing);
+    EXPECT_EQ(map->MAP.at(15, 1), first);
+    EXPECT_NE(map->MAP.at(15, 6), BoardGrid::Empty);
+    EXPECT_EQ(map->MAP.at(15, 7), BoardGrid::Empty);
+    EXPECT_EQ(map->MAP.at(15, 8), BoardGrid::Empty);
+    EXPECT_EQ(logic->dropSoundsStarted() - dropsBefore, 1) << "the second cell's pass finds the row packed";
+    EXPECT_TRUE(logic->ListPosNeedUpdate.empty());
+    for (int c = 1; c <= 6; ++c) {
+        Zorbit* z = map->getZorbitClass(15, c);
+        ASSERT_NE(z, nullptr) << c;
+        EXPECT_EQ(z->id, map->MAP.at(15, c));
+        EXPECT_EQ(z->POS, Vec2(15, c));
+        EXPECT_NEAR(z->gameObject()->position().x, map->POS(15, c).x, 1e-3f) << "slid into place";
+    }
+}
+
+} // namespace
