@@ -11,6 +11,7 @@
 #include "game/board/map.h"
 #include "game/board/zorbit.h"
 #include "game/level/logic_level.h"
+#include "game/level/game_config.h"
 #include "game/level/time_bar.h"
 #include "engine/ui.h"
 #include "game/progress/game_static.h"
@@ -45,6 +46,25 @@ public:
 
 private:
     float _t = 0;
+};
+
+// Draws the timer's fill as a rounded bar as wide as the time left, turning
+// from mint to amber to coral as the level runs out.
+class TimeFillLook : public Component {
+public:
+    Image* image = nullptr;
+    void lateUpdate() override {
+        if (!image) return;
+        float f = clamp01(image->fillAmount);
+        if (auto* rt = gameObject()->rectTransform()) rt->anchorMax.x = f;
+        const Color mint = Color::rgb(120, 232, 170), amber = Color::rgb(255, 200, 90), coral = Color::rgb(255, 110, 100);
+        auto mix = [](Color a, Color b, float t) {
+            return Color{lerp(a.r, b.r, t), lerp(a.g, b.g, t), lerp(a.b, b.b, t), 1.f};
+        };
+        float left = f * Const::TimeDead;
+        image->color = left > 240 ? mint : left > 60 ? mix(amber, mint, (left - 60) / 180) : coral;
+        image->setEnabled(f > 0);
+    }
 };
 
 Zorbit* tileOf(GameObject& o) { return o.getComponent<Zorbit>(); }
@@ -187,12 +207,17 @@ void registerGamePlayScene(Engine& engine) {
             trackImage->pixelsPerUnitMultiplier = 0.9f;
             trackImage->color = Color(0.05f, 0.08f, 0.2f, 0.55f);
             auto* fill = engine.createObject("Fill", track->gameObject())->addComponent<RectTransform>();
-            fill->stretchToParent();
+            fill->anchorMin = {0, 0};
+            fill->anchorMax = {1, 1};
+            fill->pivot = {0, 0.5f};
+            fill->anchoredPosition = {8, 0};
             fill->sizeDelta = {-16, -16};
             Image* fillImage = fill->gameObject()->addComponent<Image>();
-            fillImage->type = Image::Type::Filled;
-            fillImage->fillMethod = Image::FillMethod::Horizontal;
+            fillImage->sprite = engine.resources().loadSprite("Images/ui/rounded");
+            fillImage->type = Image::Type::Sliced;
+            fillImage->pixelsPerUnitMultiplier = 0.55f;
             fillImage->color = Color::rgb(120, 232, 170);
+            fill->gameObject()->addComponent<TimeFillLook>()->image = fillImage;
             TimeBar* timer = track->gameObject()->addComponent<TimeBar>();
             timer->fillImage = fillImage;
             GameStatic::TimeBar = timer;
