@@ -112,6 +112,8 @@ std::optional<int> App::start() {
         std::cerr << "twinpath: no scene named \"" << scene << "\" (scenes: " << names << ")\n";
         return 2;
     }
+    if (_o.newGame) game::GameStatic::LoadNewGameRegular();
+    if (_o.continueGame) game::GameStatic::LoadOldGameRegular();
     // Started straight on the board, without the menu: a run over every level.
     if (scene == game::GamePlaySceneName && game::GameStatic::MaxLevel == 0) game::GameStatic::MaxLevel = game::GameConfig::MaxLevel;
     _engine->scenes().loadScene(scene);

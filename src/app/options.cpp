@@ -42,6 +42,8 @@ std::string usageText() {
            "  --script FILE      play the commands in FILE (see the README)\n"
            "  --scene NAME       start in the scene NAME\n"
            "  --lang CODE        use this language instead of the system's (en, vi, ...)\n"
+           "  --new-game         start a new game from level 1 on the board\n"
+           "  --continue         continue the saved game\n"
            "  --help             show this text\n"
            "  --version          show the version\n";
 }
@@ -65,6 +67,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         else if (a == "--fullscreen") o.fullscreen = true;
         else if (a == "--headless") o.headless = true;
         else if (a == "--software") o.software = true;
+        else if (a == "--new-game") o.newGame = true;
+        else if (a == "--continue") o.continueGame = true;
         else if (a == "--data-dir") { if (!value(o.dataDir)) return r; }
         else if (a == "--screenshot") { if (!value(o.screenshot)) return r; }
         else if (a == "--script") { if (!value(o.script)) return r; }
@@ -88,6 +92,9 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             return r;
         }
     }
+    if (o.newGame && o.continueGame) r.error = "--new-game and --continue cannot both be given";
+    else if ((o.newGame || o.continueGame) && !o.scene.empty())
+        r.error = std::string(o.newGame ? "--new-game" : "--continue") + " starts on the board; leave out --scene";
     return r;
 }
 

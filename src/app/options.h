@@ -19,6 +19,8 @@ struct AppOptions {
     std::string script;
     std::string scene;
     std::string language;
+    bool newGame = false;  // start a new game on the board
+    bool continueGame = false; // continue the saved game
     bool help = false;
     bool version = false;
 };

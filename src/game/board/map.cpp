@@ -12,6 +12,8 @@
 #include "game/level/logic_level.h"
 #include "game/level/time_bar.h"
 #include "game/progress/game_static.h"
+#include "game/progress/item_controller.h"
+#include "game/progress/save.h"
 
 namespace game {
 
@@ -71,6 +73,45 @@ void Map::start() {
     LMap(row, col);
     if (logicLevel) logicLevel->setLevel(GameStatic::CurrentLevel);
     _randomMap();
+    if (GameStatic::MapData) _loadOldMap(*GameStatic::MapData);
+}
+
+void Map::logLevel(int32_t status) {
+    GameStatic::LOGLevel(ItemController::getNumHintItem(), ItemController::getNumRandomItem(), GameStatic::CurrentLevel,
+                         status, GameStatic::CurrentScore, false);
+}
+
+void Map::_loadOldMap(const nlohmann::json& data) {
+    RemoveHint();
+    Log::debug(":::::MAP DATA :: " + data.dump());
+    // Only whole boards reach here: each inner cell holds a kind from -1 to 35.
+    const auto& rows = data["map_data"];
+    for (int32_t r = row - 2; r >= 1; --r) {
+        for (int32_t c = 1; c <= col - 2; ++c) {
+            const auto& v = rows[std::to_string(r)][std::to_string(c)];
+            int32_t k = v.is_string() ? std::stoi(v.get<std::string>()) : v.get<int32_t>();
+            if (k == BoardGrid::Empty) {
+                RemoveZorbit(Vec2(r, c));
+                continue;
+            }
+            if (Zorbit* z = getZorbitClass(r, c)) {
+                changeZorbit(z, k, Vec2(r, c));
+                MAP.set(r, c, k);
+            } else {
+                AddZorbit(k, r, c); // no tile stood there: make one
+            }
+        }
+    }
+    if (getNumberZorbitCanEat() > 0) {
+        _isResetting = false;
+        reloadUI();
+    } else if (checkGameOver()) {
+        _isGameOver = true;
+        logLevel(0);
+        showRecoverLifePopupDelay();
+    } else {
+        _resetMap();
+    }
 }
 
 void Map::update() {
@@ -215,6 +256,7 @@ void Map::_resetMap() {
     case ShuffleEnd::TooFewTiles:
         _isGameOver = true;
         showRecoverLifePopupDelay();
+        logLevel(0);
         break;
     case ShuffleEnd::GaveUp: gameOver(false); break;
     }
@@ -368,11 +410,15 @@ void Map::updateMap() {
     changeState(MapState::result);
     DeSelect();
     _path.clearPath();
+    bool last = GameStatic::CurrentLevel == GameStatic::MaxLevel;
     if (logicLevel) {
         int32_t b = logicLevel->GetScoreBonus();
-        bool last = GameStatic::CurrentLevel == GameStatic::MaxLevel;
         logicLevel->SetScore(logicLevel->getScore() + b + (last ? GameConfig::BonusVictory : 0));
     }
+    logLevel(1);
+    if (last) GameStatic::EndGame();
+    else GameStatic::SaveGameWithoutMap();
+    Save::countLevelPass();
 }
 
 engine::RoutineHandle Map::updateLogicLevel() {
@@ -397,7 +443,10 @@ engine::RoutineHandle Map::end_update_map() {
                                 GameStatic::SaveGame();
                                 DeSelect();
                                 _path.clearPath();
-                                if (checkGameOver()) _isGameOver = true;
+                                if (checkGameOver()) {
+                                    _isGameOver = true;
+                                    logLevel(0);
+                                }
                                 int32_t n = getNumberZorbitCanEat();
                                 Log::debug("numberZorbitCanEat : " + std::to_string(n));
                                 if (!_isResetting && n == 0 && numberZorbitRemain > 0) StartResetMap();
@@ -410,13 +459,18 @@ engine::RoutineHandle Map::end_update_map() {
 
 void Map::updateLogicAutoGen() {
     if (checking_paire) return;
-    if (checkGameOver()) _isGameOver = true;
+    if (checkGameOver()) {
+        _isGameOver = true;
+        logLevel(0);
+    }
 }
 
 void Map::gameOver(bool timeOver) {
-    (void)timeOver;
+    (void)timeOver; // the text shown is "Time over!" either way
     _isGameOver = true;
+    logLevel(0);
     changeState(MapState::result);
+    GameStatic::EndGame();
 }
 
 void Map::ShowRecoverLifePopup() {

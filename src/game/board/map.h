@@ -3,6 +3,8 @@
 // screen, the mapping of taps to cells, the connection search, the deal, the
 // move count, the shuffle and the tile operations.
 #include <functional>
+
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -109,6 +111,11 @@ public:
     void updateMap();
     engine::RoutineHandle updateLogicLevel();
     engine::RoutineHandle end_update_map();
+
+    // Gives the freshly dealt tiles the kinds of a saved board.
+    void _loadOldMap(const nlohmann::json& data);
+    // The level log entry this board writes: items left, level, status, score.
+    static void logLevel(int32_t status);
 
     // The end check of every playing frame: a board with fewer than two tiles is over.
     void updateLogicAutoGen();

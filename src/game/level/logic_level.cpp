@@ -1,5 +1,8 @@
 #include "game/level/logic_level.h"
 
+#include <cmath>
+#include <cstdlib>
+
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "game/board/map.h"
@@ -89,12 +92,19 @@ void LogicLevel::setLevel(int32_t level) {
     _levelData = LevelData(engine().resources(), level);
     if (timeBar) {
         if (GameStatic::MapData) {
+            // A saved time that is not a number counts as the whole level.
             float current = Const::TimeDead;
             const auto& data = *GameStatic::MapData;
-            if (data.contains("current_time")) {
+            if (data.is_object() && data.contains("current_time")) {
                 const auto& t = data["current_time"];
-                if (t.is_number()) current = t.get<float>();
-                else if (t.is_string()) current = std::strtof(t.get<std::string>().c_str(), nullptr);
+                if (t.is_number()) {
+                    current = t.get<float>();
+                } else if (t.is_string()) {
+                    const std::string& s = t.get_ref<const std::string&>();
+                    char* end = nullptr;
+                    float v = std::strtof(s.c_str(), &end);
+                    if (!s.empty() && *end == '\0' && std::isfinite(v)) current = v;
+                }
             }
             timeBar->startBar(Const::TimeDead, current);
         } else {

@@ -1,8 +1,10 @@
 #include "game/progress/game_static.h"
 
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "game/board/map.h"
 #include "game/level/game_config.h"
+#include "game/progress/item_controller.h"
 #include "game/progress/save.h"
 #include "game/progress/saved_board.h"
 
@@ -15,6 +17,28 @@ bool haveTimer() {
     if (!told) engine::Log::warn("GameStatic", "no level timer: the board is not saved");
     told = true;
     return false;
+}
+
+// The level log's own compact form: "[ {...}, {...} ]", members "key":"value" apart by ", ".
+std::string writeLog(const nlohmann::json& entries) {
+    std::string s = "[ ";
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (i) s += ", ";
+        s += "{";
+        bool first = true;
+        for (const char* key : {"current_score", "hint_remain", "random_remain", "level", "status", "status_name"}) {
+            if (!first) s += ", ";
+            first = false;
+            const auto& e = entries[i];
+            std::string value = e.contains(key) && e[key].is_string() ? e[key].get<std::string>()
+                                : e.contains(key)                    ? e[key].dump()
+                                                                     : std::string();
+            s += nlohmann::json(key).dump() + ":" + nlohmann::json(value).dump();
+        }
+        s += "}";
+    }
+    s += " ]";
+    return s;
 }
 } // namespace
 
@@ -36,6 +60,114 @@ void GameStatic::SaveGameTime() {
         return;
     }
     Save::saveMapData(writeSavedBoard(parsed.board->grid, TimeBar->getTimeRemain()));
+}
+
+void GameStatic::SaveGameWithoutMap() {
+    CurrentLevel += 1;
+    Save::saveLevel(CurrentLevel);
+    Save::saveScore(CurrentScore);
+    Save::saveMapData("");
+    MapData.reset();
+}
+
+void GameStatic::EndGame() {
+    Save::saveMapData("");
+    Save::setContinueStatus(0);
+    Save::saveHighScore(CurrentScore);
+    MapData.reset();
+}
+
+void GameStatic::LoadNewGameRegular() {
+    CurrentLevel = 1;
+    CurrentScore = 0;
+    _countPlayAgain = 0;
+    MapData.reset();
+    MaxLevel = GameConfig::MaxLevel;
+    CurrentHint = CurrentRandom = GameConfig::ItemBonusStart();
+    Save::saveLevel(1);
+    Save::saveScore(0);
+    Save::saveMapData("");
+    Save::setCountPlayAgain(0);
+    ItemController::setHintItem(CurrentHint);
+    ItemController::setRandomItem(CurrentRandom);
+}
+
+std::string GameStatic::savedBoardFault(const nlohmann::json& data) {
+    if (!data.is_object() || !data.contains("map_data") || !data["map_data"].is_object()) return "no \"map_data\" object";
+    const auto& rows = data["map_data"];
+    for (int r = 1; r <= GameConfig::MapStartRow - 2; ++r) {
+        std::string rk = std::to_string(r);
+        if (!rows.contains(rk) || !rows[rk].is_object()) return "row " + rk + " is missing";
+        for (int c = 1; c <= GameConfig::MapStartCol - 2; ++c) {
+            std::string ck = std::to_string(c);
+            if (!rows[rk].contains(ck)) return "cell (" + rk + ", " + ck + ") is missing";
+            const auto& v = rows[rk][ck];
+            long long k = -2;
+            if (v.is_number_integer()) k = v.get<long long>();
+            else if (v.is_string()) {
+                const std::string& s = v.get_ref<const std::string&>();
+                char* end = nullptr;
+                k = s.empty() ? -2 : std::strtoll(s.c_str(), &end, 10);
+                if (!s.empty() && *end != '\0') k = -2;
+            }
+            if (k < -1 || k >= GameConfig::TotalZorbitKind) return "cell (" + rk + ", " + ck + ") holds " + v.dump();
+        }
+    }
+    return {};
+}
+
+void GameStatic::LoadOldGameRegular() {
+    CurrentLevel = Save::getCurrentLevel();
+    CurrentScore = Save::getCurrentScore();
+    CurrentHint = ItemController::getNumHintItem();
+    CurrentRandom = ItemController::getNumRandomItem();
+    _countPlayAgain = Save::getCountPlayAgain();
+    MaxLevel = GameConfig::MaxLevel;
+    std::string text = Save::getMapData();
+    if (text.empty()) return;
+    nlohmann::json data = nlohmann::json::parse(text, nullptr, false);
+    std::string fault = data.is_discarded() ? std::string("not JSON") : savedBoardFault(data);
+    if (!fault.empty()) {
+        // A board that does not read is let go as a whole: the level starts afresh.
+        engine::Log::warn("GameStatic", "the saved board is discarded (" + fault + "): level " +
+                                            std::to_string(CurrentLevel) + " starts on a fresh board");
+        MapData.reset();
+        return;
+    }
+    MapData = std::move(data);
+}
+
+nlohmann::json GameStatic::GetLogLevelData() {
+    std::string text = Save::getLogLevelData();
+    if (text.empty()) return nlohmann::json::array();
+    nlohmann::json log = nlohmann::json::parse(text, nullptr, false);
+    if (log.is_discarded() || !log.is_array()) {
+        engine::Log::warn("GameStatic", "the level log does not read; a new one is started");
+        return nlohmann::json::array();
+    }
+    return log;
+}
+
+void GameStatic::LOGLevel(int32_t hintRemain, int32_t randomRemain, int32_t level, int32_t status, int32_t currentScore,
+                          bool) {
+    nlohmann::json log = GetLogLevelData();
+    nlohmann::ordered_json entry;
+    entry["current_score"] = std::to_string(currentScore);
+    entry["hint_remain"] = std::to_string(hintRemain);
+    entry["random_remain"] = std::to_string(randomRemain);
+    entry["level"] = std::to_string(level);
+    entry["status"] = std::to_string(status);
+    entry["status_name"] = status > 0 ? "Pass" : "Fail";
+    log.push_back(nlohmann::json(entry));
+    // The log is never read back by the game: its newest entries are enough.
+    if (log.size() > LogLevelLimit) log.erase(log.begin(), log.begin() + static_cast<long>(log.size() - LogLevelLimit));
+    std::string text = writeLog(log);
+    engine::Log::debug("logLevel :: " + text);
+    Save::saveLogLevelData(text);
+}
+
+void GameStatic::OpenRateGame(engine::Engine& engine) {
+    engine.services().openUrl("https://play.google.com/store/apps/details?id=" + engine.services().applicationIdentifier());
 }
 
 } // namespace game

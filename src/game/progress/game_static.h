@@ -1,10 +1,17 @@
 #pragma once
-// The game state both scenes share, and the board's save.
+// The game state both scenes share, and every save and load of a game.
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/ref.h"
+
+namespace engine {
+class Engine;
+class GameObject;
+}
 
 namespace game {
 
@@ -22,6 +29,9 @@ class GameStatic {
 public:
     static inline int32_t CurrentLevel = 1;
     static inline int32_t CurrentScore = 0;
+    static inline int32_t CurrentHint = 10;
+    static inline int32_t CurrentRandom = 10;
+    static inline int32_t _countPlayAgain = 0;
     static inline int32_t MaxLevel = 0;
     // The saved board being continued, when there is one.
     static inline std::optional<nlohmann::json> MapData;
@@ -29,12 +39,29 @@ public:
     // Scene references of the board scene, set when it starts.
     static inline ::game::Map* Map = nullptr;
     static inline LevelTimer* TimeBar = nullptr;
+    static inline engine::Ref<engine::GameObject> ToastPool;
 
     // Saves the board in progress with its remaining time, the level and the
     // score, and marks the game as one to continue. Needs the level timer.
     static void SaveGame();
     // Refreshes the remaining time of the saved board, when there is one.
     static void SaveGameTime();
+    // A level was cleared and the next follows: level and score kept, board dropped.
+    static void SaveGameWithoutMap();
+    // The game is over: nothing left to continue; the high score kept.
+    static void EndGame();
+    static void LoadNewGameRegular();
+    static void LoadOldGameRegular();
+    // Appends one result to the level log (the newest 1000 are kept).
+    static void LOGLevel(int32_t hintRemain, int32_t randomRemain, int32_t level, int32_t status, int32_t currentScore,
+                         bool localOnly);
+    static nlohmann::json GetLogLevelData();
+    // The saved-board text refused when it is not a whole board: every inner
+    // cell present and a kind from -1 to 35. The reason, or "" for a good board.
+    static std::string savedBoardFault(const nlohmann::json& data);
+    static void OpenRateGame(engine::Engine& engine);
+
+    static constexpr size_t LogLevelLimit = 1000;
 };
 
 } // namespace game

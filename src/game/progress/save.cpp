@@ -2,6 +2,7 @@
 
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "game/progress/item_controller.h"
 
 namespace game {
 
@@ -10,7 +11,12 @@ constexpr const char* KeyLevel = "current_level";
 constexpr const char* KeyScore = "current_score";
 constexpr const char* KeyMapData = "map_data";
 constexpr const char* KeyContinue = "can_continue";
+constexpr const char* KeyPlayAgain = "count_play_again";
+constexpr const char* KeyHighScore = "high_score";
+constexpr const char* KeyLevelPass = "number_level_pass";
+constexpr const char* KeySound = "sound";
 constexpr const char* KeyItemTheme = "ItemTheme";
+constexpr const char* KeyLog = "log_level_data";
 } // namespace
 
 bool Save::writable() {
@@ -21,44 +27,83 @@ bool Save::writable() {
     return false;
 }
 
-void Save::saveLevel(int32_t level) {
-    if (!writable()) return;
-    _store->setInt(KeyLevel, level);
-    _store->commit();
+void Save::commit() {
+    if (_store && !_store->commit()) engine::Log::error("Save", "the store did not commit");
 }
 
-int32_t Save::getCurrentLevel() { return _store ? _store->getInt(KeyLevel, 1) : 1; }
+int32_t Save::getInt(const std::string& key, int32_t def) { return _store ? _store->getInt(key, def) : def; }
+float Save::getFloat(const std::string& key, float def) { return _store ? _store->getFloat(key, def) : def; }
+bool Save::hasKey(const std::string& key) { return _store && _store->hasKey(key); }
 
-void Save::saveScore(int32_t score) {
+void Save::setInt(const std::string& key, int32_t value, bool doCommit) {
     if (!writable()) return;
-    _store->setInt(KeyScore, score);
-    _store->commit();
+    _store->setInt(key, value);
+    if (doCommit) commit();
 }
 
-int32_t Save::getCurrentScore() { return _store ? _store->getInt(KeyScore, 0) : 0; }
+void Save::setFloat(const std::string& key, float value, bool doCommit) {
+    if (!writable()) return;
+    _store->setFloat(key, value);
+    if (doCommit) commit();
+}
+
+void Save::saveLevel(int32_t level) { setInt(KeyLevel, level); }
+int32_t Save::getCurrentLevel() { return getInt(KeyLevel, 1); }
+void Save::saveScore(int32_t score) { setInt(KeyScore, score); }
+int32_t Save::getCurrentScore() { return getInt(KeyScore, 0); }
 
 void Save::saveMapData(const std::string& data) {
     if (!writable()) return;
     _store->setString(KeyMapData, data);
-    _store->commit();
+    commit();
 }
 
 std::string Save::getMapData() { return _store ? _store->getString(KeyMapData, "") : std::string(); }
+bool Save::canContinue() { return hasKey(KeyContinue) && getInt(KeyContinue, 0) > 0; }
+void Save::setContinueStatus(int32_t canContinue) { setInt(KeyContinue, canContinue); }
+void Save::setCountPlayAgain(int32_t count) { setInt(KeyPlayAgain, count); }
+int32_t Save::getCountPlayAgain() { return getInt(KeyPlayAgain, 0); }
 
-bool Save::canContinue() { return _store && _store->hasKey(KeyContinue) && _store->getInt(KeyContinue, 0) > 0; }
-
-void Save::setContinueStatus(int32_t canContinue) {
-    if (!writable()) return;
-    _store->setInt(KeyContinue, canContinue);
-    _store->commit();
+void Save::saveHighScore(int32_t score) {
+    if (getHighScore() < score) setInt(KeyHighScore, score);
 }
 
-int32_t Save::getItemTheme() { return _store ? _store->getInt(KeyItemTheme, 0) : 0; }
+int32_t Save::getHighScore() { return getInt(KeyHighScore, 0); }
+void Save::countLevelPass() { setInt(KeyLevelPass, getInt(KeyLevelPass, 0) + 1, false); }
+bool Save::canShowRate() { return getInt(KeyLevelPass, 0) > 2; }
 
-void Save::setItemTheme(int32_t value) {
+void Save::saveScore(int32_t score, int32_t star, int32_t level) {
     if (!writable()) return;
-    _store->setInt(KeyItemTheme, value);
-    _store->commit();
+    std::string n = std::to_string(level);
+    if (getInt("best_score" + n, 0) < score) _store->setInt("best_score" + n, score);
+    if (getInt("number_star_level" + n, 0) < star) _store->setInt("number_star_level" + n, star);
+    _store->setInt("count" + n, getInt("count" + n, 0) + 1);
+    commit();
+}
+
+int32_t Save::GetBestScore(int32_t level, int32_t score) {
+    std::string key = "best_score" + std::to_string(level);
+    return hasKey(key) ? getInt(key, score) : score;
+}
+
+int32_t Save::getStars(int32_t level) { return getInt("number_star_level" + std::to_string(level), 0); }
+bool Save::getSound() { return getInt(KeySound, 1) == 1; }
+void Save::turnSound(bool isOn) { setInt(KeySound, isOn ? 1 : 0, false); }
+
+void Save::setEnergyItem(int32_t number) {
+    ItemController::setEnergyItem(number);
+    ++keyLabelVersion;
+}
+
+int32_t Save::getItemTheme() { return getInt(KeyItemTheme, 0); }
+void Save::setItemTheme(int32_t value) { setInt(KeyItemTheme, value); }
+
+std::string Save::getLogLevelData() { return _store ? _store->getString(KeyLog, "") : std::string(); }
+
+void Save::saveLogLevelData(const std::string& data) {
+    if (!writable()) return;
+    _store->setString(KeyLog, data);
+    commit();
 }
 
 } // namespace game

@@ -25,12 +25,42 @@ public:
     static std::string getMapData();         // "" when absent
     static bool canContinue();
     static void setContinueStatus(int32_t canContinue);
+    static void setCountPlayAgain(int32_t count);
+    static int32_t getCountPlayAgain();
+    // Raises "high_score" only; a lower score neither writes nor commits.
+    static void saveHighScore(int32_t score);
+    static int32_t getHighScore();
+    // +1 on "number_level_pass", no commit.
+    static void countLevelPass();
+    static bool canShowRate();
+    // A level's result: best score and stars kept at their maxima, results counted.
+    static void saveScore(int32_t score, int32_t star, int32_t level);
+    static int32_t GetBestScore(int32_t level, int32_t score);
+    static int32_t getStars(int32_t level);
+    static bool getSound();
+    // No commit.
+    static void turnSound(bool isOn);
+    // Energy, never below 0; the counters and the key labels refresh.
+    static void setEnergyItem(int32_t number);
     // "ItemTheme": 10 or more turns the classic tile art off.
     static int32_t getItemTheme();
     static void setItemTheme(int32_t value);
+    static std::string getLogLevelData();
+    static void saveLogLevelData(const std::string& data);
+
+    // Raw access for the few components that read or write a key themselves.
+    static int32_t getInt(const std::string& key, int32_t def);
+    static void setInt(const std::string& key, int32_t value, bool commit = true);
+    static float getFloat(const std::string& key, float def);
+    static void setFloat(const std::string& key, float value, bool commit = true);
+    static bool hasKey(const std::string& key);
+
+    // Bumped whenever a value shown by a key label changes.
+    static inline int32_t keyLabelVersion = 0;
 
 private:
     static bool writable();
+    static void commit();
     static inline engine::Prefs* _store = nullptr;
 };
 

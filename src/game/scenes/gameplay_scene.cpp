@@ -15,6 +15,7 @@
 #include "game/level/time_bar.h"
 #include "engine/ui.h"
 #include "game/progress/game_static.h"
+#include "game/ui/toast.h"
 
 namespace game {
 
@@ -161,6 +162,7 @@ GameObject* glowSprite(Engine& e, const char* name, Vec3 at, float size, Color t
 } // namespace
 
 void registerBoardTemplates(Engine& engine) {
+    registerToastTemplate(engine);
     engine.resources().registerTemplate("item", makeTile);
     engine.resources().registerTemplate("Prefab/Select", makeSelect);
 }
@@ -221,6 +223,13 @@ void registerGamePlayScene(Engine& engine) {
             TimeBar* timer = track->gameObject()->addComponent<TimeBar>();
             timer->fillImage = fillImage;
             GameStatic::TimeBar = timer;
+
+            // Toasts rise from near the bottom of the screen.
+            auto* toasts = engine.createObject("Toasts", canvasObj)->addComponent<RectTransform>();
+            toasts->anchorMin = toasts->anchorMax = {0.5f, 0.5f};
+            toasts->anchoredPosition = {0, -560};
+            toasts->sizeDelta = {0, 0};
+            GameStatic::ToastPool = toasts->gameObject()->ref();
 
             GameObject* levelObj = engine.createObject("LogicLevel");
             LogicLevel* logic = levelObj->addComponent<LogicLevel>();
