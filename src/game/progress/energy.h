@@ -1,0 +1,72 @@
+#pragma once
+// Energy: one point back every 900 seconds while it is low, also while the
+// game is closed; the countdown bar; a button that needs energy; and the
+// rewarded video that trades for hints and shuffles.
+#include <cstdint>
+
+#include "engine/component.h"
+
+namespace engine {
+class Image;
+class Text;
+}
+
+namespace game {
+
+class ItemController;
+
+// The arithmetic of energy, apart from the clock and the store.
+struct EnergyRecovery {
+    static constexpr int64_t Period = 900;
+    // Seconds into the current period: (now − last) mod 900, sign of (now − last).
+    static int64_t offlineTimeOver(int64_t now, int64_t last) { return (now - last) % Period; }
+    struct Result {
+        int32_t energy;     // the count to store
+        bool store;         // whether it changes
+        int64_t newLast;    // the new reference time
+        int64_t intoPeriod; // seconds already spent in the current period
+    };
+    // A clock moved back counts as no time at all: energy is never lowered.
+    static Result recover(int32_t energy, int64_t now, int64_t last);
+};
+
+class EnergyBar : public engine::Component {
+public:
+    float _totalTime = 900;
+    float _currentTime = 0;
+    bool _isRun = false;
+    engine::Image* _fillImage = nullptr;
+    ItemController* itemController = nullptr;
+    engine::Text* txtTime = nullptr;
+
+    // Credits the periods passed since the reference time; returns the
+    // seconds already spent in the current one.
+    float updateItemOffline();
+    void continueRun() { _isRun = true; }
+    int64_t getTimeRun() const { return static_cast<int64_t>(_totalTime - _currentTime); }
+
+    void start() override;
+    void update() override;
+    void onApplicationFocus(bool hasFocus) override;
+
+private:
+    int64_t now() const;
+    int64_t last() const;
+    void startBar();
+    void timeOut();
+    void updateItem() { _currentTime = static_cast<float>(EnergyRecovery::offlineTimeOver(now(), last())); }
+};
+
+class EnergyUsing : public engine::Component {
+public:
+    void start() override;
+};
+
+class RewardedVideo : public engine::Component {
+public:
+    // With no ads facade, ads count as off: the reward is granted at once.
+    void RewardGetHintAndRandom();
+    static void reward(engine::Engine& engine);
+};
+
+} // namespace game

@@ -1,0 +1,298 @@
+#include <gtest/gtest.h>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "engine/ui.h"
+#include "game/board/map.h"
+#include "game/board/zorbit.h"
+#include "game/level/logic_level.h"
+#include "game/level/time_bar.h"
+#include "game/progress/energy.h"
+#include "game/progress/game_static.h"
+#include "game/progress/item_controller.h"
+#include "game/progress/save.h"
+#include "game/scenes/gameplay_scene.h"
+#include "game/ui/toast.h"
+
+using namespace engine;
+using namespace game;
+
+namespace {
+
+// A fresh store for each test, and the shared state as at program start.
+class ProgressTest : public ::testing::Test {
+protected:
+    std::unique_ptr<Prefs> store = Prefs::openInMemory();
+    void SetUp() override {
+        Save::setStore(store.get());
+        GameStatic::CurrentLevel = 1;
+        GameStatic::CurrentScore = 0;
+        GameStatic::MaxLevel = 0;
+        GameStatic::MapData.reset();
+    }
+    void TearDown() override {
+        Save::setStore(nullptr);
+        GameStatic::MapData.reset();
+        GameStatic::MaxLevel = 0;
+    }
+};
+
+TEST_F(ProgressTest, AFreshStoreGivesTheDefaults) {
+    EXPECT_EQ(Save::getCurrentLevel(), 1);
+    EXPECT_EQ(Save::getCurrentScore(), 0);
+    EXPECT_EQ(Save::getMapData(), "");
+    EXPECT_FALSE(Save::canContinue());
+    EXPECT_EQ(Save::getHighScore(), 0);
+    EXPECT_TRUE(Save::getSound());
+    EXPECT_EQ(Save::GetBestScore(4, 77), 77);
+    EXPECT_EQ(ItemController::getNumHintItem(), 5);
+    EXPECT_EQ(ItemController::getNumRandomItem(), 5);
+    EXPECT_EQ(ItemController::getNumEnergyItem(), 10);
+    EXPECT_TRUE(store->hasKey("num_item_type_0")) << "counts are written on first read";
+    Save::setContinueStatus(0);
+    EXPECT_FALSE(Save::canContinue()) << "present but 0";
+}
+
+TEST_F(ProgressTest, ResultsKeepTheirMaximaAndSomeWritesWaitForACommit) {
+    Save::saveScore(800, 3, 12);
+    Save::saveScore(500, 0, 12);
+    EXPECT_EQ(store->getInt("best_score12"), 800);
+    EXPECT_EQ(store->getInt("number_star_level12"), 3);
+    EXPECT_EQ(store->getInt("count12"), 2);
+    EXPECT_FALSE(store->hasPendingChanges());
+
+    Save::saveHighScore(900);
+    Save::turnSound(false); // no commit
+    Save::countLevelPass(); // no commit
+    EXPECT_TRUE(store->hasPendingChanges());
+    Save::saveHighScore(100); // lower: neither written nor committed
+    EXPECT_TRUE(store->hasPendingChanges());
+    EXPECT_EQ(Save::getHighScore(), 900);
+    EXPECT_FALSE(Save::getSound());
+    EXPECT_FALSE(Save::canShowRate());
+    Save::countLevelPass();
+    Save::countLevelPass();
+    EXPECT_TRUE(Save::canShowRate());
+
+    int labels = Save::keyLabelVersion;
+    Save::setEnergyItem(-4);
+    EXPECT_EQ(ItemController::getNumEnergyItem(), 0);
+    EXPECT_EQ(store->getInt("num_item_type_2"), 0);
+    EXPECT_GT(Save::keyLabelVersion, labels);
+}
+
+TEST_F(ProgressTest, TheLevelLogIsWrittenInItsOwnFormAndKeepsTheNewest) {
+    GameStatic::LOGLevel(5, 4, 1, 1, 1350, false);
+    GameStatic::LOGLevel(5, 4, 2, 0, 1500, false);
+    EXPECT_EQ(Save::getLogLevelData(),
+              "[ {\"current_score\":\"1350\", \"hint_remain\":\"5\", \"random_remain\":\"4\", \"level\":\"1\", "
+              "\"status\":\"1\", \"status_name\":\"Pass\"}, {\"current_score\":\"1500\", \"hint_remain\":\"5\", "
+              "\"random_remain\":\"4\", \"level\":\"2\", \"status\":\"0\", \"status_name\":\"Fail\"} ]");
+    // A log already at its limit keeps its newest entries.
+    nlohmann::json full = nlohmann::json::array();
+    for (int i = 1; i <= 1000; ++i) full.push_back({{"level", std::to_string(i)}});
+    Save::saveLogLevelData(full.dump());
+    GameStatic::LOGLevel(1, 1, 1001, 1, 0, false);
+    GameStatic::LOGLevel(1, 1, 1002, 1, 0, false);
+    nlohmann::json log = GameStatic::GetLogLevelData();
+    ASSERT_EQ(log.size(), GameStatic::LogLevelLimit);
+    EXPECT_EQ(log.back()["level"], "1002");
+    EXPECT_EQ(log.front()["level"], "3") << "the oldest entries go first";
+    store->setString("log_level_data", "not json");
+    GameStatic::LOGLevel(1, 1, 9, 1, 9, false);
+    EXPECT_EQ(GameStatic::GetLogLevelData().size(), 1u);
+}
+
+TEST_F(ProgressTest, NewAndContinuedGames) {
+    ItemController::setHintItem(12);
+    GameStatic::LoadNewGameRegular();
+    EXPECT_EQ(ItemController::getNumHintItem(), 5);
+    EXPECT_EQ(ItemController::getNumRandomItem(), 5);
+    EXPECT_EQ(GameStatic::MaxLevel, 300);
+    EXPECT_EQ(Save::getCurrentLevel(), 1);
+
+    // Level 4 cleared with 1234 points, then the player leaves.
+    GameStatic::CurrentLevel = 4;
+    GameStatic::CurrentScore = 1234;
+    GameStatic::SaveGameWithoutMap();
+    GameStatic::CurrentLevel = GameStatic::CurrentScore = 0;
+    GameStatic::LoadOldGameRegular();
+    EXPECT_EQ(GameStatic::CurrentLevel, 5);
+    EXPECT_EQ(GameStatic::CurrentScore, 1234);
+    EXPECT_FALSE(GameStatic::MapData) << "level 5 starts on a fresh board";
+
+    // A lost game: nothing to continue, and a new record.
+    Save::setContinueStatus(1);
+    GameStatic::CurrentScore = 5000;
+    GameStatic::EndGame();
+    EXPECT_FALSE(Save::canContinue());
+    EXPECT_EQ(Save::getHighScore(), 5000);
+    EXPECT_EQ(Save::getMapData(), "");
+}
+
+TEST_F(ProgressTest, ASavedBoardThatDoesNotReadIsLetGoWhole) {
+    struct Case { std::string text; std::string fault; };
+    std::string good = "{\"map_data\":{";
+    for (int r = 1; r <= 16; ++r) {
+        good += (r > 1 ? ", " : "") + ("\"" + std::to_string(r) + "\":{");
+        for (int c = 1; c <= 9; ++c) good += (c > 1 ? ", " : "") + ("\"" + std::to_string(c) + "\":\"" + (r < 16 && c < 9 ? "3" : "-1") + "\"");
+        good += "}";
+    }
+    good += "}, \"current_time\":\"412\"}";
+    std::string missing = good;
+    missing.replace(missing.find("\"5\":{\"1\":\"3\""), 12, "\"5\":{\"0\":\"3\"");
+    std::string outOfRange = good;
+    outOfRange.replace(outOfRange.find("\"2\":{\"1\":\"3\""), 12, "\"2\":{\"1\":\"99\"");
+    const Case cases[] = {{good, ""}, {"{broken", "not JSON"}, {missing, "cell (5, 1) is missing"},
+                          {outOfRange, "cell (2, 1) holds"}, {"{\"map_data\": 3}", "no \"map_data\""}};
+    for (const Case& c : cases) {
+        Save::saveMapData(c.text);
+        Save::saveLevel(7);
+        Save::saveScore(320);
+        GameStatic::MapData.reset();
+        LogCapture capture;
+        GameStatic::LoadOldGameRegular();
+        EXPECT_EQ(GameStatic::CurrentLevel, 7);
+        EXPECT_EQ(GameStatic::CurrentScore, 320);
+        if (c.fault.empty()) {
+            EXPECT_TRUE(GameStatic::MapData) << c.text.substr(0, 30);
+        } else {
+            EXPECT_FALSE(GameStatic::MapData) << c.fault;
+            EXPECT_TRUE(capture.contains("discarded (" + c.fault)) << c.fault;
+        }
+    }
+}
+
+TEST(EnergyRecovery, OnePointAPeriodUpToThreeAndNeverLowered) {
+    struct Case { int energy; int64_t elapsed; int stored; bool store; int64_t advance; int64_t into; };
+    const Case cases[] = {
+        {0, 2000, 2, true, 1800, 200},   {1, 10000, 3, true, 9900, 100}, {7, 5000, 7, false, 4500, 500},
+        {2, 899, 2, true, 0, 899},       {3, 1800, 3, false, 1800, 0},   {0, -500, 0, false, -500, 0},
+    };
+    const int64_t last = 1'800'000'000;
+    for (const Case& c : cases) {
+        auto r = EnergyRecovery::recover(c.energy, last + c.elapsed, last);
+        EXPECT_EQ(r.energy, c.stored) << c.energy << " after " << c.elapsed;
+        EXPECT_EQ(r.store, c.store) << c.energy << " after " << c.elapsed;
+        EXPECT_EQ(r.newLast, last + c.advance) << c.energy << " after " << c.elapsed;
+        EXPECT_EQ(r.intoPeriod, c.into) << c.energy << " after " << c.elapsed;
+    }
+    EXPECT_EQ(EnergyRecovery::offlineTimeOver(1000, 100), 0);
+    EXPECT_EQ(EnergyRecovery::offlineTimeOver(100, 1000), -0);
+}
+
+// The board scene with a store: the game's save and continue, end to end in-process.
+class SavedGameTest : public ProgressTest {
+protected:
+    std::unique_ptr<Engine> engine;
+    FixedServices services;
+    void start() {
+        engine = std::make_unique<Engine>(EngineConfig{TWINPATH_ASSET_DIR, 3});
+        engine->setServices(&services);
+        registerGamePlayScene(*engine);
+        engine->scenes().loadScene(GamePlaySceneName);
+        step(2);
+    }
+    void stop() {
+        engine->scenes().unloadAll();
+        engine.reset();
+    }
+    void step(int n = 1) {
+        for (int i = 0; i < n; ++i) engine->frame(1.0 / 60.0);
+    }
+    void TearDown() override {
+        if (engine) stop();
+        ProgressTest::TearDown();
+    }
+};
+
+TEST_F(SavedGameTest, QuittingMidLevelAndContinuingRestoresTheBoardAndTheTime) {
+    GameStatic::LoadNewGameRegular();
+    GameStatic::CurrentLevel = 7;
+    GameStatic::CurrentScore = 640;
+    start();
+    Map* map = Map::ins;
+    ASSERT_TRUE(map && map->timeBar);
+    EXPECT_TRUE(Save::canContinue()) << "the first frame saves the board";
+    map->RemoveZorbit(Vec2(3, 3));
+    map->RemoveZorbit(Vec2(9, 6));
+    map->timeBar->startBar(720, 400.5f);
+    GameStatic::SaveGame();
+    BoardGrid saved = map->MAP;
+    stop();
+
+    GameStatic::CurrentLevel = 1;
+    GameStatic::CurrentScore = 0;
+    GameStatic::LoadOldGameRegular();
+    ASSERT_TRUE(GameStatic::MapData);
+    services.utc += 3600;
+    start();
+    map = Map::ins;
+    EXPECT_EQ(map->MAP, saved);
+    EXPECT_NEAR(map->timeBar->currentTime(), 400.f, 0.1f) << "400 s left, less the frames since";
+    EXPECT_EQ(map->logicLevel->getLevel(), 7);
+    EXPECT_EQ(GameStatic::CurrentScore, 640);
+    for (int r = 1; r <= 15; ++r)
+        for (int c = 1; c <= 8; ++c)
+            if (!saved.isEmpty(r, c)) {
+                ASSERT_NE(map->getZorbitClass(r, c), nullptr);
+                EXPECT_EQ(map->getZorbitClass(r, c)->id, saved.at(r, c));
+            }
+}
+
+TEST_F(SavedGameTest, ItemsLabelsAndToasts) {
+    start();
+    GameObject* canvas = engine->find("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    GameObject* labelObj = engine->createObject("HintLabel", canvas);
+    labelObj->addComponent<RectTransform>();
+    Text* text = labelObj->addComponent<Text>();
+    ItemController* hints = labelObj->addComponent<ItemController>();
+    hints->itemType = ItemController::ItemType::hint;
+    ItemController::setHintItem(1);
+    step();
+    EXPECT_EQ(text->text, "1");
+    EXPECT_TRUE(hints->useHintItem());
+    step();
+    EXPECT_EQ(text->text, "Ads");
+    EXPECT_FALSE(hints->useHintItem());
+    Toast* toast = ToastManager::instance.get();
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(toast->infoText, "You don't have enough item! Please wait or using reward video.");
+    EXPECT_EQ(toast->_rect->anchoredPosition, (Vec2f{0, -243}));
+    step(60);
+    EXPECT_GT(toast->_rect->anchoredPosition.y, -243.f);
+    step(120);
+    EXPECT_FALSE(toast->gameObject()->activeSelf()) << "gone after its 2.5 s";
+    EXPECT_EQ(ToastManager::pool.listAvai.size(), 1u);
+
+    RewardedVideo* reward = labelObj->addComponent<RewardedVideo>();
+    reward->RewardGetHintAndRandom();
+    EXPECT_EQ(ItemController::getNumHintItem(), 2);
+    EXPECT_EQ(ItemController::getNumRandomItem(), 7);
+    EXPECT_EQ(ToastManager::instance->infoText, "You received: 2 hints and 2 randoms");
+    EXPECT_EQ(ToastManager::instance.get(), toast) << "the idle toast is reused";
+}
+
+TEST_F(SavedGameTest, EnergyRecoversWhileAwayAndOnFocus) {
+    start();
+    ItemController::setEnergyItem(0);
+    store->setFloat("time_energy", static_cast<float>(services.utc));
+    GameObject* barObj = engine->createObject("EnergyBar");
+    EnergyBar* bar = barObj->addComponent<EnergyBar>();
+    step();
+    services.utc += 2000;
+    engine->setApplicationFocus(false);
+    engine->setApplicationFocus(true);
+    step();
+    EXPECT_EQ(ItemController::getNumEnergyItem(), 2);
+    EXPECT_NEAR(store->getFloat("time_energy"), static_cast<float>(services.utc - 200), 128.f);
+    // The clock moved back: nothing is lost.
+    services.utc -= 10000;
+    EXPECT_EQ(bar->updateItemOffline(), 0.f);
+    EXPECT_EQ(ItemController::getNumEnergyItem(), 2);
+    EXPECT_NEAR(store->getFloat("time_energy"), static_cast<float>(services.utc), 128.f);
+}
+
+} // namespace
