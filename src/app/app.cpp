@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -91,6 +93,15 @@ std::optional<int> App::start() {
 
     std::string dataDir = _o.dataDir.empty() ? engine::defaultDataDir() : _o.dataDir;
     if (engine::ensureDirectory(dataDir)) _prefs = engine::Prefs::open((fs::path(dataDir) / engine::Prefs::FileName).string());
+    // Fault injection for the crash tests: the process dies right after its N-th commit.
+    if (const char* n = std::getenv("TWINPATH_KILL_AFTER_COMMIT"); n && _prefs) {
+        long after = std::strtol(n, nullptr, 10);
+        _prefs->afterCommit = [after, count = 0L]() mutable {
+#ifdef SIGKILL
+            if (++count == after) std::raise(SIGKILL);
+#endif
+        };
+    }
 
     engine::EngineConfig config;
     config.assetRoot = defaultAssetRoot();

@@ -447,6 +447,7 @@ bool Prefs::commit() {
     }
     _pending.clear();
     _clearAll = false;
+    if (afterCommit) afterCommit();
     return true;
 }
 

@@ -8,6 +8,7 @@
 // successful commit left there. Uncommitted changes are dropped on destruction.
 #include <cstdint>
 #include <map>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,9 @@ public:
     static std::unique_ptr<Prefs> open(const std::string& filePath);
     // A store that lives in memory; commits succeed and go nowhere.
     static std::unique_ptr<Prefs> openInMemory();
+
+    // Told after every commit that reached the file (fault-injection tests use it).
+    std::function<void()> afterCommit;
 
     // Reads a store file for tools without changing anything on disk: never
     // creates a file, never moves one aside, never logs.

@@ -115,6 +115,21 @@ TEST_F(LevelRulesTest, TheTimerWarnsOnceUnderAMinuteAndEndsTheLevelAtZero) {
     EXPECT_EQ(map->mapState, MapState::result);
 }
 
+TEST_F(LevelRulesTest, ReplayAndNextLevelDealAgainOnTheSameBoard) {
+    map->RemoveZorbit(Vec2(4, 4));
+    map->_isGameOver = true;
+    map->Replay();
+    EXPECT_EQ(logic->getLevel(), 1);
+    EXPECT_FALSE(map->_isGameOver);
+    EXPECT_FALSE(map->MAP.isEmpty(4, 4)) << "a full new deal";
+    EXPECT_EQ(map->numberZorbitRemain, 120);
+    map->nextLevel();
+    EXPECT_EQ(logic->getLevel(), 2);
+    EXPECT_EQ(GameStatic::CurrentLevel, 2);
+    EXPECT_EQ(map->mapState, MapState::playing);
+    EXPECT_TRUE(timer->isRunning());
+}
+
 TEST_F(LevelRulesTest, AMatchedPairShiftsTheBoardThroughTheTileViews) {
     // The top row packs to the left after each removal in it.
     LevelData rules;

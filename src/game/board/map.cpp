@@ -7,6 +7,7 @@
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "game/ads/api.h"
 #include "game/board/zorbit.h"
 #include "game/level/game_config.h"
 #include "game/level/logic_level.h"
@@ -55,7 +56,7 @@ void Map::awake() {
     engine::Camera* cam = engine().mainCamera();
     if (!cam) return;
     float aspect = cam->aspect();
-    Log::info("MAP_DATA", "cameraAspect " + shortFloat(aspect) + " : Size : 9:" + shortFloat(9.f / aspect));
+    API::Log("MAP_DATA", "cameraAspect " + shortFloat(aspect) + " : Size : 9:" + shortFloat(9.f / aspect));
     struct Shape { float ratio, offset; };
     static const Shape shapes[] = {{0.5f, 22}, {0.4864865f, 23}, {0.47368422f, 24}, {0.46153846f, 30},
                                    {0.45f, 32}, {0.42857143f, 36}, {0.75f, 21}};
@@ -359,7 +360,7 @@ void Map::Select(const Vec2& pos) {
 }
 
 void Map::DeSelect() {
-    Log::info("Map", "DESELECT :::");
+    API::Log("Map", "DESELECT :::");
     for (const Cell* c : {&POS1, &POS2})
         if (*c)
             if (Zorbit* z = getZorbitClass((*c)->R, (*c)->C)) z->DeSelect();
@@ -456,6 +457,24 @@ engine::RoutineHandle Map::end_update_map() {
 }
 
 // ---------------------------------------------------------------- stuck and lost
+
+void Map::Replay() {
+    if (logicLevel) logicLevel->setLevel(logicLevel->getLevel());
+    _replay();
+}
+
+void Map::nextLevel() {
+    if (GameStatic::CurrentLevel > GameStatic::MaxLevel) return;
+    if (logicLevel) logicLevel->setLevel(logicLevel->getLevel() + 1);
+    _replay();
+}
+
+void Map::_replay() {
+    for (int32_t r = 1; r <= row - 2; ++r)
+        for (int32_t c = 1; c <= col - 2; ++c) RemoveZorbit(Vec2(r, c));
+    _randomMap();
+    _isGameOver = false;
+}
 
 void Map::updateLogicAutoGen() {
     if (checking_paire) return;

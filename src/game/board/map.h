@@ -117,6 +117,11 @@ public:
     // The level log entry this board writes: items left, level, status, score.
     static void logLevel(int32_t status);
 
+    // The same level again, or the next one, on this board.
+    void Replay();
+    void nextLevel();
+    void _replay();
+
     // The end check of every playing frame: a board with fewer than two tiles is over.
     void updateLogicAutoGen();
 

@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "game/ads/api.h"
 #include "game/board/map.h"
 #include "game/level/game_config.h"
 
@@ -112,7 +113,7 @@ void Zorbit::RemoveHint() {
         if (_animator) _animator->setTrigger("RemoveHint");
         _isHint = false;
     } catch (const std::exception& ex) {
-        engine::Log::info("Exception", ex.what());
+        API::Log("Exception", ex.what());
     }
 }
 

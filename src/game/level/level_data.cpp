@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/log.h"
+#include "game/ads/api.h"
 #include "engine/resources.h"
 #include "game/level/string_utils.h"
 #include "game/progress/game_static.h"
@@ -51,7 +52,7 @@ std::string LevelData::resourcePath(int32_t level) {
 }
 
 LevelData::LevelData(engine::Resources& resources, int32_t level) {
-    engine::Log::info(Tag, "level :: " + std::to_string(level) + " - maxLevel :: " + std::to_string(GameStatic::MaxLevel));
+    API::Log(Tag, "level :: " + std::to_string(level) + " - maxLevel :: " + std::to_string(GameStatic::MaxLevel));
     std::string path = resourcePath(level);
     auto text = resources.loadText(path);
     if (!text) {

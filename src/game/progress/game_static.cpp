@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "game/ads/api.h"
 #include "game/board/map.h"
 #include "game/level/game_config.h"
 #include "game/progress/item_controller.h"
@@ -44,6 +45,7 @@ std::string writeLog(const nlohmann::json& entries) {
 
 void GameStatic::SaveGame() {
     if (!Map || !Map->hasGrid() || !haveTimer()) return;
+    Save::Batch batch;
     Save::saveMapData(writeSavedBoard(Map->MAP, TimeBar->getTimeRemain()));
     Save::saveLevel(CurrentLevel);
     Save::saveScore(CurrentScore);
@@ -63,6 +65,7 @@ void GameStatic::SaveGameTime() {
 }
 
 void GameStatic::SaveGameWithoutMap() {
+    Save::Batch batch;
     CurrentLevel += 1;
     Save::saveLevel(CurrentLevel);
     Save::saveScore(CurrentScore);
@@ -71,6 +74,7 @@ void GameStatic::SaveGameWithoutMap() {
 }
 
 void GameStatic::EndGame() {
+    Save::Batch batch;
     Save::saveMapData("");
     Save::setContinueStatus(0);
     Save::saveHighScore(CurrentScore);
@@ -84,6 +88,7 @@ void GameStatic::LoadNewGameRegular() {
     MapData.reset();
     MaxLevel = GameConfig::MaxLevel;
     CurrentHint = CurrentRandom = GameConfig::ItemBonusStart();
+    Save::Batch batch;
     Save::saveLevel(1);
     Save::saveScore(0);
     Save::saveMapData("");
@@ -164,6 +169,10 @@ void GameStatic::LOGLevel(int32_t hintRemain, int32_t randomRemain, int32_t leve
     std::string text = writeLog(log);
     engine::Log::debug("logLevel :: " + text);
     Save::saveLogLevelData(text);
+}
+
+void GameStatic::debugNextLevel() {
+    if (API::IsDebug() && Map) Map->nextLevel();
 }
 
 void GameStatic::OpenRateGame(engine::Engine& engine) {

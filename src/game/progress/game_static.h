@@ -59,6 +59,8 @@ public:
     // The saved-board text refused when it is not a whole board: every inner
     // cell present and a kind from -1 to 35. The reason, or "" for a good board.
     static std::string savedBoardFault(const nlohmann::json& data);
+    // The next level at once, in debug mode only (which needs the ads facade).
+    static void debugNextLevel();
     static void OpenRateGame(engine::Engine& engine);
 
     static constexpr size_t LogLevelLimit = 1000;

@@ -28,7 +28,18 @@ bool Save::writable() {
 }
 
 void Save::commit() {
+    if (_batchDepth > 0) {
+        _batchDirty = true;
+        return;
+    }
     if (_store && !_store->commit()) engine::Log::error("Save", "the store did not commit");
+}
+
+Save::Batch::~Batch() {
+    if (--_batchDepth == 0 && _batchDirty) {
+        _batchDirty = false;
+        commit();
+    }
 }
 
 int32_t Save::getInt(const std::string& key, int32_t def) { return _store ? _store->getInt(key, def) : def; }

@@ -55,6 +55,17 @@ public:
     static void setFloat(const std::string& key, float value, bool commit = true);
     static bool hasKey(const std::string& key);
 
+    // While a batch is open the writes of several operations wait and go to
+    // the store in one commit when it closes: one transaction for a save
+    // that spans several keys, so a crash leaves all of it or none.
+    class Batch {
+    public:
+        Batch() { ++_batchDepth; }
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
+
     // Bumped whenever a value shown by a key label changes.
     static inline int32_t keyLabelVersion = 0;
 
@@ -62,6 +73,8 @@ private:
     static bool writable();
     static void commit();
     static inline engine::Prefs* _store = nullptr;
+    static inline int _batchDepth = 0;
+    static inline bool _batchDirty = false;
 };
 
 } // namespace game
