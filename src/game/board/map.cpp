@@ -7,6 +7,7 @@
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/ui.h"
 #include "game/ads/api.h"
 #include "game/board/zorbit.h"
 #include "game/level/game_config.h"
@@ -15,6 +16,7 @@
 #include "game/progress/game_static.h"
 #include "game/progress/item_controller.h"
 #include "game/progress/save.h"
+#include "game/ui/popup.h"
 
 namespace game {
 
@@ -117,7 +119,8 @@ void Map::_loadOldMap(const nlohmann::json& data) {
 
 void Map::update() {
     engine::Input& in = engine().input();
-    if (in.pointerPressedThisFrame()) {
+    // A press on a button or popup is the UI's, not a tap on the tile beneath it.
+    if (in.pointerPressedThisFrame() && !engine().ui().pointerOverUi()) {
         if (_isGameOver || _isShowSetting || checking_paire) return;
         float w = 540, h = 960;
         if (engine::RenderDevice* d = engine().renderDevice()) {
@@ -458,6 +461,67 @@ engine::RoutineHandle Map::end_update_map() {
 
 // ---------------------------------------------------------------- stuck and lost
 
+void Map::Hint() {
+    if (_isHinting) return;
+    if (ItemController::getNumHintItem() == 0) VideoRewardOnClick();
+    if (_moves.listZorbitCanEat1.empty()) return;
+    int32_t k = engine().random().range(0, static_cast<int>(_moves.listZorbitCanEat1.size()));
+    HINT_POS1 = _moves.listZorbitCanEat1[static_cast<size_t>(k)];
+    HINT_POS2 = _moves.listZorbitCanEat2[static_cast<size_t>(k)];
+    if (API::IsDebug()) {
+        POS1 = HINT_POS1;
+        Select(*HINT_POS2);
+        return;
+    }
+    if (!hintController || !hintController->useHintItem()) return;
+    _listNumberHint1.push_back(*HINT_POS1);
+    if (Zorbit* z = getZorbitClass(HINT_POS1->R, HINT_POS1->C)) z->Hint();
+    _listNumberHint2.push_back(*HINT_POS2);
+    if (Zorbit* z = getZorbitClass(HINT_POS2->R, HINT_POS2->C)) z->Hint();
+    _isHinting = true;
+}
+
+void Map::ItemRandomMap() {
+    if (_isHinting) return;
+    if (ItemController::getNumRandomItem() == 0) VideoRewardOnClick();
+    if (mapState == MapState::eating) return;
+    if (!randomController || !randomController->useRandomItem()) return;
+    Log::debug("play_sound_shuffle");
+    _resetMap();
+}
+
+void Map::VideoRewardOnClick() {
+    if (MessagePopup* popup = GameStatic::RecoverLifePopup.get()) popup->showPopup();
+}
+
+void Map::AutoWin() { AutoWinCallback(); }
+
+engine::RoutineHandle Map::AutoWinCallback() {
+    engine().time().setTimeScale(5);
+    return startRoutine([this]() -> engine::Wait {
+        if (_isGameOver) {
+            engine().time().setTimeScale(1);
+            return engine::Wait::done();
+        }
+        autoSelect();
+        return engine::Wait::seconds(0.5);
+    });
+}
+
+void Map::autoSelect() {
+    POS1.reset();
+    POS2.reset();
+    auto& first = _moves.listZorbitCanEat1;
+    auto& second = _moves.listZorbitCanEat2;
+    if (first.empty()) return;
+    size_t k = static_cast<size_t>(engine().random().range(0, static_cast<int>(first.size())));
+    Vec2 a = first[k], b = second[k];
+    Select(a);
+    Select(b);
+    first.erase(first.begin() + static_cast<long>(k));
+    second.erase(second.begin() + static_cast<long>(k));
+}
+
 void Map::Replay() {
     if (logicLevel) logicLevel->setLevel(logicLevel->getLevel());
     _replay();
@@ -488,12 +552,15 @@ void Map::gameOver(bool timeOver) {
     (void)timeOver; // the text shown is "Time over!" either way
     _isGameOver = true;
     logLevel(0);
+    if (MessagePopup* popup = GameStatic::RecoverLifePopup.get()) popup->hidePopup();
     changeState(MapState::result);
     GameStatic::EndGame();
 }
 
 void Map::ShowRecoverLifePopup() {
-    if (mapState != MapState::dialog_recover) mapState = MapState::dialog_recover;
+    if (mapState == MapState::dialog_recover) return;
+    if (MessagePopup* popup = GameStatic::RecoverLifePopup.get()) popup->showPopup();
+    mapState = MapState::dialog_recover;
 }
 
 engine::RoutineHandle Map::showRecoverLifePopupDelay() {

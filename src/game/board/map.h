@@ -19,6 +19,7 @@
 
 namespace game {
 
+class ItemController;
 class LogicLevel;
 class TimeBar;
 class Zorbit;
@@ -51,6 +52,8 @@ public:
     // Scene references.
     LogicLevel* logicLevel = nullptr;
     TimeBar* timeBar = nullptr;
+    ItemController* hintController = nullptr;
+    ItemController* randomController = nullptr;
 
     ~Map() override;
 
@@ -116,6 +119,20 @@ public:
     void _loadOldMap(const nlohmann::json& data);
     // The level log entry this board writes: items left, level, status, score.
     static void logLevel(int32_t status);
+
+    // The hint and shuffle items (button entry points).
+    void Hint();
+    void ItemRandomMap();
+    void VideoRewardOnClick();
+
+    // The settings panel blocks taps while open.
+    void ShowSetting() { _isShowSetting = !_isShowSetting; }
+    void HideSetting() { _isShowSetting = false; }
+
+    // Auto-play: picks a listed pair every 0.5 s of scaled time, at time scale 5.
+    void AutoWin();
+    engine::RoutineHandle AutoWinCallback();
+    void autoSelect();
 
     // The same level again, or the next one, on this board.
     void Replay();

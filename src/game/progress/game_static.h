@@ -16,6 +16,7 @@ class GameObject;
 namespace game {
 
 class Map;
+class MessagePopup;
 
 // What the board's save needs of the level timer.
 class LevelTimer {
@@ -40,6 +41,7 @@ public:
     static inline ::game::Map* Map = nullptr;
     static inline LevelTimer* TimeBar = nullptr;
     static inline engine::Ref<engine::GameObject> ToastPool;
+    static inline engine::Ref<MessagePopup> RecoverLifePopup;
 
     // Saves the board in progress with its remaining time, the level and the
     // score, and marks the game as one to continue. Needs the level timer.

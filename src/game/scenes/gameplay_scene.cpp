@@ -16,6 +16,10 @@
 #include "engine/ui.h"
 #include "game/progress/game_static.h"
 #include "game/ui/toast.h"
+#include "game/ui/popup.h"
+#include "game/ui/ui_kit.h"
+#include "game/progress/energy.h"
+#include "game/progress/item_controller.h"
 
 namespace game {
 
@@ -201,8 +205,8 @@ void registerGamePlayScene(Engine& engine) {
             engine.resources().setSpriteBorder("Images/ui/rounded", 24, 24, 24, 24);
             auto* track = engine.createObject("TimeBar", canvasObj)->addComponent<RectTransform>();
             track->anchorMin = track->anchorMax = {0.5f, 1};
-            track->anchoredPosition = {0, -78};
-            track->sizeDelta = {880, 44};
+            track->anchoredPosition = {0, -112};
+            track->sizeDelta = {880, 40};
             Image* trackImage = track->gameObject()->addComponent<Image>();
             trackImage->sprite = engine.resources().loadSprite("Images/ui/rounded");
             trackImage->type = Image::Type::Sliced;
@@ -241,6 +245,61 @@ void registerGamePlayScene(Engine& engine) {
             map->timeBar = timer;
             logic->map = map;
             GameStatic::Map = map;
+
+            // The item buttons along the bottom, each with its counter.
+            auto itemButton = [&](const char* name, const char* label, float x, ItemController::ItemType type,
+                                  std::function<void()> onClick) {
+                Button* b = ui::button(engine, name, canvasObj, {0.5f, 0}, {x, 76}, {300, 104}, label, ui::Cream,
+                                       std::move(onClick));
+                RectTransform* badge = ui::rect(engine, "Count", b->gameObject(), {1, 1}, {-8, -8}, {64, 64});
+                Image* disc = badge->gameObject()->addComponent<Image>();
+                disc->sprite = engine.resources().loadSprite("Images/ui/circle");
+                disc->color = ui::Coral;
+                disc->raycastTarget = false;
+                Text* count = ui::text(engine, "Text", badge->gameObject(), "", 30, Color::white(), true);
+                ItemController* counter = badge->gameObject()->addComponent<ItemController>();
+                counter->itemType = type;
+                counter->label = count;
+                return counter;
+            };
+            map->hintController = itemButton("HintButton", "Hint", -200, ItemController::ItemType::hint, [map] { map->Hint(); });
+            map->randomController =
+                itemButton("ShuffleButton", "Shuffle", 200, ItemController::ItemType::random, [map] { map->ItemRandomMap(); });
+
+            // The recover-life popup: more hints and shuffles for a video.
+            RectTransform* cover = ui::fill(engine, "RecoverLife", canvasObj);
+            Image* dim = cover->gameObject()->addComponent<Image>();
+            dim->color = Color(0.02f, 0.03f, 0.1f, 0.6f);
+            RectTransform* panel = ui::rect(engine, "RecoverLifePopup", cover->gameObject(), {0.5f, 0.5f}, {0, 40}, {860, 720});
+            ui::rounded(engine, panel->gameObject(), ui::Cream, 1.6f);
+            MessagePopup* popup = panel->gameObject()->addComponent<MessagePopup>();
+            popup->_rect = panel;
+            RectTransform* title = ui::rect(engine, "Title", panel->gameObject(), {0.5f, 1}, {0, -90}, {760, 90});
+            ui::text(engine, "Text", title->gameObject(), "Need a hand?", 58, ui::Ink, true);
+            RectTransform* body = ui::rect(engine, "Body", panel->gameObject(), {0.5f, 1}, {0, -190}, {760, 90});
+            popup->text = ui::text(engine, "Text", body->gameObject(), "Watch a short video for more items", 34, ui::Ink);
+            auto gift = [&](const char* name, const char* label, float x) {
+                RectTransform* box = ui::rect(engine, name, panel->gameObject(), {0.5f, 0.5f}, {x, 20}, {300, 170});
+                ui::rounded(engine, box->gameObject(), Color(0.55f, 0.8f, 1.f, 0.35f), 1.2f);
+                RectTransform* top = ui::rect(engine, "Label", box->gameObject(), {0.5f, 1}, {0, -45}, {280, 60});
+                ui::text(engine, "Text", top->gameObject(), label, 34, ui::Ink);
+                RectTransform* n = ui::rect(engine, "Count", box->gameObject(), {0.5f, 0}, {0, 55}, {280, 80});
+                return ui::text(engine, "Text", n->gameObject(), "+2", 60, ui::Ink, true);
+            };
+            popup->numHint = gift("Hints", "Hints", -170);
+            popup->numRandom = gift("Shuffles", "Shuffles", 170);
+            RewardedVideo* reward = panel->gameObject()->addComponent<RewardedVideo>();
+            ui::button(engine, "WatchButton", panel->gameObject(), {0.5f, 0}, {0, 200}, {520, 110}, "Watch video", ui::Mint,
+                       [reward, popup] {
+                           reward->RewardGetHintAndRandom();
+                           popup->hidePopup();
+                       });
+            Button* no = ui::button(engine, "NoButton", panel->gameObject(), {0.5f, 0}, {0, 72}, {360, 84}, "No, thanks",
+                                    Color(1, 1, 1, 0.0f), [popup] { popup->hidePopup(); });
+            popup->no = no->gameObject();
+            cover->gameObject()->setActive(false);
+            GameStatic::RecoverLifePopup = popup->refAs<MessagePopup>();
+            toasts->gameObject()->setAsLastSibling(); // toasts show above every popup
         },
         preload);
 }

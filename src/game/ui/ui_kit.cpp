@@ -1,0 +1,55 @@
+#include "game/ui/ui_kit.h"
+
+#include "engine/engine.h"
+
+namespace game::ui {
+
+using namespace engine;
+
+RectTransform* rect(Engine& e, const std::string& name, GameObject* parent, Vec2f anchor, Vec2f offset, Vec2f size) {
+    auto* rt = e.createObject(name, parent)->addComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = anchor;
+    rt->anchoredPosition = offset;
+    rt->sizeDelta = size;
+    return rt;
+}
+
+RectTransform* fill(Engine& e, const std::string& name, GameObject* parent) {
+    auto* rt = e.createObject(name, parent)->addComponent<RectTransform>();
+    rt->stretchToParent();
+    return rt;
+}
+
+Image* rounded(Engine& e, GameObject* on, Color color, float corner) {
+    e.resources().setSpriteBorder("Images/ui/rounded", 24, 24, 24, 24);
+    Image* img = on->addComponent<Image>();
+    img->sprite = e.resources().loadSprite("Images/ui/rounded");
+    img->type = Image::Type::Sliced;
+    img->pixelsPerUnitMultiplier = corner;
+    img->color = color;
+    return img;
+}
+
+Text* text(Engine& e, const std::string& name, GameObject* parent, const std::string& value, float size, Color color,
+           bool bold) {
+    RectTransform* rt = fill(e, name, parent);
+    Text* t = rt->gameObject()->addComponent<Text>();
+    t->text = value;
+    t->fontSize = size;
+    t->color = color;
+    if (bold) t->font = "Fonts/DejaVuSans-Bold";
+    return t;
+}
+
+Button* button(Engine& e, const std::string& name, GameObject* parent, Vec2f anchor, Vec2f offset, Vec2f size,
+               const std::string& label, Color color, std::function<void()> onClick) {
+    RectTransform* rt = rect(e, name, parent, anchor, offset, size);
+    rounded(e, rt->gameObject(), color, 1.1f);
+    Text* t = text(e, "Label", rt->gameObject(), label, size.y * 0.42f, Ink, true);
+    t->wrap = false;
+    Button* b = rt->gameObject()->addComponent<Button>();
+    if (onClick) b->addListener(std::move(onClick));
+    return b;
+}
+
+} // namespace game::ui

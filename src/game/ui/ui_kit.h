@@ -1,0 +1,37 @@
+#pragma once
+// Small builders for the game's UI: rounded panels, texts and buttons in
+// the house look.
+#include <functional>
+#include <string>
+
+#include "engine/math.h"
+#include "engine/ui.h"
+
+namespace engine {
+class Engine;
+class GameObject;
+}
+
+namespace game::ui {
+
+inline const engine::Color Cream = engine::Color::rgb(255, 248, 232);
+inline const engine::Color Ink = engine::Color::rgb(52, 46, 70);
+inline const engine::Color Night = engine::Color(0.05f, 0.08f, 0.2f, 0.55f);
+inline const engine::Color Mint = engine::Color::rgb(120, 232, 170);
+inline const engine::Color Coral = engine::Color::rgb(255, 128, 110);
+inline const engine::Color Sky = engine::Color::rgb(120, 190, 255);
+
+// A rectangle anchored at `anchor` of its parent, its centre `offset` away.
+engine::RectTransform* rect(engine::Engine& e, const std::string& name, engine::GameObject* parent,
+                            engine::Vec2f anchor, engine::Vec2f offset, engine::Vec2f size);
+// A rectangle that covers its parent.
+engine::RectTransform* fill(engine::Engine& e, const std::string& name, engine::GameObject* parent);
+engine::Image* rounded(engine::Engine& e, engine::GameObject* on, engine::Color color, float corner = 1.f);
+engine::Text* text(engine::Engine& e, const std::string& name, engine::GameObject* parent, const std::string& value,
+                   float size, engine::Color color, bool bold = false);
+// A rounded button with a label; returns the button.
+engine::Button* button(engine::Engine& e, const std::string& name, engine::GameObject* parent, engine::Vec2f anchor,
+                       engine::Vec2f offset, engine::Vec2f size, const std::string& label, engine::Color color,
+                       std::function<void()> onClick);
+
+} // namespace game::ui
