@@ -30,5 +30,6 @@ int runMoves(const std::vector<std::string>& args);
 int runDeal(const std::vector<std::string>& args);
 int runLevel(const std::vector<std::string>& args);
 int runShift(const std::vector<std::string>& args);
+int runPlay(const std::vector<std::string>& args);
 
 } // namespace lab

@@ -28,6 +28,10 @@ const Command Commands[] = {
      "  BOARD            a saved board (JSON file, or - for standard input)\n"
      "  N|FILE           the level whose rules apply\n"
      "  R1 C1 R2 C2      the removed cells, first and second; both must hold tiles\n", runShift},
+    {"play", "--level N [--levels K] [--seed S]", "the board scene playing itself, one line of JSON per level",
+     "  --level N        the level to start on (a new game)\n"
+     "  --levels K       how many levels to play (default 1); a loss ends the run\n"
+     "  --seed S         seed of the game's random source (default 1)\n", runPlay},
 };
 
 bool isHelp(const std::string& a) { return a == "--help" || a == "-h"; }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -282,6 +283,31 @@ TEST(LabLevel, BadLevelsAndCellsExitWithTwo) {
         EXPECT_TRUE(r.out.empty()) << testing::PrintToString(c.args);
         EXPECT_NE(r.err.find(c.fragment), std::string::npos) << testing::PrintToString(c.args) << ": " << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
+TEST(LabPlay, TheBoardPlaysItselfLevelAfterLevel) {
+    LabRun r = runLab({"play", "--level", "1", "--levels", "3", "--seed", "2"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::vector<nlohmann::json> levels;
+    for (std::string line; std::getline(lines, line);) levels.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(levels.size(), 3u);
+    int lastScore = 0;
+    for (size_t i = 0; i < levels.size(); ++i) {
+        EXPECT_EQ(levels[i]["level"], static_cast<int>(i) + 1);
+        EXPECT_EQ(levels[i]["result"], "won");
+        EXPECT_EQ(levels[i]["pairs"], 60) << "every tile removed";
+        EXPECT_GT(levels[i]["score"].get<int>(), lastScore + 600) << "600 for the pairs, and a time bonus";
+        lastScore = levels[i]["score"].get<int>();
+        EXPECT_GT(levels[i]["seconds"].get<int>(), 0);
+        EXPECT_LT(levels[i]["seconds"].get<int>(), 720);
+    }
+    EXPECT_EQ(runLab({"play", "--level", "1", "--seed", "2"}).out.substr(0, 12), r.out.substr(0, 12)) << "the seed fixes the run";
+    for (auto args : std::vector<std::vector<std::string>>{{"play"}, {"play", "--level", "0"}, {"play", "--level", "2", "--levels", "x"}}) {
+        LabRun bad = runLab(args);
+        EXPECT_EQ(bad.exitCode, 2) << testing::PrintToString(args);
+        EXPECT_TRUE(bad.out.empty());
     }
 }
 

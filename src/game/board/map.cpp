@@ -229,6 +229,7 @@ int32_t Map::getNumberZorbitCanEat() {
 }
 
 void Map::_resetMap() {
+    ++shufflesRun;
     ShuffleHooks hooks;
     hooks.beforeAttempt = [this] {
         RemoveHint();
@@ -399,6 +400,7 @@ engine::RoutineHandle Map::execute_check_paired(const Vec2& pos1, const Vec2& po
                             .then([this, pos1, pos2] {
                                 RemoveZorbit(pos1);
                                 RemoveZorbit(pos2);
+                                ++pairsRemoved;
                                 updateMap();
                             })
                             .build());
@@ -534,6 +536,8 @@ void Map::nextLevel() {
 }
 
 void Map::_replay() {
+    pairsRemoved = 0;
+    shufflesRun = 0;
     for (int32_t r = 1; r <= row - 2; ++r)
         for (int32_t c = 1; c <= col - 2; ++c) RemoveZorbit(Vec2(r, c));
     _randomMap();

@@ -49,6 +49,9 @@ public:
     float currentTime = 0;
     float _countSaveGameTime = 0;
     bool _saveGameFirstTime = false;
+    // What this level has seen so far: pairs removed, shuffles run.
+    int32_t pairsRemoved = 0;
+    int32_t shufflesRun = 0;
     // Scene references.
     LogicLevel* logicLevel = nullptr;
     TimeBar* timeBar = nullptr;
