@@ -11,12 +11,14 @@
 #include "game/ads/api.h"
 #include "game/board/zorbit.h"
 #include "game/level/game_config.h"
+#include "game/level/string_utils.h"
 #include "game/level/logic_level.h"
 #include "game/level/time_bar.h"
 #include "game/progress/game_static.h"
 #include "game/progress/item_controller.h"
 #include "game/progress/save.h"
 #include "game/ui/popup.h"
+#include "game/ui/hud.h"
 
 namespace game {
 
@@ -225,6 +227,8 @@ int32_t Map::getNumberZorbitCanEat() {
     numberZorbitRemain = _moves.numberZorbitRemain;
     HINT_POS1 = _moves.HINT_POS1;
     HINT_POS2 = _moves.HINT_POS2;
+    // The moves shown follow every count: a new deal, a restore and a shuffle too.
+    ScoreBar::setNumberZorbitCanEat(_moves.count);
     return _moves.count;
 }
 
@@ -249,6 +253,7 @@ void Map::_resetMap() {
     };
     hooks.afterFailedAttempt = [] { Log::debug("Reset Map UI"); };
     ShuffleEnd end = shuffleUntilPlayable(MAP, drawLevel(), [this] { return uniform(); }, _numberResetMap, _path, _moves, hooks);
+    ScoreBar::setNumberZorbitCanEat(_moves.count);
     numberZorbitRemain = _moves.numberZorbitRemain;
     HINT_POS1 = _moves.HINT_POS1;
     HINT_POS2 = _moves.HINT_POS2;
@@ -421,6 +426,9 @@ void Map::updateMap() {
         int32_t b = logicLevel->GetScoreBonus();
         logicLevel->SetScore(logicLevel->getScore() + b + (last ? GameConfig::BonusVictory : 0));
     }
+    if (resultBar)
+        resultBar->showResult(timeBar ? timeBar->getNumStar() : 3, logicLevel ? logicLevel->getScore() : GameStatic::CurrentScore,
+                              GameStatic::CurrentLevel, last);
     logLevel(1);
     if (last) GameStatic::EndGame();
     else GameStatic::SaveGameWithoutMap();
@@ -454,6 +462,7 @@ engine::RoutineHandle Map::end_update_map() {
                                     logLevel(0);
                                 }
                                 int32_t n = getNumberZorbitCanEat();
+                                ScoreBar::setNumberZorbitCanEat(n);
                                 Log::debug("numberZorbitCanEat : " + std::to_string(n));
                                 if (!_isResetting && n == 0 && numberZorbitRemain > 0) StartResetMap();
                                 if (mapState == MapState::eating) changeState(MapState::playing);
@@ -557,6 +566,7 @@ void Map::gameOver(bool timeOver) {
     _isGameOver = true;
     logLevel(0);
     if (MessagePopup* popup = GameStatic::RecoverLifePopup.get()) popup->hidePopup();
+    if (failBar) failBar->showFail(StringUtils::TimeOver, logicLevel ? logicLevel->getScore() : GameStatic::CurrentScore);
     changeState(MapState::result);
     GameStatic::EndGame();
 }

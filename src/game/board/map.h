@@ -20,6 +20,7 @@
 namespace game {
 
 class ItemController;
+class ResultBar;
 class LogicLevel;
 class TimeBar;
 class Zorbit;
@@ -55,6 +56,8 @@ public:
     // Scene references.
     LogicLevel* logicLevel = nullptr;
     TimeBar* timeBar = nullptr;
+    ResultBar* resultBar = nullptr;
+    ResultBar* failBar = nullptr;
     ItemController* hintController = nullptr;
     ItemController* randomController = nullptr;
 

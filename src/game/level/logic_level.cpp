@@ -10,6 +10,7 @@
 #include "game/level/game_config.h"
 #include "game/level/shift_rules.h"
 #include "game/level/time_bar.h"
+#include "game/ui/hud.h"
 #include "game/progress/game_static.h"
 
 namespace game {
@@ -113,6 +114,7 @@ void LogicLevel::setLevel(int32_t level) {
     }
     _level = level;
     GameStatic::CurrentLevel = level;
+    if (scoreBar) scoreBar->setInfo(level, GameStatic::CurrentScore);
 }
 
 void LogicLevel::NextLevel() { setLevel(_level + 1); }
@@ -120,6 +122,7 @@ void LogicLevel::NextLevel() { setLevel(_level + 1); }
 void LogicLevel::SetScore(int32_t score) {
     GameStatic::CurrentScore = score;
     _score = score;
+    if (scoreBar) scoreBar->SetScore(score);
 }
 
 int32_t LogicLevel::GetScoreBonus() const {

@@ -10,12 +10,14 @@
 namespace game {
 
 class Map;
+class ScoreBar;
 class TimeBar;
 
 class LogicLevel : public engine::Component {
 public:
     Map* map = nullptr;
     TimeBar* timeBar = nullptr;
+    ScoreBar* scoreBar = nullptr; // may be absent
     std::vector<Vec2> ListPosNeedUpdate;
     float _timeMove = 0.1f;
 

@@ -18,6 +18,7 @@
 #include "game/ui/toast.h"
 #include "game/ui/popup.h"
 #include "game/ui/ui_kit.h"
+#include "game/ui/hud.h"
 #include "game/progress/energy.h"
 #include "game/progress/item_controller.h"
 
@@ -163,6 +164,46 @@ GameObject* glowSprite(Engine& e, const char* name, Vec3 at, float size, Color t
     return o;
 }
 
+// The three stars of the win popup pop in one after another while the
+// "ThreeStar" boolean is set, and vanish on "Reset".
+std::shared_ptr<const AnimatorController> starAnimations() {
+    static std::shared_ptr<const AnimatorController> shared = [] {
+        auto c = std::make_shared<AnimatorController>();
+        c->entryState = "Idle";
+        auto starsAt = [](GameObject& bar, float t) {
+            for (size_t i = 0; i < bar.childCount(); ++i) {
+                float u = clamp01((t - 0.15f * static_cast<float>(i)) / 0.35f);
+                float k = u <= 0 ? 0 : 1 + 0.35f * std::sin(Pi * u) * (1 - u); // overshoot, then settle
+                bar.child(i)->setLocalScale({k, k, 1});
+            }
+        };
+        c->states = {{"Idle", 1.f, true, [](GameObject& bar, float) {
+                          for (size_t i = 0; i < bar.childCount(); ++i) bar.child(i)->setLocalScale({0, 0, 1});
+                      }},
+                     {"Stars", 0.8f, false, starsAt}};
+        c->transitions = {AnimatorTransition::onBool("Idle", "Stars", "ThreeStar", true),
+                          AnimatorTransition::onTrigger("", "Idle", "Reset")};
+        return c;
+    }();
+    return shared;
+}
+
+// A full-screen dimmed container with a centred card; returns the card.
+RectTransform* popupCard(Engine& e, GameObject* canvas, const std::string& name, Vec2f size) {
+    RectTransform* cover = ui::fill(e, name, canvas);
+    Image* dim = cover->gameObject()->addComponent<Image>();
+    dim->color = Color(0.02f, 0.03f, 0.1f, 0.6f);
+    RectTransform* card = ui::rect(e, name + "Popup", cover->gameObject(), {0.5f, 0.5f}, {0, 40}, size);
+    ui::rounded(e, card->gameObject(), ui::Cream, 1.6f);
+    return card;
+}
+
+Text* line(Engine& e, GameObject* card, const std::string& name, float y, float h, const std::string& value, float size,
+           bool bold = false) {
+    RectTransform* rt = ui::rect(e, name, card, {0.5f, 1}, {0, y}, {760, h});
+    return ui::text(e, "Text", rt->gameObject(), value, size, ui::Ink, bold);
+}
+
 } // namespace
 
 void registerBoardTemplates(Engine& engine) {
@@ -249,7 +290,7 @@ void registerGamePlayScene(Engine& engine) {
             // The item buttons along the bottom, each with its counter.
             auto itemButton = [&](const char* name, const char* label, float x, ItemController::ItemType type,
                                   std::function<void()> onClick) {
-                Button* b = ui::button(engine, name, canvasObj, {0.5f, 0}, {x, 76}, {300, 104}, label, ui::Cream,
+                Button* b = ui::button(engine, name, canvasObj, {0.5f, 0}, {x, 76}, {290, 104}, label, ui::Cream,
                                        std::move(onClick));
                 RectTransform* badge = ui::rect(engine, "Count", b->gameObject(), {1, 1}, {-8, -8}, {64, 64});
                 Image* disc = badge->gameObject()->addComponent<Image>();
@@ -262,9 +303,93 @@ void registerGamePlayScene(Engine& engine) {
                 counter->label = count;
                 return counter;
             };
-            map->hintController = itemButton("HintButton", "Hint", -200, ItemController::ItemType::hint, [map] { map->Hint(); });
+            map->hintController = itemButton("HintButton", "Hint", -300, ItemController::ItemType::hint, [map] { map->Hint(); });
             map->randomController =
-                itemButton("ShuffleButton", "Shuffle", 200, ItemController::ItemType::random, [map] { map->ItemRandomMap(); });
+                itemButton("ShuffleButton", "Shuffle", 300, ItemController::ItemType::random, [map] { map->ItemRandomMap(); });
+
+            // Level, score and moves along the top.
+            RectTransform* hud = ui::rect(engine, "ScoreBar", canvasObj, {0.5f, 1}, {0, -48}, {1000, 60});
+            ScoreBar* scoreBar = hud->gameObject()->addComponent<ScoreBar>();
+            auto hudText = [&](const char* name, float x, TextAnchor align) {
+                RectTransform* rt = ui::rect(engine, name, hud->gameObject(), {0.5f, 0.5f}, {x, 0}, {320, 60});
+                Text* t = ui::text(engine, "Text", rt->gameObject(), "", 36, ui::Cream, true);
+                t->alignment = align;
+                t->shadowColor = Color(0, 0, 0, 0.3f);
+                return t;
+            };
+            scoreBar->levelTxt = hudText("Level", -330, TextAnchor::MiddleLeft);
+            scoreBar->scoreTxt = hudText("Score", 0, TextAnchor::MiddleCenter);
+            RectTransform* movesRt = ui::rect(engine, "Moves", hud->gameObject(), {0.5f, 0.5f}, {380, 0}, {230, 62});
+            ui::rounded(engine, movesRt->gameObject(), Color(1, 1, 1, 0.16f), 1.0f)->raycastTarget = false;
+            RectTransform* movesCaption = ui::rect(engine, "Caption", movesRt->gameObject(), {0.5f, 0.5f}, {-36, 0}, {130, 60});
+            ui::text(engine, "Text", movesCaption->gameObject(), "moves", 28, Color(1, 1, 1, 0.75f));
+            RectTransform* movesCount = ui::rect(engine, "Count", movesRt->gameObject(), {0.5f, 0.5f}, {62, 0}, {80, 60});
+            scoreBar->zorbitTxt = ui::text(engine, "Text", movesCount->gameObject(), "", 36, ui::Cream, true);
+            logic->scoreBar = scoreBar;
+
+            // The win popup: stars, score, best, next level or replay.
+            RectTransform* winCard = popupCard(engine, canvasObj, "Win", {860, 880});
+            ResultBar* win = winCard->gameObject()->addComponent<ResultBar>();
+            line(engine, winCard->gameObject(), "Title", -90, 90, "Level cleared!", 60, true);
+            RectTransform* stars = ui::rect(engine, "Stars", winCard->gameObject(), {0.5f, 1}, {0, -250}, {600, 170});
+            for (int i = 0; i < 3; ++i) {
+                RectTransform* st = ui::rect(engine, "Star", stars->gameObject(), {0.5f, 0.5f}, {-190.f + 190.f * i, i == 1 ? 22.f : 0.f},
+                                             {170, 170});
+                Text* glyph = ui::text(engine, "Text", st->gameObject(), "\xE2\x98\x85", i == 1 ? 170 : 140,
+                                       Color::rgb(255, 196, 60), true);
+                glyph->shadowColor = Color(0.6f, 0.35f, 0.f, 0.5f);
+            }
+            Animator* starAnim = stars->gameObject()->addComponent<Animator>();
+            starAnim->setController(starAnimations());
+            win->starBar = starAnim;
+            win->txtLevel = line(engine, winCard->gameObject(), "Level", -400, 60, "", 40);
+            win->txtTime = line(engine, winCard->gameObject(), "Score", -470, 70, "", 50, true);
+            win->txtBest = line(engine, winCard->gameObject(), "Best", -540, 60, "", 36);
+            Button* next = ui::button(engine, "NextButton", winCard->gameObject(), {0.5f, 0}, {150, 110}, {330, 110}, "Next",
+                                      ui::Mint, [map, win] {
+                                          win->hideResult();
+                                          map->nextLevel();
+                                      });
+            win->btnNext = next->gameObject();
+            ui::button(engine, "ReplayButton", winCard->gameObject(), {0.5f, 0}, {-200, 110}, {280, 110}, "Replay", ui::Sky,
+                       [map, win] {
+                           win->hideResult();
+                           map->Replay();
+                       });
+            winCard->gameObject()->parent()->setActive(false);
+            map->resultBar = win;
+
+            // The fail popup.
+            RectTransform* failCard = popupCard(engine, canvasObj, "Fail", {860, 700});
+            ResultBar* fail = failCard->gameObject()->addComponent<ResultBar>();
+            line(engine, failCard->gameObject(), "Title", -90, 90, "Out of time", 60, true);
+            fail->txtLevel = line(engine, failCard->gameObject(), "Level", -200, 60, "", 40);
+            fail->txtTime = line(engine, failCard->gameObject(), "Score", -280, 70, "", 50, true);
+            fail->txtBest = line(engine, failCard->gameObject(), "Best", -350, 60, "", 36);
+            ui::button(engine, "TryAgainButton", failCard->gameObject(), {0.5f, 0}, {0, 110}, {420, 110}, "Try again", ui::Mint,
+                       [map, fail] {
+                           fail->hideResult();
+                           map->Replay();
+                       });
+            failCard->gameObject()->parent()->setActive(false);
+            map->failBar = fail;
+
+            // Pause: a button between the items, and its popup.
+            RectTransform* pauseCard = popupCard(engine, canvasObj, "Pause", {760, 620});
+            PauseBar* pause = pauseCard->gameObject()->addComponent<PauseBar>();
+            line(engine, pauseCard->gameObject(), "Title", -100, 90, "Paused", 60, true);
+            ui::button(engine, "ResumeButton", pauseCard->gameObject(), {0.5f, 0.5f}, {0, 10}, {440, 110}, "Resume", ui::Mint,
+                       [pause] { pause->hideResult(); });
+            ui::button(engine, "RestartButton", pauseCard->gameObject(), {0.5f, 0}, {0, 110}, {440, 100}, "Replay level",
+                       ui::Sky, [pause, map] {
+                           pause->hideResult();
+                           map->Replay();
+                       });
+            pauseCard->gameObject()->parent()->setActive(false);
+            ui::button(engine, "PauseButton", canvasObj, {0.5f, 0}, {0, 76}, {120, 104}, "II", Color(1, 1, 1, 0.9f),
+                       [pause] { pause->showResult(); });
+            // The popups cover the buttons.
+            for (RectTransform* card : {winCard, failCard, pauseCard}) card->gameObject()->parent()->setAsLastSibling();
 
             // The recover-life popup: more hints and shuffles for a video.
             RectTransform* cover = ui::fill(engine, "RecoverLife", canvasObj);

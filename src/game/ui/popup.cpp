@@ -6,8 +6,6 @@
 
 namespace game {
 
-void Popup::awake() { registerCall("hideParent", [this] { hideParent(); }); }
-
 void Popup::showPopup() {
     cancelInvoke("hideParent");
     if (engine::GameObject* container = gameObject()->parent()) container->setActive(true);
@@ -20,7 +18,6 @@ void Popup::hideParent() {
 }
 
 void MessagePopup::awake() {
-    Popup::awake();
     if (Instance && Instance != this) {
         engine().destroy(gameObject());
         return;

@@ -12,10 +12,10 @@ namespace game {
 
 class Popup : public engine::Component {
 public:
+    Popup() { registerCall("hideParent", [this] { hideParent(); }); }
     virtual void showPopup();
     virtual void hidePopup();
     void hideParent();
-    void awake() override;
 };
 
 class MessagePopup : public Popup {
