@@ -230,6 +230,59 @@ TEST_F(TurnFlowTest, ResultsRaiseTheLevelLock) {
     }
 }
 
+TEST_F(TurnFlowTest, TimersAndTheClockOverACell) {
+    GameObject* canvas = engine.find("Canvas");
+    // The real-time countdown runs on while the game's clock stands still.
+    GameObject* cdObj = engine.createObject("Countdown", canvas);
+    cdObj->addComponent<RectTransform>();
+    Text* cdText = cdObj->addComponent<Text>();
+    TimeCountDown* cd = cdObj->addComponent<TimeCountDown>();
+    cd->text = cdText;
+    cd->isTimeFormat = true;
+    cd->prefixTxt = "Next in ";
+    step(); // started (with no time of its own set, it waits)
+    bool ended = false;
+    cd->StartRun(65, [&](bool) { ended = true; });
+    EXPECT_EQ(cdText->text, "Next in 1m 5sec");
+    engine.time().setTimeScale(0);
+    run(3);
+    EXPECT_EQ(cdText->text, "Next in 1m 2sec");
+    run(63);
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(cd->isRunning());
+    engine.time().setTimeScale(1);
+
+    // The radial clock fills over its time, turns its hand, and ends off screen.
+    GameObject* clockObj = engine.createObject("Clock", canvas);
+    auto* place = clockObj->addComponent<RectTransform>();
+    Image* fill = clockObj->addComponent<Image>();
+    fill->type = Image::Type::Filled;
+    fill->fillMethod = Image::FillMethod::Radial360;
+    GameObject* hand = engine.createObject("Hand", clockObj);
+    ClockCountDown* clock = clockObj->addComponent<ClockCountDown>();
+    clock->position = place;
+    clock->time = fill;
+    clock->direction = hand;
+    bool clockEnded = false;
+    clock->start(2.f, Vec2(7, 4), [&](bool timeUp) { clockEnded = !timeUp; });
+    EXPECT_EQ(place->anchoredPosition, map->getUIPosition(Vec2(7, 4)));
+    EXPECT_NEAR(map->getUIPosition(Vec2(7, 4)).x, (map->POS(7, 4).x / 180.f) * 1080.f, 0.5f);
+    run(1);
+    EXPECT_NEAR(fill->fillAmount, 0.5f, 0.02f);
+    EXPECT_NEAR(hand->localRotation(), -180.f, 8.f);
+    run(1.2);
+    EXPECT_TRUE(clockEnded);
+    EXPECT_EQ(clockObj->position(), (Vec3{-999, -999, 0}));
+
+    GameObject* elapsedObj = engine.createObject("Elapsed", canvas);
+    elapsedObj->addComponent<RectTransform>();
+    TimeTextBar* elapsed = elapsedObj->addComponent<TimeTextBar>();
+    elapsed->_text = elapsedObj->addComponent<Text>();
+    run(2.5);
+    EXPECT_EQ(elapsed->GetTime(), 2);
+    EXPECT_EQ(elapsed->_text->text, "2");
+}
+
 TEST(Widgets, CountingNumberAndInfoPanel) {
     Engine engine;
     GameObject* o = engine.createObject("n");

@@ -196,6 +196,28 @@ Zorbit* Map::getZorbitClass(int32_t r, int32_t c) const {
     return o && !o->isDestroying() ? o->getComponent<Zorbit>() : nullptr;
 }
 
+namespace {
+engine::Vec2f canvasSize() {
+    engine::GameObject* c = GameStatic::canvas.get();
+    auto* canvas = c ? c->getComponent<engine::Canvas>() : nullptr;
+    return canvas ? canvas->size() : engine::Vec2f{0, 0};
+}
+} // namespace
+
+engine::Vec2f Map::getUIPosition(const Vec2& pos) const {
+    engine::Camera* cam = engine().mainCamera();
+    if (!cam || !MAP.contains(pos) || _pos.empty()) return {0, 0};
+    engine::Vec3 v = cam->worldToViewportPoint(POS(pos.R, pos.C));
+    engine::Vec2f s = canvasSize();
+    return {v.x * s.x - s.x * 0.5f, v.y * s.y - s.y * 0.5f};
+}
+
+float Map::getUISize() const {
+    engine::Camera* cam = engine().mainCamera();
+    if (!cam) return 0;
+    return cam->worldToViewportPoint({static_cast<float>(CELL_WIDH), 0, 0}).x * canvasSize().x;
+}
+
 bool Map::checkPaired(const Cell& p1, const Cell& p2, bool showPath) {
     PathSearch search(MAP, _path);
     return search.checkPaired(p1, p2, showPath);

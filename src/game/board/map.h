@@ -121,6 +121,11 @@ public:
     engine::RoutineHandle updateLogicLevel();
     engine::RoutineHandle end_update_map();
 
+    // A cell's centre in canvas units from the canvas centre, and a cell's
+    // size as the board measures it for the UI; 0 without a camera.
+    engine::Vec2f getUIPosition(const Vec2& pos) const;
+    float getUISize() const;
+
     // Gives the freshly dealt tiles the kinds of a saved board.
     void _loadOldMap(const nlohmann::json& data);
     // The level log entry this board writes: items left, level, status, score.

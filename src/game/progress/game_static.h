@@ -42,6 +42,7 @@ public:
     static inline LevelTimer* TimeBar = nullptr;
     static inline engine::Ref<engine::GameObject> ToastPool;
     static inline engine::Ref<MessagePopup> RecoverLifePopup;
+    static inline engine::Ref<engine::GameObject> canvas; // the board scene's canvas
 
     // Saves the board in progress with its remaining time, the level and the
     // score, and marks the game as one to continue. Needs the level timer.

@@ -243,6 +243,7 @@ void registerGamePlayScene(Engine& engine) {
             GameObject* canvasObj = engine.createObject("Canvas");
             canvasObj->addComponent<RectTransform>();
             canvasObj->addComponent<Canvas>();
+            GameStatic::canvas = canvasObj->ref();
             engine.resources().setSpriteBorder("Images/ui/rounded", 24, 24, 24, 24);
             auto* track = engine.createObject("TimeBar", canvasObj)->addComponent<RectTransform>();
             track->anchorMin = track->anchorMax = {0.5f, 1};

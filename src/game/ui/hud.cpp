@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/ui.h"
 #include "game/board/map.h"
+#include "game/level/game_config.h"
 #include "game/level/time_bar.h"
 #include "game/progress/game_static.h"
 #include "game/progress/save.h"
@@ -171,6 +172,105 @@ void NumberIncrease::update() {
         value += _deltaJump;
     }
     if (text) text->text = std::to_string(static_cast<int32_t>(value));
+}
+
+// ---------------------------------------------------------------- timers
+
+void TimeTextBar::StartRun() {
+    _time = 0;
+    _isRunning = true;
+    refresh();
+}
+
+void TimeTextBar::refresh() {
+    if (_text) _text->text = std::to_string(static_cast<int32_t>(_time));
+}
+
+void TimeTextBar::update() {
+    if (_isRunning) _time += engine::Component::time().deltaTime();
+    refresh();
+}
+
+void TimeCountDown::refresh() {
+    if (!text) return;
+    int64_t t = static_cast<int64_t>(time);
+    text->text = prefixTxt + (isTimeFormat ? CommonFunction::getTimeFromSecond(t) : std::to_string(t)) + endTxt;
+}
+
+void TimeCountDown::StartRun(float cdTime, std::function<void(bool)> callback) {
+    time = cdTime;
+    _lastInterval = static_cast<float>(engine::Component::time().realtimeSinceStartup());
+    _isRunning = true;
+    refresh();
+    _callback = std::move(callback);
+}
+
+void TimeCountDown::start() {
+    if (time > 0) StartRun(static_cast<float>(static_cast<int64_t>(time)), nullptr);
+}
+
+void TimeCountDown::end() {
+    if (_callback) _callback(true);
+}
+
+void TimeCountDown::update() {
+    if (!_isRunning) return;
+    if (time < 0) {
+        _isRunning = false;
+        if (auto cb = _callback) cb(true);
+        if (!_isRunning) return;
+    }
+    float now = static_cast<float>(engine::Component::time().realtimeSinceStartup());
+    if (now > _lastInterval + updateInterval) {
+        time -= now - _lastInterval;
+        refresh();
+        _lastInterval = now;
+    }
+}
+
+void ClockCountDown::start(float totalTime, std::optional<Vec2> target, std::function<void(bool)> callback) {
+    _callback = std::move(callback);
+    _totalTime = totalTime;
+    _currentTime = 0;
+    if (target && position && GameStatic::Map) {
+        position->anchorMin = position->anchorMax = {0.5f, 0.5f};
+        position->anchoredPosition = GameStatic::Map->getUIPosition(*target);
+        float u = GameStatic::Map->getUISize();
+        position->sizeDelta = {u, u};
+        float k = clock && u > 0 ? clock->size().x / u : 1.f;
+        position->gameObject()->setLocalScale({k, k, k});
+        pos = *target;
+    }
+}
+
+void ClockCountDown::startAt(float currentTime, float totalTime, std::optional<Vec2> target,
+                             std::function<void(bool)> callback) {
+    startRoutine(engine::Sequence()
+                     .endOfFrame()
+                     .then([this, currentTime, totalTime, target, callback] {
+                         start(totalTime, target, callback);
+                         _currentTime = currentTime;
+                     })
+                     .build());
+}
+
+void ClockCountDown::end() {
+    auto cb = std::move(_callback);
+    _callback = nullptr;
+    if (cb) cb(false);
+    gameObject()->setPosition({-999, -999, 0});
+}
+
+void ClockCountDown::update() {
+    if (!_callback || !isRunning) return;
+    _currentTime += engine::Component::time().deltaTime();
+    float fill = _totalTime > 0 ? _currentTime / _totalTime : 1.f;
+    if (time) time->fillAmount = fill;
+    if (_currentTime > _totalTime) {
+        end();
+        return;
+    }
+    if (direction) direction->setLocalRotation(fill * -360.f);
 }
 
 } // namespace game

@@ -1,13 +1,17 @@
 #pragma once
 // The board scene's heads-up display and end-of-level popups.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/component.h"
+#include "game/board/vec2.h"
 #include "game/ui/popup.h"
 
 namespace engine {
 class Animator;
+class Image;
+class RectTransform;
 class Text;
 }
 
@@ -85,6 +89,67 @@ public:
     int32_t getValue();
     void changeTo(float valueEnd, std::function<void()> done = {});
     void update() override;
+};
+
+// Seconds since it started, as a whole number.
+class TimeTextBar : public engine::Component {
+public:
+    engine::Text* _text = nullptr;
+    float _time = 0;
+    bool _isRunning = false;
+    void StartRun();
+    void Stop() { _isRunning = false; }
+    int32_t GetTime() const { return static_cast<int32_t>(_time); }
+    void start() override { StartRun(); }
+    void update() override;
+
+private:
+    void refresh();
+};
+
+// A countdown on real time, so it runs on while the game's clock is slowed or paused.
+class TimeCountDown : public engine::Component {
+public:
+    engine::Text* text = nullptr;
+    bool isTimeFormat = false;
+    std::string prefixTxt, endTxt;
+    float time = 0;
+    float updateInterval = 1.f;
+    void StartRun(float cdTime, std::function<void(bool)> callback);
+    void Stop() { _isRunning = false; }
+    void end();
+    bool isRunning() const { return _isRunning; }
+    void start() override;
+    void update() override;
+
+private:
+    void refresh();
+    bool _isRunning = false;
+    std::function<void(bool)> _callback;
+    float _lastInterval = 0;
+};
+
+// A radial clock over a cell, filling up as its time passes.
+class ClockCountDown : public engine::Component {
+public:
+    float _currentTime = 0, _totalTime = 0;
+    engine::RectTransform* position = nullptr;
+    engine::Image* time = nullptr;
+    engine::RectTransform* clock = nullptr;
+    engine::GameObject* direction = nullptr;
+    Vec2 pos{0, 0};
+    bool isRunning = true;
+
+    void start(float totalTime, std::optional<Vec2> target, std::function<void(bool)> callback);
+    void startAt(float currentTime, float totalTime, std::optional<Vec2> target, std::function<void(bool)> callback);
+    void pauseClockCountDown() { isRunning = false; }
+    void playClockCountDown() { isRunning = true; }
+    float getCurrentTime() const { return _currentTime; }
+    void end();
+    void update() override;
+
+private:
+    std::function<void(bool)> _callback;
 };
 
 } // namespace game
