@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,76 @@ TEST_F(CrashTest, AClearedLevelKilledAfterAnyCommitIsEitherSideOfTheClear) {
     }
     EXPECT_GE(killed, 3);
     EXPECT_TRUE(sawCleared);
+}
+
+// The lab's answer to a command, read whole.
+std::string labOutput(const std::string& args) {
+    std::string cmd = std::string("\"") + TWINPATH_LAB_PATH + "\" " + args;
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+TEST_F(CrashTest, KillsDuringTurnsAndShufflesLeaveScoreAndBoardInStep) {
+    // The same deal as the game's with this seed: take pairs that share no tile.
+    fs::path deal = root / "deal.json";
+    {
+        std::ofstream(deal) << labOutput("deal --level 1 --seed 5");
+    }
+    auto moves = nlohmann::json::parse(labOutput("moves \"" + deal.string() + "\""));
+    std::set<std::pair<int, int>> used;
+    std::string taps = "wait 0.2\n";
+    int pairs = 0;
+    for (auto& p : moves["pairs"]) {
+        std::pair<int, int> a{p[0][0], p[0][1]}, b{p[1][0], p[1][1]};
+        if (used.count(a) || used.count(b) || pairs == 5) continue;
+        used.insert(a);
+        used.insert(b);
+        for (auto cell : {a, b}) {
+            // The centre of a cell's tile on a 540 x 960 screen: 3 pixels a unit.
+            int x = 270 + 3 * (18 * cell.second - 81), y = 480 - 3 * (18 * cell.first - 144);
+            taps += "tap " + std::to_string(x) + " " + std::to_string(y) + "\n";
+        }
+        taps += "wait 0.7\n";
+        if (++pairs == 2) taps += "press ShuffleButton\nwait 0.2\n";
+    }
+    ASSERT_GE(pairs, 3);
+    taps += "wait 0.5\nquit\n";
+    fs::path script = root / "turns.txt";
+    std::ofstream(script) << taps;
+
+    int killed = 0, withProgress = 0;
+    for (long k = 1; k < 60; ++k) {
+        fs::path dir = root / ("k" + std::to_string(k));
+        int code = 0;
+        bool died = runGame({"--headless", "--new-game", "--seed", "5", "--script", script.string(), "--data-dir", dir.string()},
+                            k, code);
+        Stored s = readStore(dir);
+        std::string where = "killed after commit " + std::to_string(k);
+        if (s.canContinue) {
+            expectWholeBoard(s.mapData, where);
+            // Ten points a pair: the score and the board come from one save.
+            auto data = nlohmann::json::parse(s.mapData);
+            int tiles = 0;
+            for (int r = 1; r <= 15; ++r)
+                for (int c = 1; c <= 8; ++c) tiles += data["map_data"][std::to_string(r)][std::to_string(c)] != "-1";
+            EXPECT_EQ(s.score, (120 - tiles) / 2 * 10) << where;
+            EXPECT_EQ(s.level, 1) << where;
+            withProgress += tiles < 120;
+        }
+        if (!died) {
+            EXPECT_EQ(code, 0);
+            break;
+        }
+        ++killed;
+    }
+    EXPECT_GE(killed, 6);
+    EXPECT_GE(withProgress, 3) << "kills after removed pairs were reached";
 }
 
 } // namespace
