@@ -21,6 +21,7 @@
 #include "game/ui/hud.h"
 #include "game/progress/energy.h"
 #include "game/progress/item_controller.h"
+#include "game/progress/save.h"
 
 namespace game {
 
@@ -386,11 +387,40 @@ void registerGamePlayScene(Engine& engine) {
                            pause->hideResult();
                            map->Replay();
                        });
+            // Settings: a drawer from the pause popup, with the sound switch.
+            RectTransform* drawerCover = ui::fill(engine, "Settings", canvasObj);
+            RectTransform* drawer = ui::rect(engine, "SettingsDrawer", drawerCover->gameObject(), {0.5f, 0}, {0, -300}, {1000, 420});
+            ui::rounded(engine, drawer->gameObject(), ui::Cream, 1.6f);
+            SettingBar* settings = drawer->gameObject()->addComponent<SettingBar>();
+            settings->_rect = drawer;
+            settings->hidePos = {0, -300};
+            settings->showPos = {0, 240};
+            line(engine, drawer->gameObject(), "Title", -70, 80, "Settings", 48, true);
+            auto soundLabel = [] { return std::string("Sound: ") + (Save::getSound() ? "On" : "Off"); };
+            Button* sound = ui::button(engine, "SoundButton", drawer->gameObject(), {0.5f, 0.5f}, {0, -10}, {440, 100},
+                                       soundLabel(), ui::Sky, nullptr);
+            Text* soundText = sound->gameObject()->find("Label")->getComponent<Text>();
+            sound->addListener([soundText, soundLabel] {
+                Save::turnSound(!Save::getSound());
+                soundText->text = soundLabel();
+            });
+            ui::button(engine, "CloseSettingsButton", drawer->gameObject(), {0.5f, 0}, {0, 80}, {300, 90}, "Close", ui::Mint,
+                       [settings, map] {
+                           settings->toogle();
+                           map->HideSetting();
+                       });
+            drawerCover->gameObject()->setActive(false);
+            ui::button(engine, "SettingsButton", pauseCard->gameObject(), {1, 1}, {-70, -70}, {96, 96}, "\xE2\x9A\x99", ui::Sky,
+                       [settings, map] {
+                           settings->toogle();
+                           map->ShowSetting();
+                       });
             pauseCard->gameObject()->parent()->setActive(false);
             ui::button(engine, "PauseButton", canvasObj, {0.5f, 0}, {0, 76}, {120, 104}, "II", Color(1, 1, 1, 0.9f),
                        [pause] { pause->showResult(); });
             // The popups cover the buttons.
             for (RectTransform* card : {winCard, failCard, pauseCard}) card->gameObject()->parent()->setAsLastSibling();
+            drawerCover->gameObject()->setAsLastSibling(); // the drawer opens over the pause popup
 
             // The recover-life popup: more hints and shuffles for a video.
             RectTransform* cover = ui::fill(engine, "RecoverLife", canvasObj);

@@ -144,6 +144,18 @@ void SettingBar::toogle() {
     _isOpen = !_isOpen;
     if (wasOpen) hidePopup();
     else showPopup();
+    // The drawer slides between its two places.
+    engine::Vec2f from = wasOpen ? showPos : hidePos, to = wasOpen ? hidePos : showPos;
+    engine().tweens().cancel(*gameObject());
+    engine()
+        .tweens()
+        .value(*gameObject(), engine::Vec3{from.x, from.y, 0}, engine::Vec3{to.x, to.y, 0}, 0.2f)
+        .setEase(engine::Ease::OutQuart)
+        .setOnUpdateVec3([this](engine::Vec3 v) { MoveGuiElement({v.x, v.y}); });
+}
+
+void SettingBar::MoveGuiElement(engine::Vec2f position) {
+    if (_rect) _rect->anchoredPosition = position;
 }
 
 // ---------------------------------------------------------------- NumberIncrease

@@ -73,8 +73,11 @@ public:
 
 class SettingBar : public Popup {
 public:
+    engine::Vec2f hidePos{0, 0}, showPos{0, 0};
     bool _isOpen = false;
+    engine::RectTransform* _rect = nullptr;
     void toogle();
+    void MoveGuiElement(engine::Vec2f position);
 };
 
 class NumberIncrease : public engine::Component {
