@@ -12,6 +12,8 @@
 
 #include "app/gallery_scene.h"
 #include "app/script.h"
+#include "engine/event_log.h"
+#include "game/ads/api.h"
 #include "game/level/game_config.h"
 #include "game/progress/game_static.h"
 #include "game/progress/save.h"
@@ -63,6 +65,7 @@ private:
     std::unique_ptr<ScriptRunner> _runner;
     std::unique_ptr<platform::Backend> _backend;
     std::unique_ptr<engine::Prefs> _prefs;
+    std::unique_ptr<engine::EventLog> _events;
     std::unique_ptr<platform::DesktopServices> _services;
     std::unique_ptr<engine::Engine> _engine;
     int64_t _frames = 0;
@@ -114,6 +117,8 @@ std::optional<int> App::start() {
     _engine->setServices(_services.get());
     _engine->setPrefs(_prefs.get());
     game::Save::setStore(_prefs.get());
+    _events = std::make_unique<engine::EventLog>((fs::path(dataDir) / engine::EventLog::FileName).string());
+    game::API::setAnalytics(_events.get());
 
     registerScenes(*_engine);
     std::string scene = firstScene(_o);
@@ -171,6 +176,7 @@ int App::finish() {
     }
     _engine.reset(); // components go before the devices they use
     game::Save::setStore(nullptr);
+    game::API::setAnalytics(nullptr);
     return _exitCode;
 }
 

@@ -6,6 +6,8 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/ui.h"
+#include "engine/event_log.h"
+#include "game/ads/api.h"
 #include "game/board/map.h"
 #include "game/board/zorbit.h"
 #include "game/level/game_config.h"
@@ -127,8 +129,15 @@ TEST_F(TurnFlowTest, TheLastLevelAddsTheVictoryBonusAndEndsTheGame) {
 }
 
 TEST_F(TurnFlowTest, RunningOutOfTimeShowsTheFailPopupAndEndsTheGame) {
+    EventLog events;
+    API::setAnalytics(&events);
+    GameStatic::CurrentScore = 70;
     map->timeBar->startBar(720, 0.5f);
     run(1.0);
+    API::setAnalytics(nullptr);
+    ASSERT_EQ(events.recorded().size(), 2u);
+    EXPECT_EQ(events.recorded()[0].dump(), R"({"event":"GameOver","params":{"Score":70}})");
+    EXPECT_EQ(events.recorded()[1].dump(), R"({"event":"GameOver","params":{"Level":1}})");
     EXPECT_TRUE(shown("Fail"));
     EXPECT_EQ(map->mapState, MapState::result);
     EXPECT_TRUE(map->_isGameOver);

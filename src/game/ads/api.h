@@ -4,6 +4,7 @@
 // facade": no debug mode, not released, and logging straight to the log.
 #include <string>
 
+#include "engine/event_log.h"
 #include "engine/log.h"
 
 namespace game {
@@ -16,6 +17,31 @@ public:
     static bool CheckGameHasRelease() { return false; }
     // One tagged line in the platform log, in every build.
     static void Log(const std::string& tag, const std::string& data) { engine::Log::info(tag, data); }
+
+    // One analytics event with one parameter, to the analytics sink; never gated.
+    static void LogEvent(const std::string& name, const std::string& parameterName, int32_t value) {
+        send(name, parameterName, value);
+    }
+    static void LogEvent(const std::string& name, const std::string& parameterName, double value) {
+        send(name, parameterName, value);
+    }
+    static void LogEvent(const std::string& name, const std::string& parameterName, const std::string& value) {
+        send(name, parameterName, value);
+    }
+    // Where events go: the local analytics sink (none: events are dropped).
+    static void setAnalytics(engine::EventLog* sink) { _analytics = sink; }
+
+private:
+    template <class T>
+    static void send(const std::string& name, const std::string& parameterName, const T& value) {
+        if (!_analytics) return;
+        nlohmann::ordered_json e;
+        e["event"] = name;
+        e["params"] = nlohmann::ordered_json::object();
+        e["params"][parameterName] = value;
+        _analytics->record(e);
+    }
+    static inline engine::EventLog* _analytics = nullptr;
 };
 
 } // namespace game

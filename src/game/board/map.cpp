@@ -481,6 +481,8 @@ engine::RoutineHandle Map::end_update_map() {
                                 _path.clearPath();
                                 if (checkGameOver()) {
                                     _isGameOver = true;
+                                    API::LogEvent("GameOver", "Score", GameStatic::CurrentScore);
+                                    API::LogEvent("GameOver", "Level", GameStatic::CurrentLevel);
                                     logLevel(0);
                                 }
                                 int32_t n = getNumberZorbitCanEat();
@@ -591,6 +593,8 @@ void Map::gameOver(bool timeOver) {
     if (failBar) failBar->showFail(StringUtils::TimeOver, logicLevel ? logicLevel->getScore() : GameStatic::CurrentScore);
     changeState(MapState::result);
     GameStatic::EndGame();
+    API::LogEvent("GameOver", "Score", GameStatic::CurrentScore);
+    API::LogEvent("GameOver", "Level", GameStatic::CurrentLevel);
 }
 
 void Map::ShowRecoverLifePopup() {
