@@ -2,6 +2,8 @@
 // The ads and analytics facade, as the rest of the game calls it. Until a
 // facade object runs in a scene, its operations give their answers for "no
 // facade": no debug mode, not released, and logging straight to the log.
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/event_log.h"
@@ -15,6 +17,18 @@ public:
     static bool IsDebug() { return false; }
     // Whether the game counts as released; false without a facade.
     static bool CheckGameHasRelease() { return false; }
+    // The activation gate: false without a facade.
+    static bool IsActiveAds() { return false; }
+    static bool IsRewardedVideoAvailable() { return false; }
+    // Shows an interstitial when the gates allow one; otherwise the close
+    // action runs at once, before this returns.
+    static void ShowInterstitial(const std::function<void()>& onInterstitialClose = {}) {
+        if (onInterstitialClose) onInterstitialClose();
+    }
+    // Shows a rewarded video when one is ready; otherwise nothing (the reward never runs).
+    static void ShowRewardedVideo(const std::function<void()>&) {}
+    // A banner only when ads are active and not removed.
+    static void ShowBanner() {}
     // One tagged line in the platform log, in every build.
     static void Log(const std::string& tag, const std::string& data) { engine::Log::info(tag, data); }
 

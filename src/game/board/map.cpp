@@ -79,6 +79,7 @@ void Map::start() {
     if (logicLevel) logicLevel->setLevel(GameStatic::CurrentLevel);
     _randomMap();
     if (GameStatic::MapData) _loadOldMap(*GameStatic::MapData);
+    API::ShowBanner();
 }
 
 void Map::logLevel(int32_t status) {
@@ -143,6 +144,7 @@ void Map::update() {
         }
         if (mapState == MapState::playing && !_isGameOver) updateLogicAutoGen();
     }
+    API::ShowBanner();
 }
 
 Vec2 Map::cellAt(engine::Vec2f screen, float W, float H) const {
@@ -565,6 +567,7 @@ void Map::Replay() {
 void Map::nextLevel() {
     if (GameStatic::CurrentLevel > GameStatic::MaxLevel) return;
     if (logicLevel) logicLevel->setLevel(logicLevel->getLevel() + 1);
+    API::ShowInterstitial();
     _replay();
 }
 
@@ -595,6 +598,7 @@ void Map::gameOver(bool timeOver) {
     GameStatic::EndGame();
     API::LogEvent("GameOver", "Score", GameStatic::CurrentScore);
     API::LogEvent("GameOver", "Level", GameStatic::CurrentLevel);
+    API::ShowInterstitial();
 }
 
 void Map::ShowRecoverLifePopup() {

@@ -11,6 +11,7 @@
 #include "game/level/shift_rules.h"
 #include "game/level/time_bar.h"
 #include "game/ui/hud.h"
+#include "game/ads/api.h"
 #include "game/progress/game_static.h"
 
 namespace game {
@@ -117,7 +118,10 @@ void LogicLevel::setLevel(int32_t level) {
     if (scoreBar) scoreBar->setInfo(level, GameStatic::CurrentScore);
 }
 
-void LogicLevel::NextLevel() { setLevel(_level + 1); }
+void LogicLevel::NextLevel() {
+    setLevel(_level + 1);
+    API::ShowInterstitial();
+}
 
 void LogicLevel::SetScore(int32_t score) {
     GameStatic::CurrentScore = score;

@@ -10,6 +10,8 @@
 #include "game/progress/item_controller.h"
 #include "game/progress/save.h"
 #include "game/ui/toast.h"
+#include "game/ads/api.h"
+#include "game/ui/popup.h"
 
 namespace game {
 
@@ -100,9 +102,11 @@ void RewardedVideo::reward(engine::Engine& engine) {
 }
 
 void RewardedVideo::RewardGetHintAndRandom() {
-    // Without the ads facade no video is ever available and ads count as
-    // off, so the reward comes at once.
-    reward(engine());
+    engine::Engine& e = engine();
+    if (API::IsRewardedVideoAvailable()) API::ShowRewardedVideo([&e] { reward(e); });
+    else if (API::IsActiveAds()) ToastManager::ShowToast(e, StringUtils::Error, false, 2.5f);
+    else reward(e);
+    if (MessagePopup::Instance) MessagePopup::Instance->hidePopup();
 }
 
 } // namespace game

@@ -6,6 +6,7 @@
 #include "engine/animator.h"
 #include "engine/engine.h"
 #include "engine/ui.h"
+#include "game/ads/api.h"
 #include "game/board/map.h"
 #include "game/level/game_config.h"
 #include "game/level/time_bar.h"
@@ -128,6 +129,7 @@ void ResultBar::hideResult() {
 }
 
 void PauseBar::showResult() {
+    API::ShowInterstitial();
     Popup::showPopup();
     if (GameStatic::Map) GameStatic::Map->changeState(MapState::pause);
     stopTimer();
