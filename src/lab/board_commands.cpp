@@ -24,14 +24,6 @@ using game::BoardGrid;
 using game::GameConfig;
 using game::Vec2;
 
-std::optional<int64_t> toInteger(const std::string& s) {
-    if (s.empty() || s.size() > 18) return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    long long v = std::strtoll(s.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0') return std::nullopt;
-    return v;
-}
 
 // Reads BOARD (a file, or "-" for standard input); an error line on failure.
 std::optional<BoardGrid> readBoard(const std::string& source, std::string& error) {
@@ -72,7 +64,7 @@ int runPath(const std::vector<std::string>& args) {
     if (!grid) return usageError(error);
     int32_t v[4];
     for (int i = 0; i < 4; ++i) {
-        auto n = toInteger(args[static_cast<size_t>(i + 1)]);
+        auto n = wholeNumber(args[static_cast<size_t>(i + 1)]);
         if (!n || *n < INT32_MIN || *n > INT32_MAX) return usageError("\"" + args[static_cast<size_t>(i + 1)] + "\" is not a whole number");
         v[i] = static_cast<int32_t>(*n);
     }
@@ -117,7 +109,7 @@ int runDeal(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         if (a != "--level" && a != "--seed") return usageError("deal: unknown option \"" + a + "\"");
         if (i + 1 == args.size()) return usageError(a + " needs a value");
-        auto n = toInteger(args[++i]);
+        auto n = wholeNumber(args[++i]);
         if (!n) return usageError(a + " needs a whole number, not \"" + args[i] + "\"");
         (a == "--level" ? level : seed) = n;
     }

@@ -2,6 +2,8 @@
 // The lab's commands. Each one gets the arguments after its name and returns
 // the process's exit code. To add one, write its run function and list it in
 // the table in main.cpp.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,10 @@ struct Command {
 
 // Reports a command line mistake on stderr; returns ExitUsage.
 int usageError(const std::string& message);
+// A whole number written in decimal, or nothing.
+std::optional<int64_t> wholeNumber(const std::string& text);
+// The assets folder next to the program.
+std::string assetRoot();
 
 int runPrefs(const std::vector<std::string>& args);
 int runPath(const std::vector<std::string>& args);

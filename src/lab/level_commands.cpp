@@ -27,14 +27,6 @@ namespace {
 using game::GameConfig;
 using game::Vec2;
 
-std::optional<int64_t> wholeNumber(const std::string& s) {
-    if (s.empty() || s.size() > 18) return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    long long v = std::strtoll(s.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0') return std::nullopt;
-    return v;
-}
 
 std::string readAll(const std::string& source, bool& ok) {
     std::ostringstream ss;
@@ -49,12 +41,6 @@ std::string readAll(const std::string& source, bool& ok) {
     return ss.str();
 }
 
-// The assets folder next to this program.
-std::string assetRoot() {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string("assets") : (exe.parent_path() / "assets").string();
-}
 
 // The rules of level N (a whole number) or of a level FILE. Loader messages
 // are held back: on failure one line says what went wrong.

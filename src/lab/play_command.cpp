@@ -24,20 +24,7 @@ namespace fs = std::filesystem;
 namespace lab {
 
 namespace {
-std::optional<int64_t> number(const std::string& s) {
-    if (s.empty() || s.size() > 18) return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    long long v = std::strtoll(s.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0') return std::nullopt;
-    return v;
-}
 
-std::string assets() {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string("assets") : (exe.parent_path() / "assets").string();
-}
 } // namespace
 
 int runPlay(const std::vector<std::string>& args) {
@@ -46,7 +33,7 @@ int runPlay(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         if (a != "--level" && a != "--levels" && a != "--seed") return usageError("play: unknown option \"" + a + "\"");
         if (i + 1 == args.size()) return usageError(a + " needs a value");
-        auto n = number(args[++i]);
+        auto n = wholeNumber(args[++i]);
         if (!n) return usageError(a + " needs a whole number, not \"" + args[i] + "\"");
         (a == "--level" ? level : a == "--levels" ? levels : seed) = n;
     }
@@ -59,7 +46,7 @@ int runPlay(const std::vector<std::string>& args) {
     engine::LogCapture quiet; // the game's own log lines stay out of the report
     auto store = engine::Prefs::openInMemory();
     game::Save::setStore(store.get());
-    engine::Engine engine(engine::EngineConfig{assets(), static_cast<uint64_t>(*seed)});
+    engine::Engine engine(engine::EngineConfig{assetRoot(), static_cast<uint64_t>(*seed)});
     engine::FixedServices os;
     engine.setServices(&os);
     game::registerGamePlayScene(engine);
