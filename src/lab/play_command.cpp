@@ -23,10 +23,6 @@ namespace fs = std::filesystem;
 
 namespace lab {
 
-namespace {
-
-} // namespace
-
 int runPlay(const std::vector<std::string>& args) {
     std::optional<int64_t> level, levels = 1, seed = 1;
     for (size_t i = 0; i < args.size(); ++i) {
