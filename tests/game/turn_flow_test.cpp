@@ -179,6 +179,19 @@ TEST_F(TurnFlowTest, HintsSpendItemsAndPointOutAPair) {
     EXPECT_EQ(ItemController::getNumHintItem(), 2);
 }
 
+TEST_F(TurnFlowTest, InDebugModeTheHintPlaysThePairItself) {
+    API::setDebugFacade(true);
+    ItemController::setHintItem(3);
+    int remain = map->numberZorbitRemain;
+    press("HintButton");
+    API::setDebugFacade(false);
+    EXPECT_EQ(ItemController::getNumHintItem(), 3) << "no item used";
+    EXPECT_FALSE(map->_isHinting);
+    EXPECT_EQ(map->mapState, MapState::eating) << "the pair is being removed";
+    run(0.7);
+    EXPECT_EQ(map->numberZorbitRemain, remain - 2);
+}
+
 TEST_F(TurnFlowTest, TheShuffleItemIsRefusedDuringARemoval) {
     onlyTiles({Vec2(1, 1), Vec2(1, 2), Vec2(5, 5), Vec2(5, 6)}, 3);
     map->Select(Vec2(1, 1));

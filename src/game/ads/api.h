@@ -13,8 +13,10 @@ namespace game {
 
 class API {
 public:
-    // Debug mode: a facade exists and is set to debug.
-    static bool IsDebug() { return false; }
+    // Debug mode: a facade exists and is set to debug. The facade object
+    // reports its setting here when it starts and withdraws it when it goes.
+    static bool IsDebug() { return _debugFacade; }
+    static void setDebugFacade(bool debug) { _debugFacade = debug; }
     // Whether the game counts as released; false without a facade.
     static bool CheckGameHasRelease() { return false; }
     // The activation gate: false without a facade.
@@ -56,6 +58,7 @@ private:
         _analytics->record(e);
     }
     static inline engine::EventLog* _analytics = nullptr;
+    static inline bool _debugFacade = false;
 };
 
 } // namespace game
