@@ -6,6 +6,10 @@
 #include "app/gallery_scene.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/prefs.h"
+#include "game/progress/game_static.h"
+#include "game/progress/save.h"
+#include "game/scenes/gameplay_scene.h"
 #include "platform/backend.h"
 
 namespace {
@@ -61,6 +65,33 @@ void BM_GalleryUpdateOnly(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_GalleryUpdateOnly)->Unit(benchmark::kMicrosecond);
+
+// One headless frame of the board scene: 120 tiles, the HUD and the timer.
+void BM_BoardFrame(benchmark::State& state) {
+    platform::BackendOptions options;
+    options.headless = true;
+    auto backend = platform::Backend::create(options);
+    if (!backend) {
+        state.SkipWithError("no headless backend");
+        return;
+    }
+    auto store = engine::Prefs::openInMemory();
+    game::Save::setStore(store.get());
+    {
+        engine::EngineConfig config;
+        config.assetRoot = app::defaultAssetRoot();
+        engine::Engine engine(config);
+        engine.setRenderDevice(backend->renderDevice());
+        engine.setAudioDevice(backend->audioDevice());
+        game::GameStatic::LoadNewGameRegular();
+        game::registerGamePlayScene(engine);
+        engine.scenes().loadScene(game::GamePlaySceneName);
+        for (int i = 0; i < 10; ++i) engine.frame(platform::Backend::HeadlessFrame);
+        for (auto _ : state) engine.frame(platform::Backend::HeadlessFrame);
+    }
+    game::Save::setStore(nullptr);
+}
+BENCHMARK(BM_BoardFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

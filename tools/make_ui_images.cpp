@@ -156,6 +156,38 @@ bool writeTile(const std::filesystem::path& path) {
     return savePng(surface, path);
 }
 
+// The board's backdrop at half the screen's size: a deep blue that lightens
+// towards the top, with a cool light above left and a warm one below right.
+// Opaque, so it is drawn as a plain copy.
+bool writeBackground(const std::filesystem::path& path) {
+    constexpr int W = 270, H = 480;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return false;
+    auto light = [](float x, float y, float cx, float cy, float r) {
+        float d = std::hypot(x - cx, y - cy) / r;
+        float f = std::max(0.0f, 1.0f - d * d);
+        return f * f;
+    };
+    for (int y = 0; y < H; ++y) {
+        auto* row = static_cast<Uint8*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
+        for (int x = 0; x < W; ++x) {
+            const float t = static_cast<float>(y) / H;
+            float r = 58 - 22 * t, g = 84 - 40 * t, b = 138 - 44 * t;
+            const float cool = light(static_cast<float>(x), static_cast<float>(y), 60, 40, 300) * 0.35f;
+            const float warm = light(static_cast<float>(x), static_cast<float>(y), 230, 440, 260) * 0.28f;
+            r += (115 - r) * cool + (255 - r) * warm;
+            g += (205 - g) * cool + (140 - g) * warm;
+            b += (255 - b) * cool + (190 - b) * warm;
+            Uint8* p = row + x * 4;
+            p[0] = static_cast<Uint8>(std::lround(std::clamp(r, 0.0f, 255.0f)));
+            p[1] = static_cast<Uint8>(std::lround(std::clamp(g, 0.0f, 255.0f)));
+            p[2] = static_cast<Uint8>(std::lround(std::clamp(b, 0.0f, 255.0f)));
+            p[3] = 255;
+        }
+    }
+    return savePng(surface, path);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -176,7 +208,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const bool ok = writeShape(uiDir / "rounded.png", roundedAlpha) && writeShape(uiDir / "circle.png", circleAlpha) &&
-                    writeShape(uiDir / "glow.png", glowAlpha) && writeTile(uiDir / "tile.png");
+                    writeShape(uiDir / "glow.png", glowAlpha) && writeTile(uiDir / "tile.png") &&
+                    writeBackground(uiDir / "background.png");
     SDL_Quit();
     return ok ? 0 : 1;
 }

@@ -153,17 +153,6 @@ GameObject* makeSelect(Engine& e, GameObject* parent) {
     return fx;
 }
 
-GameObject* glowSprite(Engine& e, const char* name, Vec3 at, float size, Color tint, int order) {
-    GameObject* o = e.createObject(name);
-    auto* r = o->addComponent<SpriteRenderer>();
-    r->sprite = e.resources().loadSprite(GlowPath);
-    r->color = tint;
-    r->sortingOrder = order;
-    float k = r->sprite ? size / r->sprite->bounds().x : 1.f;
-    o->setPosition(at);
-    o->setLocalScale({k, k, 1});
-    return o;
-}
 
 // The three stars of the win popup pop in one after another while the
 // "ThreeStar" boolean is set, and vanish on "Reset".
@@ -215,7 +204,7 @@ void registerBoardTemplates(Engine& engine) {
 
 void registerGamePlayScene(Engine& engine) {
     registerBoardTemplates(engine);
-    std::vector<std::string> preload{PlatePath, GlowPath};
+    std::vector<std::string> preload{PlatePath, GlowPath, "Images/ui/background"};
     for (const char* set : {"c", "h"})
         for (int k = 0; k < Kinds; ++k) preload.push_back(std::string("Images/item/") + set + std::to_string(k));
     engine.scenes().registerScene(
@@ -227,9 +216,17 @@ void registerGamePlayScene(Engine& engine) {
             cam->orthographicSize = 160;
             cam->backgroundColor = Color::rgb(40, 52, 94);
 
-            // The background: two soft lights over the deep blue.
-            glowSprite(engine, "LightTop", {-60, 150, 0}, 420, Color(0.45f, 0.8f, 1.f, 0.35f), -1000);
-            glowSprite(engine, "LightBottom", {80, -150, 0}, 380, Color(1.f, 0.55f, 0.75f, 0.25f), -1000);
+            // The backdrop, covering the camera's view whatever the screen's shape.
+            GameObject* backdrop = engine.createObject("Background");
+            auto* back = backdrop->addComponent<SpriteRenderer>();
+            back->sprite = engine.resources().loadSprite("Images/ui/background");
+            back->sortingOrder = -1000;
+            if (back->sprite) {
+                Vec2f b = back->sprite->bounds();
+                float viewH = 2 * cam->orthographicSize, viewW = viewH * cam->aspect();
+                float k = std::max(viewH / b.y, viewW / b.x);
+                backdrop->setLocalScale({k, k, 1});
+            }
 
             // Both picture sets, for every tile view.
             GameObject* cacheObj = engine.createObject("TileSprites");

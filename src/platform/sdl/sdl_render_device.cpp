@@ -118,6 +118,19 @@ engine::TextureId SdlRenderDevice::addTexture(SDL_Surface* surface, bool keepPix
     t.texture = tex;
     t.width = surface->w;
     t.height = surface->h;
+    if (keepPixels && surface->format->format == SDL_PIXELFORMAT_RGBA32) {
+        t.opaque = true;
+        SDL_LockSurface(surface);
+        for (int y = 0; y < surface->h && t.opaque; ++y) {
+            const Uint8* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+            for (int x = 0; x < surface->w; ++x)
+                if (row[x * 4 + 3] != 255) {
+                    t.opaque = false;
+                    break;
+                }
+        }
+        SDL_UnlockSurface(surface);
+    }
     if (keepPixels) t.pixels = surface;
     else SDL_FreeSurface(surface);
     engine::TextureId id = _nextTexture++;
@@ -280,6 +293,8 @@ bool SdlRenderDevice::drawQuad(const Texture* texture, const engine::Vertex* v) 
     }
     SDL_SetTextureColorMod(tex, toByte(c.r), toByte(c.g), toByte(c.b));
     SDL_SetTextureAlphaMod(tex, toByte(c.a));
+    // An opaque picture drawn at full alpha needs no blending: the same pixels, far cheaper.
+    SDL_SetTextureBlendMode(tex, texture->opaque && toByte(c.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderCopyExF(_renderer, tex, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
     return true;
 }
@@ -316,6 +331,7 @@ void SdlRenderDevice::drawTriangles(engine::TextureId texture, const engine::Ver
     if (tex) {
         SDL_SetTextureColorMod(tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(tex, 255);
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     }
     _scratch.resize(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {

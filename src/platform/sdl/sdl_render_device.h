@@ -46,6 +46,7 @@ private:
         SDL_Texture* texture = nullptr;
         SDL_Surface* pixels = nullptr; // kept to build smaller copies
         int width = 0, height = 0;
+        bool opaque = false; // every pixel fully opaque: drawn untinted it is a plain copy
         std::vector<engine::TextureId> levels; // level 1 = half size, ...
     };
     struct TextEntry {
