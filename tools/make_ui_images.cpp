@@ -188,6 +188,28 @@ bool writeBackground(const std::filesystem::path& path) {
     return savePng(surface, path);
 }
 
+// The connecting line's stroke: white, bright along its middle and softly
+// glowing out to transparent edges across its width (rows), the same all
+// along its length (columns).
+bool writeLine(const std::filesystem::path& path) {
+    constexpr int W = 64, H = 32;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return false;
+    for (int y = 0; y < H; ++y) {
+        const float v = std::abs((static_cast<float>(y) + 0.5f) / H * 2 - 1); // 0 in the middle, 1 at the edges
+        const float core = std::clamp((0.42f - v) / 0.12f, 0.0f, 1.0f);
+        const float glow = (1 - v) * (1 - v) * 0.55f;
+        const float alpha = std::max(core, glow);
+        auto* row = static_cast<Uint8*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
+        for (int x = 0; x < W; ++x) {
+            Uint8* p = row + x * 4;
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<Uint8>(std::lround(alpha * 255.0f));
+        }
+    }
+    return savePng(surface, path);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -209,7 +231,7 @@ int main(int argc, char** argv) {
     }
     const bool ok = writeShape(uiDir / "rounded.png", roundedAlpha) && writeShape(uiDir / "circle.png", circleAlpha) &&
                     writeShape(uiDir / "glow.png", glowAlpha) && writeTile(uiDir / "tile.png") &&
-                    writeBackground(uiDir / "background.png");
+                    writeBackground(uiDir / "background.png") && writeLine(uiDir / "line.png");
     SDL_Quit();
     return ok ? 0 : 1;
 }

@@ -20,6 +20,10 @@ void collectRenderers(Scene* s, std::vector<Renderer*>& out) {
 void RenderWalker::draw() {
     Camera* cam = _engine.mainCamera();
     _device.beginFrame(cam ? cam->backgroundColor : Color::rgb(30, 36, 48));
+    // Canvases with a negative sorting order lie behind the world; the rest in front.
+    std::vector<Canvas*> canvases = sortedCanvases(_engine);
+    auto firstFront = std::find_if(canvases.begin(), canvases.end(), [](Canvas* c) { return c->sortingOrder >= 0; });
+    for (auto it = canvases.begin(); it != firstFront; ++it) drawCanvas(_engine, _device, **it);
     if (cam) {
         std::vector<Renderer*> renderers;
         collectRenderers(_engine.scenes().activeScene(), renderers);
@@ -36,7 +40,7 @@ void RenderWalker::draw() {
             }
         }
     }
-    for (Canvas* c : sortedCanvases(_engine)) drawCanvas(_engine, _device, *c);
+    for (auto it = firstFront; it != canvases.end(); ++it) drawCanvas(_engine, _device, **it);
     _device.endFrame();
 }
 

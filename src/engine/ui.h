@@ -48,6 +48,7 @@ public:
     Vec2f referenceResolution{1080, 1920};
     // 0 scales with the width, 1 with the height, between blends the two.
     float matchWidthOrHeight = 0.5f;
+    // Drawing order among canvases; below 0 the canvas lies behind the world's sprites.
     int sortingOrder = 0;
 
     float scaleFactor() const;

@@ -19,6 +19,7 @@
 #include "game/progress/save.h"
 #include "game/ui/popup.h"
 #include "game/ui/hud.h"
+#include "game/presentation/path_system.h"
 
 namespace game {
 
@@ -71,6 +72,7 @@ void Map::awake() {
 void Map::start() {
     ins = this;
     nextScore = 10;
+    pathSystem = gameObject()->getComponent<PathSystem>();
     col = GameConfig::MapStartCol;
     row = GameConfig::MapStartRow;
     prefap_wuggle = "item";
@@ -406,6 +408,7 @@ void Map::CheckPair(const Vec2& pos) {
     bool sameKind = !POS1 || MAP.at(*POS1) == MAP.at(*POS2);
     if (sameKind && checkPaired(POS1, POS2, true)) {
         if (logicLevel) logicLevel->SetScore(logicLevel->getScore() + nextScore);
+        if (pathSystem) pathSystem->draw(_path.lPath, false);
         eat(*POS1, *POS2);
         return;
     }
@@ -415,7 +418,33 @@ void Map::CheckPair(const Vec2& pos) {
 
 // ---------------------------------------------------------------- a turn
 
+void Map::EatAnimation(const Vec2& pos1, const Vec2& pos2) {
+    engine::GameObject* tiles[2] = {nullptr, nullptr};
+    Vec3 at[2] = {};
+    const Vec2* cells[2] = {&pos1, &pos2};
+    for (int i = 0; i < 2; ++i) {
+        Zorbit* z = getZorbitClass(cells[i]->R, cells[i]->C);
+        if (!z) continue; // counts as 0 in the midpoint
+        if (z->back) z->back->setActive(false);
+        tiles[i] = z->gameObject();
+        at[i] = tiles[i]->position();
+    }
+    const std::string& shape = _path.typeEatAnimation;
+    for (int i = 0; i < 2; ++i) {
+        if (!tiles[i]) continue;
+        if (shape == "horizontal") {
+            engine().tweens().moveX(*tiles[i], (at[0].x + at[1].x) * 0.5f, 1.f);
+        } else if (shape == "vertical") {
+            engine().tweens().moveY(*tiles[i], (at[0].y + at[1].y) * 0.5f, 1.f);
+        } else {
+            Vec3 s = tiles[i]->localScale();
+            engine().tweens().scale(*tiles[i], {s.x * 1.5f, s.y * 1.5f, s.z}, 1.f);
+        }
+    }
+}
+
 void Map::eat(const Vec2& pos1, const Vec2& pos2) {
+    EatAnimation(pos1, pos2);
     if (mapState != MapState::eating) changeState(MapState::eating);
     for (const Vec2& p : {pos1, pos2})
         if (engine::GameObject* tile = getZorbit(p.R, p.C))

@@ -20,6 +20,7 @@
 namespace game {
 
 class ItemController;
+class PathSystem;
 class ResultBar;
 class LogicLevel;
 class TimeBar;
@@ -56,6 +57,7 @@ public:
     // Scene references.
     LogicLevel* logicLevel = nullptr;
     TimeBar* timeBar = nullptr;
+    PathSystem* pathSystem = nullptr;
     ResultBar* resultBar = nullptr;
     ResultBar* failBar = nullptr;
     ItemController* hintController = nullptr;
@@ -113,6 +115,9 @@ public:
     void Select(const Vec2& pos);
     void DeSelect();
     void CheckPair(const Vec2& pos);
+
+    // The removed pair's look: slide together along a straight path, or swell on a bent one.
+    void EatAnimation(const Vec2& pos1, const Vec2& pos2);
 
     // A matched pair: the removal and what follows it, spread over routines.
     void eat(const Vec2& pos1, const Vec2& pos2);

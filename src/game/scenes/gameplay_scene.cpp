@@ -16,6 +16,7 @@
 #include "engine/ui.h"
 #include "game/progress/game_static.h"
 #include "game/ui/toast.h"
+#include "game/presentation/path_system.h"
 #include "game/ui/popup.h"
 #include "game/ui/ui_kit.h"
 #include "game/ui/hud.h"
@@ -198,13 +199,14 @@ Text* line(Engine& e, GameObject* card, const std::string& name, float y, float 
 
 void registerBoardTemplates(Engine& engine) {
     registerToastTemplate(engine);
+    registerLineTemplate(engine);
     engine.resources().registerTemplate("item", makeTile);
     engine.resources().registerTemplate("Prefab/Select", makeSelect);
 }
 
 void registerGamePlayScene(Engine& engine) {
     registerBoardTemplates(engine);
-    std::vector<std::string> preload{PlatePath, GlowPath, "Images/ui/background"};
+    std::vector<std::string> preload{PlatePath, GlowPath, "Images/ui/background", "Images/ui/line"};
     for (const char* set : {"c", "h"})
         for (int k = 0; k < Kinds; ++k) preload.push_back(std::string("Images/item/") + set + std::to_string(k));
     engine.scenes().registerScene(
@@ -216,18 +218,6 @@ void registerGamePlayScene(Engine& engine) {
             cam->orthographicSize = 160;
             cam->backgroundColor = Color::rgb(40, 52, 94);
 
-            // The backdrop, covering the camera's view whatever the screen's shape.
-            GameObject* backdrop = engine.createObject("Background");
-            auto* back = backdrop->addComponent<SpriteRenderer>();
-            back->sprite = engine.resources().loadSprite("Images/ui/background");
-            back->sortingOrder = -1000;
-            if (back->sprite) {
-                Vec2f b = back->sprite->bounds();
-                float viewH = 2 * cam->orthographicSize, viewW = viewH * cam->aspect();
-                float k = std::max(viewH / b.y, viewW / b.x);
-                backdrop->setLocalScale({k, k, 1});
-            }
-
             // Both picture sets, for every tile view.
             GameObject* cacheObj = engine.createObject("TileSprites");
             Zorbit* cache = cacheObj->addComponent<Zorbit>();
@@ -237,13 +227,22 @@ void registerGamePlayScene(Engine& engine) {
                         cache->sprites.push_back(s);
             cacheObj->addComponent<TileSpriteCache>();
 
-            // The level's countdown, shown as a bar along the top.
+            // Two canvases: the backdrop and the HUD behind the board, so a path
+            // round the board's edge shows over the bars; popups in front.
+            GameObject* hudObj = engine.createObject("HudCanvas");
+            hudObj->addComponent<RectTransform>();
+            hudObj->addComponent<Canvas>()->sortingOrder = -1;
+            Image* backdrop = ui::fill(engine, "Background", hudObj)->gameObject()->addComponent<Image>();
+            backdrop->sprite = engine.resources().loadSprite("Images/ui/background");
+            backdrop->raycastTarget = false;
             GameObject* canvasObj = engine.createObject("Canvas");
             canvasObj->addComponent<RectTransform>();
             canvasObj->addComponent<Canvas>();
             GameStatic::canvas = canvasObj->ref();
+
+            // The level's countdown, shown as a bar along the top.
             engine.resources().setSpriteBorder("Images/ui/rounded", 24, 24, 24, 24);
-            auto* track = engine.createObject("TimeBar", canvasObj)->addComponent<RectTransform>();
+            auto* track = engine.createObject("TimeBar", hudObj)->addComponent<RectTransform>();
             track->anchorMin = track->anchorMax = {0.5f, 1};
             track->anchoredPosition = {0, -112};
             track->sizeDelta = {880, 40};
@@ -281,6 +280,9 @@ void registerGamePlayScene(Engine& engine) {
 
             GameObject* board = engine.createObject("Map");
             Map* map = board->addComponent<Map>();
+            PathSystem* paths = board->addComponent<PathSystem>();
+            paths->map = board;
+            paths->mapCS = map;
             map->logicLevel = logic;
             map->timeBar = timer;
             logic->map = map;
@@ -289,7 +291,7 @@ void registerGamePlayScene(Engine& engine) {
             // The item buttons along the bottom, each with its counter.
             auto itemButton = [&](const char* name, const char* label, float x, ItemController::ItemType type,
                                   std::function<void()> onClick) {
-                Button* b = ui::button(engine, name, canvasObj, {0.5f, 0}, {x, 76}, {290, 104}, label, ui::Cream,
+                Button* b = ui::button(engine, name, hudObj, {0.5f, 0}, {x, 76}, {290, 104}, label, ui::Cream,
                                        std::move(onClick));
                 RectTransform* badge = ui::rect(engine, "Count", b->gameObject(), {1, 1}, {-8, -8}, {64, 64});
                 Image* disc = badge->gameObject()->addComponent<Image>();
@@ -307,7 +309,7 @@ void registerGamePlayScene(Engine& engine) {
                 itemButton("ShuffleButton", "Shuffle", 300, ItemController::ItemType::random, [map] { map->ItemRandomMap(); });
 
             // Level, score and moves along the top.
-            RectTransform* hud = ui::rect(engine, "ScoreBar", canvasObj, {0.5f, 1}, {0, -48}, {1000, 60});
+            RectTransform* hud = ui::rect(engine, "ScoreBar", hudObj, {0.5f, 1}, {0, -48}, {1000, 60});
             ScoreBar* scoreBar = hud->gameObject()->addComponent<ScoreBar>();
             auto hudText = [&](const char* name, float x, TextAnchor align) {
                 RectTransform* rt = ui::rect(engine, name, hud->gameObject(), {0.5f, 0.5f}, {x, 0}, {320, 60});
@@ -413,7 +415,7 @@ void registerGamePlayScene(Engine& engine) {
                            map->ShowSetting();
                        });
             pauseCard->gameObject()->parent()->setActive(false);
-            ui::button(engine, "PauseButton", canvasObj, {0.5f, 0}, {0, 76}, {120, 104}, "II", Color(1, 1, 1, 0.9f),
+            ui::button(engine, "PauseButton", hudObj, {0.5f, 0}, {0, 76}, {120, 104}, "II", Color(1, 1, 1, 0.9f),
                        [pause] { pause->showResult(); });
             // The popups cover the buttons.
             for (RectTransform* card : {winCard, failCard, pauseCard}) card->gameObject()->parent()->setAsLastSibling();
