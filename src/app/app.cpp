@@ -24,6 +24,7 @@
 #include "engine/prefs.h"
 #include "platform/backend.h"
 #include "platform/desktop_services.h"
+#include "platform/headless/recording_audio_device.h"
 
 namespace app {
 
@@ -116,6 +117,7 @@ std::optional<int> App::start() {
     _engine->setAudioDevice(_backend->audioDevice());
     _engine->setServices(_services.get());
     _engine->setPrefs(_prefs.get());
+    if (auto* rec = _backend->recordingAudio()) rec->clock = [e = _engine.get()] { return e->time().realtimeSinceStartup(); };
     game::Save::setStore(_prefs.get());
     _events = std::make_unique<engine::EventLog>((fs::path(dataDir) / engine::EventLog::FileName).string());
     game::API::setAnalytics(_events.get());

@@ -19,6 +19,7 @@
 #include "game/progress/save.h"
 #include "game/ui/popup.h"
 #include "game/ui/hud.h"
+#include "game/ui/sound_system.h"
 #include "game/presentation/path_system.h"
 
 namespace game {
@@ -299,6 +300,7 @@ void Map::_resetMap() {
 }
 
 engine::RoutineHandle Map::StartResetMap() {
+    if (sound()) sound()->play_sound_shuffle();
     _isResetting = true;
     return startRoutine(engine::Sequence()
                             .wait(static_cast<double>(time().deltaTime()) + 0.05)
@@ -381,10 +383,12 @@ void Map::Select(const Vec2& pos) {
         POS1 = pos;
         if (z) z->Select();
         RemoveHint();
+        if (sound()) sound()->playSelect();
         return;
     }
     if (*POS1 == pos) {
         DeSelect();
+        if (sound()) sound()->playDeSelect();
         return;
     }
     if (POS2) return;
@@ -412,6 +416,7 @@ void Map::CheckPair(const Vec2& pos) {
         eat(*POS1, *POS2);
         return;
     }
+    if (sound()) sound()->play_sound_cant_move();
     DeSelect();
     _path.clearPath();
 }
@@ -445,6 +450,7 @@ void Map::EatAnimation(const Vec2& pos1, const Vec2& pos2) {
 
 void Map::eat(const Vec2& pos1, const Vec2& pos2) {
     EatAnimation(pos1, pos2);
+    if (sound()) sound()->playEat();
     if (mapState != MapState::eating) changeState(MapState::eating);
     for (const Vec2& p : {pos1, pos2})
         if (engine::GameObject* tile = getZorbit(p.R, p.C))
@@ -552,7 +558,7 @@ void Map::ItemRandomMap() {
     if (ItemController::getNumRandomItem() == 0) VideoRewardOnClick();
     if (mapState == MapState::eating) return;
     if (!randomController || !randomController->useRandomItem()) return;
-    Log::debug("play_sound_shuffle");
+    if (sound()) sound()->play_sound_shuffle();
     _resetMap();
 }
 
@@ -589,6 +595,7 @@ void Map::autoSelect() {
 }
 
 void Map::Replay() {
+    if (sound()) sound()->play_music_back();
     if (logicLevel) logicLevel->setLevel(logicLevel->getLevel());
     _replay();
 }
@@ -598,6 +605,7 @@ void Map::nextLevel() {
     if (logicLevel) logicLevel->setLevel(logicLevel->getLevel() + 1);
     API::ShowInterstitial();
     _replay();
+    if (sound()) sound()->play_music_back();
 }
 
 void Map::_replay() {

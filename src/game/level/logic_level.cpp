@@ -11,6 +11,7 @@
 #include "game/level/shift_rules.h"
 #include "game/level/time_bar.h"
 #include "game/ui/hud.h"
+#include "game/ui/sound_system.h"
 #include "game/ads/api.h"
 #include "game/progress/game_static.h"
 
@@ -82,7 +83,12 @@ void LogicLevel::pack(const std::vector<Vec2>& segment) {
 
 engine::RoutineHandle LogicLevel::playSoundDrop(float time) {
     ++_drops;
-    return startRoutine(engine::Sequence().wait(time).then([] { engine::Log::debug("play_sound_fall_down"); }).build());
+    return startRoutine(engine::Sequence()
+                            .wait(time)
+                            .then([] {
+                                if (sound()) sound()->play_sound_fall_down();
+                            })
+                            .build());
 }
 
 void LogicLevel::setLevel(int32_t level) {

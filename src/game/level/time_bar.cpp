@@ -4,6 +4,7 @@
 #include "engine/time.h"
 #include "engine/ui.h"
 #include "game/board/map.h"
+#include "game/ui/sound_system.h"
 
 namespace game {
 
@@ -27,7 +28,7 @@ void TimeBar::update() {
     _currentTime -= time().smoothDeltaTime();
     if (_currentTime < 60 && !_isTrigger1MinSound) {
         _isTrigger1MinSound = true;
-        engine::Log::debug("play_time_over_in_1_min");
+        if (sound()) sound()->play_time_over_in_1_min();
     }
     if (fillImage) fillImage->fillAmount = _totalTime != 0 ? _currentTime / _totalTime : 0;
     if (_currentTime <= 0) {

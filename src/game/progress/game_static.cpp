@@ -8,6 +8,7 @@
 #include "game/progress/item_controller.h"
 #include "game/progress/save.h"
 #include "game/progress/saved_board.h"
+#include "game/ui/sound_system.h"
 
 namespace game {
 
@@ -95,6 +96,7 @@ void GameStatic::LoadNewGameRegular() {
     Save::setCountPlayAgain(0);
     ItemController::setHintItem(CurrentHint);
     ItemController::setRandomItem(CurrentRandom);
+    if (sound()) sound()->play_music_back();
 }
 
 std::string GameStatic::savedBoardFault(const nlohmann::json& data) {
@@ -128,6 +130,7 @@ void GameStatic::LoadOldGameRegular() {
     CurrentRandom = ItemController::getNumRandomItem();
     _countPlayAgain = Save::getCountPlayAgain();
     MaxLevel = GameConfig::MaxLevel;
+    if (sound()) sound()->play_music_back();
     std::string text = Save::getMapData();
     if (text.empty()) return;
     nlohmann::json data = nlohmann::json::parse(text, nullptr, false);

@@ -20,6 +20,8 @@
 #include "game/ui/popup.h"
 #include "game/ui/ui_kit.h"
 #include "game/ui/hud.h"
+#include "game/ui/sound_system.h"
+#include "engine/audio_source.h"
 #include "game/progress/energy.h"
 #include "game/progress/item_controller.h"
 #include "game/progress/save.h"
@@ -218,6 +220,15 @@ void registerGamePlayScene(Engine& engine) {
             cam->orthographicSize = 160;
             cam->backgroundColor = Color::rgb(40, 52, 94);
 
+            // The sound player: effects and music on two sources.
+            GameObject* soundObj = engine.createObject("SoundSystem");
+            GameObject* effects = engine.createObject("Effects", soundObj);
+            GameObject* music = engine.createObject("Music", soundObj);
+            SoundSystem* player = soundObj->addComponent<SoundSystem>();
+            player->audioSouceSound = effects->addComponent<AudioSource>();
+            player->audioSouceMusic = music->addComponent<AudioSource>();
+            player->loadClips(engine);
+
             // Both picture sets, for every tile view.
             GameObject* cacheObj = engine.createObject("TileSprites");
             Zorbit* cache = cacheObj->addComponent<Zorbit>();
@@ -399,8 +410,9 @@ void registerGamePlayScene(Engine& engine) {
             Button* sound = ui::button(engine, "SoundButton", drawer->gameObject(), {0.5f, 0.5f}, {0, -10}, {440, 100},
                                        soundLabel(), ui::Sky, nullptr);
             Text* soundText = sound->gameObject()->find("Label")->getComponent<Text>();
-            sound->addListener([soundText, soundLabel] {
-                Save::turnSound(!Save::getSound());
+            SoundUI* soundUi = sound->gameObject()->addComponent<SoundUI>();
+            sound->addListener([soundText, soundLabel, soundUi] {
+                soundUi->onClick();
                 soundText->text = soundLabel();
             });
             ui::button(engine, "CloseSettingsButton", drawer->gameObject(), {0.5f, 0}, {0, 80}, {300, 90}, "Close", ui::Mint,

@@ -12,6 +12,7 @@
 #include "game/level/time_bar.h"
 #include "game/progress/game_static.h"
 #include "game/progress/save.h"
+#include "game/ui/sound_system.h"
 
 namespace game {
 
@@ -110,6 +111,11 @@ void ResultBar::showResult(int32_t star, int32_t score, int32_t level, bool) {
     if (txtTime) txtTime->text = "Score: " + std::to_string(score);
     if (txtLevel) txtLevel->text = "Level: " + std::to_string(level);
     if (txtBest) txtBest->text = "Best: " + std::to_string(std::max(score, Save::getHighScore()));
+    if (SoundSystem* s = sound()) {
+        s->stop();
+        s->playSoundGameWin();
+        s->play_music_back();
+    }
     if (btnNext) btnNext->setActive(GameStatic::CurrentLevel != GameStatic::MaxLevel);
 }
 
@@ -120,6 +126,11 @@ void ResultBar::showFail(const std::string&, int32_t score) {
     if (txtLevel) txtLevel->text = "Level: " + std::to_string(GameStatic::CurrentLevel);
     if (txtTime) txtTime->text = "Score: " + std::to_string(score);
     if (txtBest) txtBest->text = "Best: " + std::to_string(std::max(score, Save::getHighScore()));
+    if (SoundSystem* s = sound()) {
+        s->stop();
+        s->playSoundGameOver();
+        s->play_music_back();
+    }
 }
 
 void ResultBar::hideResult() {
@@ -131,12 +142,14 @@ void ResultBar::hideResult() {
 void PauseBar::showResult() {
     API::ShowInterstitial();
     Popup::showPopup();
+    if (sound()) sound()->pause();
     if (GameStatic::Map) GameStatic::Map->changeState(MapState::pause);
     stopTimer();
 }
 
 void PauseBar::hideResult() {
     Popup::hidePopup();
+    if (sound()) sound()->play();
     if (auto* t = dynamic_cast<TimeBar*>(GameStatic::TimeBar)) t->continueRun();
     if (GameStatic::Map) GameStatic::Map->changeState(MapState::playing);
 }

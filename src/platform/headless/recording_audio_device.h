@@ -1,5 +1,6 @@
 #pragma once
 // Silent audio that remembers what was played, for headless runs and tests.
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,7 +18,10 @@ public:
         std::string clip; // file name without folder and extension
         bool loop = false;
         float volume = 1;
+        double time = 0; // when it happened, by `clock`
     };
+    // Stamps each event; the app hands it the engine's real time.
+    std::function<double()> clock;
 
     engine::ClipId loadClip(const std::string& filePath) override;
     engine::SourceId createSource() override;

@@ -1,0 +1,93 @@
+#include "game/ui/sound_system.h"
+
+#include "engine/audio_source.h"
+#include "engine/engine.h"
+#include "game/progress/save.h"
+
+namespace game {
+
+void SoundSystem::loadClips(engine::Engine& e) {
+    auto clip = [&](const char* name) { return e.resources().loadClip(std::string("Sounds/") + name); };
+    eat = clip("eat");
+    select = clip("select");
+    deSelect = clip("deSelect");
+    sound_gameover = clip("sound_gameover");
+    sound_gamewin = clip("sound_gamewin");
+    sound_button_click = clip("sound_button_click");
+    sound_shuffle = clip("sound_shuffle");
+    sound_cant_move = clip("sound_cant_move");
+    sound_fall_down = clip("sound_fall_down");
+    sound_fire_fx = clip("sound_fire_fx");
+    music_back = clip("music_back");
+    music_off = clip("music_off");
+    time_tick = clip("time_tick");
+    sound_eat_list.clear();
+    for (const char* n : {"eat_1", "eat_2", "eat_3"})
+        if (const auto* c = clip(n)) sound_eat_list.push_back(c);
+}
+
+void SoundSystem::awake() {
+    if (!ins) ins = this;
+    play_music_back();
+    if (audioSouceMusic) audioSouceMusic->loop = true;
+    turn(Save::getSound());
+}
+
+void SoundSystem::onDestroy() {
+    if (ins == this) ins = nullptr;
+}
+
+void SoundSystem::effect(const engine::AudioClip* clip) {
+    if (audioSouceSound && clip) audioSouceSound->playOneShot(clip);
+}
+
+void SoundSystem::music(const engine::AudioClip* clip) {
+    if (!audioSouceMusic || !clip) return;
+    audioSouceMusic->stop();
+    audioSouceMusic->clip = clip;
+    audioSouceMusic->loop = true;
+    audioSouceMusic->play();
+}
+
+void SoundSystem::playEat() {
+    effect(eat);
+    if (sound_eat_list.empty()) return; // needs at least one clip to rotate through
+    effect(sound_eat_list[static_cast<size_t>(_indexSoundEat) % sound_eat_list.size()]);
+    ++_indexSoundEat;
+}
+
+void SoundSystem::pause() {
+    if (audioSouceSound) audioSouceSound->pause();
+    if (audioSouceMusic) audioSouceMusic->pause();
+}
+
+void SoundSystem::play() {
+    if (audioSouceSound) audioSouceSound->unPause();
+    if (audioSouceMusic) audioSouceMusic->unPause();
+}
+
+void SoundSystem::stop() {
+    if (audioSouceSound) audioSouceSound->stop();
+    if (audioSouceMusic) audioSouceMusic->stop();
+}
+
+void SoundSystem::turn(bool isOn) {
+    isPlaySound = isOn;
+    Save::turnSound(isOn);
+    if (audioSouceMusic) audioSouceMusic->setVolume(isOn ? 0.75f : 0.f);
+    if (audioSouceSound) audioSouceSound->setVolume(isOn ? 1.f : 0.f);
+}
+
+void SoundUI::turn(bool isOn) {
+    if (SoundSystem::ins) SoundSystem::ins->turn(isOn);
+    if (off) off->setActive(!SoundSystem::isPlaySound);
+}
+
+void SoundUI::onClick() {
+    SoundSystem::onClick();
+    turn(SoundSystem::isPlaySound);
+}
+
+void SoundUI::start() { turn(Save::getSound()); }
+
+} // namespace game

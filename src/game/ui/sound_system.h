@@ -1,0 +1,70 @@
+#pragma once
+// The sound player: effects as overlapping one-shots on one source, the
+// music looping on another, and one switch that mutes both.
+#include <vector>
+
+#include "engine/component.h"
+
+namespace engine {
+class AudioSource;
+struct AudioClip;
+}
+
+namespace game {
+
+class SoundSystem : public engine::Component {
+public:
+    static inline SoundSystem* ins = nullptr;
+    static inline bool isPlaySound = true;
+    engine::AudioSource* audioSouceSound = nullptr;
+    engine::AudioSource* audioSouceMusic = nullptr;
+    const engine::AudioClip *eat = nullptr, *select = nullptr, *deSelect = nullptr, *sound_gameover = nullptr,
+                            *sound_gamewin = nullptr, *sound_button_click = nullptr, *sound_shuffle = nullptr,
+                            *sound_cant_move = nullptr, *sound_fall_down = nullptr, *sound_fire_fx = nullptr,
+                            *music_back = nullptr, *music_off = nullptr, *time_tick = nullptr;
+    std::vector<const engine::AudioClip*> sound_eat_list;
+    int32_t _indexSoundEat = 0;
+
+    void playSelect() { effect(select); }
+    void playDeSelect() { effect(deSelect); }
+    void playEat();
+    void play_sound_cant_move() { effect(sound_cant_move); }
+    void play_sound_shuffle() { effect(sound_shuffle); }
+    void play_sound_fall_down() { effect(sound_fall_down); }
+    void playFireFX() { effect(sound_fire_fx); }
+    void playButtonClick() { effect(sound_button_click); }
+    void playSoundGameOver() { effect(sound_gameover); }
+    void playSoundGameWin() { effect(sound_gamewin); }
+    void play_music_back() { music(music_back); }
+    void play_music_off() { music(music_off); }
+    void play_time_over_in_1_min() { music(time_tick); }
+    void pause();
+    void play();
+    void stop();
+    void turn(bool isOn);
+    static void onClick() { isPlaySound = !isPlaySound; }
+
+    void awake() override;
+    void onDestroy() override;
+
+    // Loads every clip from "Sounds/".
+    void loadClips(engine::Engine& engine);
+
+private:
+    void effect(const engine::AudioClip* clip);
+    void music(const engine::AudioClip* clip);
+};
+
+// The running sound player, or null: every caller asks through this.
+inline SoundSystem* sound() { return SoundSystem::ins; }
+
+// The sound button: shows `off` while sound is off.
+class SoundUI : public engine::Component {
+public:
+    engine::GameObject* off = nullptr;
+    void turn(bool isOn);
+    void onClick();
+    void start() override;
+};
+
+} // namespace game

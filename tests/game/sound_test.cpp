@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "engine/audio_source.h"
+#include "engine/engine.h"
+#include "engine/prefs.h"
+#include "engine/ui.h"
+#include "game/board/map.h"
+#include "game/progress/game_static.h"
+#include "game/progress/save.h"
+#include "game/scenes/gameplay_scene.h"
+#include "game/ui/sound_system.h"
+#include "platform/headless/recording_audio_device.h"
+
+using namespace engine;
+using namespace game;
+using Kind = platform::RecordingAudioDevice::Event::Kind;
+
+namespace {
+
+class SoundTest : public ::testing::Test {
+protected:
+    platform::RecordingAudioDevice audio;
+    std::unique_ptr<Prefs> store = Prefs::openInMemory();
+    std::unique_ptr<Engine> engine;
+    void start() {
+        engine = std::make_unique<Engine>(EngineConfig{TWINPATH_ASSET_DIR, 2});
+        engine->setAudioDevice(&audio);
+        audio.clock = [this] { return engine->time().realtimeSinceStartup(); };
+        registerGamePlayScene(*engine);
+        engine->scenes().loadScene(GamePlaySceneName);
+        step(2);
+    }
+    void stop() {
+        engine->scenes().unloadAll();
+        engine.reset();
+    }
+    void step(int n = 1) {
+        for (int i = 0; i < n; ++i) engine->frame(1.0 / 60.0);
+    }
+    void SetUp() override {
+        Save::setStore(store.get());
+        GameStatic::LoadNewGameRegular();
+    }
+    void TearDown() override {
+        if (engine) stop();
+        Save::setStore(nullptr);
+        GameStatic::MaxLevel = 0;
+    }
+    std::vector<std::string> oneShots() {
+        std::vector<std::string> out;
+        for (auto& e : audio.events())
+            if (e.kind == Kind::OneShot) out.push_back(e.clip);
+        return out;
+    }
+};
+
+TEST_F(SoundTest, TheMusicStartsAndRemovalsRotateTheirSounds) {
+    start();
+    ASSERT_NE(SoundSystem::ins, nullptr);
+    auto started = audio.startedClips();
+    ASSERT_FALSE(started.empty());
+    EXPECT_EQ(started.front(), "music_back");
+    audio.clear();
+    for (int i = 0; i < 4; ++i) SoundSystem::ins->playEat();
+    EXPECT_EQ(oneShots(), (std::vector<std::string>{"eat", "eat_1", "eat", "eat_2", "eat", "eat_3", "eat", "eat_1"}));
+}
+
+TEST_F(SoundTest, SoundOffIsStoredAndMutesTheNextStart) {
+    start();
+    SoundSystem::ins->turn(false);
+    EXPECT_FALSE(Save::getSound());
+    EXPECT_EQ(SoundSystem::ins->audioSouceMusic->volume(), 0.f);
+    EXPECT_EQ(SoundSystem::ins->audioSouceSound->volume(), 0.f);
+    stop();
+    start();
+    EXPECT_EQ(SoundSystem::ins->audioSouceMusic->volume(), 0.f) << "the next start is muted";
+    audio.clear();
+    SoundSystem::ins->playSelect();
+    EXPECT_EQ(oneShots(), std::vector<std::string>{"select"}) << "clips still start, silently";
+    SoundSystem::ins->turn(true);
+    EXPECT_FLOAT_EQ(SoundSystem::ins->audioSouceMusic->volume(), 0.75f);
+}
+
+TEST_F(SoundTest, PauseAndPlayResumeTheMusicAndTheButtonTogglesTwice) {
+    start();
+    audio.clear();
+    Button* pause = engine->find("PauseButton")->getComponent<Button>();
+    pause->click();
+    step();
+    Button* resume = engine->find("ResumeButton")->getComponent<Button>();
+    resume->click();
+    step(20);
+    std::vector<Kind> kinds;
+    for (auto& e : audio.events()) kinds.push_back(e.kind);
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), Kind::Pause), kinds.end());
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), Kind::Resume), kinds.end());
+    // The sound button, twice: back where it began, stored each time.
+    bool before = Save::getSound();
+    SoundSystem::onClick();
+    SoundSystem::ins->turn(SoundSystem::isPlaySound);
+    EXPECT_NE(Save::getSound(), before);
+    SoundSystem::onClick();
+    SoundSystem::ins->turn(SoundSystem::isPlaySound);
+    EXPECT_EQ(Save::getSound(), before);
+}
+
+TEST_F(SoundTest, ATurnSoundsAsItGoes) {
+    start();
+    Map* map = Map::ins;
+    // Two tiles of a kind side by side, and a mismatch elsewhere.
+    map->changeZorbit(map->getZorbitClass(15, 2), map->MAP.at(15, 1), Vec2(15, 2));
+    audio.clear();
+    map->Select(Vec2(15, 1));
+    map->Select(Vec2(15, 1));
+    map->Select(Vec2(15, 1));
+    map->Select(Vec2(15, 2));
+    step(45);
+    auto shots = oneShots();
+    ASSERT_GE(shots.size(), 4u);
+    EXPECT_EQ(shots[0], "select");
+    EXPECT_EQ(shots[1], "deSelect");
+    EXPECT_EQ(shots[2], "select");
+    EXPECT_EQ(shots[3], "eat");
+    for (auto& e : audio.events()) EXPECT_GE(e.time, 0.0);
+}
+
+} // namespace

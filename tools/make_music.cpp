@@ -1,0 +1,201 @@
+// A small synthesizer for the game's effects and music loops.
+//
+//   make_music <asset dir>
+//
+// Writes <asset dir>/Sounds/<name>.wav, 16-bit mono PCM: the removal sounds,
+// the interface and result effects, and three loops (music_back, music_off,
+// time_tick) whose notes all end before the loop point, so they repeat
+// without a click.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double Pi2 = 2 * std::numbers::pi;
+
+struct Track {
+    int rate;
+    std::vector<double> s;
+    Track(int sampleRate, double seconds) : rate(sampleRate), s(static_cast<size_t>(seconds * sampleRate), 0.0) {}
+};
+
+enum class Wave { Sine, Triangle, Soft, Noise };
+
+double midi(double note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+
+uint32_t noiseState = 12345;
+double noise() {
+    noiseState = noiseState * 1664525u + 1013904223u;
+    return static_cast<double>(noiseState >> 8) / static_cast<double>(1u << 24) * 2 - 1;
+}
+
+// Adds one note: a wave with a short attack and an exponential fall, ending
+// in silence by `length` seconds after `at`.
+void note(Track& t, double at, double length, double hz, double amp, Wave wave, double attack = 0.01,
+          double fall = 0.25, double glideTo = 0) {
+    int start = static_cast<int>(at * t.rate), n = static_cast<int>(length * t.rate);
+    double phase = 0, low = 0;
+    for (int i = 0; i < n && start + i < static_cast<int>(t.s.size()); ++i) {
+        double time = static_cast<double>(i) / t.rate;
+        double f = glideTo > 0 ? hz * std::pow(glideTo / hz, time / length) : hz;
+        phase += Pi2 * f / t.rate;
+        double v = 0;
+        switch (wave) {
+        case Wave::Sine: v = std::sin(phase); break;
+        case Wave::Triangle: v = 2 / std::numbers::pi * std::asin(std::sin(phase)); break;
+        case Wave::Soft: v = std::sin(phase) + 0.3 * std::sin(2 * phase) + 0.12 * std::sin(3 * phase); break;
+        case Wave::Noise: low += (noise() - low) * std::min(1.0, f / t.rate * 6); v = low * 2.5; break;
+        }
+        double env = time < attack ? time / attack : std::exp(-(time - attack) / fall);
+        double tail = length - time; // a short fade so every note ends at zero
+        if (tail < 0.01) env *= tail / 0.01;
+        t.s[static_cast<size_t>(start + i)] += v * env * amp;
+    }
+}
+
+bool write(const std::filesystem::path& path, Track t, double peakDb) {
+    double peak = 1e-9;
+    for (double v : t.s) peak = std::max(peak, std::fabs(v));
+    double gain = std::pow(10.0, peakDb / 20) / peak;
+    std::vector<int16_t> pcm(t.s.size());
+    for (size_t i = 0; i < t.s.size(); ++i)
+        pcm[i] = static_cast<int16_t>(std::lround(std::clamp(t.s[i] * gain, -1.0, 1.0) * 32767));
+    std::filesystem::path tmp = path;
+    tmp += ".tmp";
+    std::ofstream out(tmp, std::ios::binary);
+    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    uint32_t bytes = static_cast<uint32_t>(pcm.size() * 2);
+    out.write("RIFF", 4);
+    u32(36 + bytes);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(static_cast<uint32_t>(t.rate));
+    u32(static_cast<uint32_t>(t.rate * 2));
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(bytes);
+    out.write(reinterpret_cast<const char*>(pcm.data()), static_cast<std::streamsize>(bytes));
+    out.close();
+    if (!out) return false;
+    std::error_code ec;
+    std::filesystem::rename(tmp, path, ec);
+    return !ec;
+}
+
+// Chords of the loops: root notes (MIDI) of I vi IV V in C, and their triads.
+const int Progression[4] = {48, 45, 41, 43};
+const int Triads[4][3] = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}};
+
+Track musicBack() {
+    const double beat = 0.6; // 100 bpm
+    Track t(22050, 16 * 4 * beat / 2); // 8 bars of 4 beats
+    const int melody[32] = {72, 0, 76, 79, 76, 0, 74, 72, 69, 0, 72, 76, 74, 0, 72, 69,
+                            65, 0, 69, 72, 74, 72, 69, 0, 67, 0, 71, 74, 79, 77, 74, 0};
+    for (int bar = 0; bar < 8; ++bar) {
+        int c = bar % 4;
+        for (int b = 0; b < 4; ++b) {
+            double at = (bar * 4 + b) * beat;
+            note(t, at, beat * 0.95, midi(Progression[c] - (b % 2 ? 0 : 12) + 12), 0.35, Wave::Triangle, 0.01, 0.3);
+            if (b == 0)
+                for (int k = 0; k < 3; ++k) note(t, at, beat * 3.9, midi(Triads[c][k]), 0.07, Wave::Sine, 0.25, 1.2);
+        }
+        for (int h = 0; h < 4; ++h) {
+            int m = melody[(bar * 4 + h) % 32];
+            if (m) note(t, (bar * 4 + h) * beat, beat * 0.9, midi(m), 0.22, Wave::Soft, 0.015, 0.28);
+        }
+    }
+    return t;
+}
+
+Track musicOff() {
+    const double beat = 0.5; // 120 bpm, a lighter step
+    Track t(22050, 8 * 4 * beat);
+    const int melody[16] = {79, 76, 72, 76, 77, 74, 71, 74, 76, 72, 69, 72, 74, 71, 67, 0};
+    for (int bar = 0; bar < 8; ++bar) {
+        int c = (bar / 2) % 4;
+        for (int b = 0; b < 4; ++b) {
+            double at = (bar * 4 + b) * beat;
+            note(t, at, beat * 0.9, midi(Progression[c]), 0.3, Wave::Triangle, 0.01, 0.2);
+            int m = melody[(bar * 4 + b) % 16];
+            if (m && b % 2 == 0) note(t, at, beat * 1.8, midi(m), 0.18, Wave::Sine, 0.02, 0.4);
+            note(t, at + beat / 2, 0.05, 6000, 0.05, Wave::Noise, 0.001, 0.015); // a soft hat
+        }
+    }
+    return t;
+}
+
+Track timeTick() {
+    const double beat = 0.5; // a clock at 120 bpm
+    Track t(22050, 4 * 4 * beat);
+    for (int i = 0; i < 16; ++i) {
+        double at = i * beat;
+        note(t, at, 0.06, i % 2 ? 1800 : 2400, 0.3, Wave::Sine, 0.001, 0.012);
+        if (i % 4 == 0) note(t, at, beat * 3.8, midi(40), 0.35, Wave::Triangle, 0.05, 0.8);
+        if (i % 4 == 2) note(t, at, beat * 1.8, midi(47), 0.18, Wave::Triangle, 0.05, 0.4);
+    }
+    return t;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_music <asset dir>\n");
+        return 2;
+    }
+    std::filesystem::path dir = std::filesystem::path(argv[1]) / "Sounds";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    const int R = 44100;
+    bool ok = true;
+    auto fx = [&](const char* name, double seconds, auto build, double db = -4) {
+        Track t(R, seconds);
+        build(t);
+        ok &= write(dir / (std::string(name) + ".wav"), t, db);
+    };
+    fx("eat", 0.3, [](Track& t) {
+        note(t, 0, 0.18, midi(88), 0.5, Wave::Sine, 0.002, 0.06);
+        note(t, 0.07, 0.22, midi(95), 0.45, Wave::Sine, 0.002, 0.07);
+    });
+    const int sparkle[3][2] = {{96, 100}, {98, 103}, {100, 105}};
+    for (int k = 0; k < 3; ++k)
+        fx(("eat_" + std::to_string(k + 1)).c_str(), 0.22, [&](Track& t) {
+            note(t, 0.03, 0.12, midi(sparkle[k][0]), 0.4, Wave::Sine, 0.001, 0.03);
+            note(t, 0.08, 0.13, midi(sparkle[k][1]), 0.35, Wave::Sine, 0.001, 0.035);
+        }, -10);
+    fx("deSelect", 0.07, [](Track& t) { note(t, 0, 0.07, 1200, 0.6, Wave::Sine, 0.001, 0.012, 900); }, -14);
+    fx("sound_button_click", 0.05, [](Track& t) { note(t, 0, 0.05, 2200, 0.6, Wave::Soft, 0.001, 0.008, 1700); }, -14);
+    fx("sound_cant_move", 0.3, [](Track& t) {
+        note(t, 0, 0.11, 180, 0.5, Wave::Soft, 0.003, 0.05);
+        note(t, 0.13, 0.14, 150, 0.5, Wave::Soft, 0.003, 0.06);
+    }, -8);
+    fx("sound_shuffle", 0.45, [](Track& t) { note(t, 0, 0.45, 800, 0.8, Wave::Noise, 0.12, 0.12, 5000); }, -10);
+    fx("sound_fall_down", 0.16, [](Track& t) { note(t, 0, 0.16, 140, 0.8, Wave::Sine, 0.002, 0.04, 70); }, -8);
+    fx("sound_fire_fx", 0.22, [](Track& t) {
+        for (int i = 0; i < 6; ++i) note(t, i * 0.03, 0.05, 3000 + 700 * i, 0.5, Wave::Noise, 0.001, 0.01);
+    }, -14);
+    fx("sound_gamewin", 1.3, [](Track& t) {
+        const int up[4] = {72, 76, 79, 84};
+        for (int i = 0; i < 4; ++i) note(t, i * 0.12, 0.5, midi(up[i]), 0.4, Wave::Soft, 0.005, 0.18);
+        for (int k : {72, 76, 79, 84}) note(t, 0.5, 0.8, midi(k), 0.18, Wave::Sine, 0.01, 0.35);
+    }, -4);
+    fx("sound_gameover", 1.2, [](Track& t) {
+        const int down[4] = {67, 63, 60, 55};
+        for (int i = 0; i < 4; ++i) note(t, i * 0.18, 0.6, midi(down[i]), 0.4, Wave::Triangle, 0.01, 0.25);
+    }, -5);
+    ok &= write(dir / "music_back.wav", musicBack(), -8);
+    ok &= write(dir / "music_off.wav", musicOff(), -8);
+    ok &= write(dir / "time_tick.wav", timeTick(), -9);
+    return ok ? 0 : 1;
+}
