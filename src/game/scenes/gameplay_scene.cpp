@@ -17,6 +17,7 @@
 #include "game/progress/game_static.h"
 #include "game/ui/toast.h"
 #include "game/presentation/path_system.h"
+#include "game/presentation/effects.h"
 #include "game/ui/popup.h"
 #include "game/ui/ui_kit.h"
 #include "game/ui/hud.h"
@@ -202,6 +203,7 @@ Text* line(Engine& e, GameObject* card, const std::string& name, float y, float 
 void registerBoardTemplates(Engine& engine) {
     registerToastTemplate(engine);
     registerLineTemplate(engine);
+    registerEffectTemplates(engine);
     engine.resources().registerTemplate("item", makeTile);
     engine.resources().registerTemplate("Prefab/Select", makeSelect);
 }
@@ -218,6 +220,7 @@ void registerGamePlayScene(Engine& engine) {
             camObj->setPosition({0, 0, -10});
             Camera* cam = camObj->addComponent<Camera>();
             cam->orthographicSize = 160;
+            camObj->addComponent<CameraController>();
             cam->backgroundColor = Color::rgb(40, 52, 94);
 
             // The sound player: effects and music on two sources.
