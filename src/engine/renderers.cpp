@@ -74,9 +74,10 @@ void LineRenderer::draw(DrawContext& ctx) {
         Vec2f normal{-dir.y, dir.x};
         float u0 = along / total, u1 = (along + len) / total;
         along += len;
-        // Square caps of half the width close the gaps at corners.
+        // At a corner the incoming segment runs on by half the width, which
+        // fills the corner square; the outgoing one starts at the corner.
         float w0 = lerp(startWidth, endWidth, u0), w1 = lerp(startWidth, endWidth, u1);
-        float cap0 = i == 0 ? 0 : w0 / 2, cap1 = i + 2 == pts.size() ? 0 : w1 / 2;
+        float cap0 = 0, cap1 = i + 2 == pts.size() ? 0 : w1 / 2;
         float s0 = u0 + textureOffset.x, s1 = u1 + textureOffset.x;
         // Keep only the part whose texture coordinate lies in [0, 1].
         float lo = std::max(s0, 0.f), hi = std::min(s1, 1.f);
