@@ -94,6 +94,8 @@ TEST_F(SoundTest, PauseAndPlayResumeTheMusicAndTheButtonTogglesTwice) {
     for (auto& e : audio.events()) kinds.push_back(e.kind);
     EXPECT_NE(std::find(kinds.begin(), kinds.end(), Kind::Pause), kinds.end());
     EXPECT_NE(std::find(kinds.begin(), kinds.end(), Kind::Resume), kinds.end());
+    auto shots = oneShots();
+    EXPECT_EQ(std::count(shots.begin(), shots.end(), "sound_button_click"), 2) << "each button clicks";
     // The sound button, twice: back where it began, stored each time.
     bool before = Save::getSound();
     SoundSystem::onClick();

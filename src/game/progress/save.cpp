@@ -44,6 +44,9 @@ Save::Batch::~Batch() {
 
 int32_t Save::getInt(const std::string& key, int32_t def) { return _store ? _store->getInt(key, def) : def; }
 float Save::getFloat(const std::string& key, float def) { return _store ? _store->getFloat(key, def) : def; }
+std::string Save::getString(const std::string& key, const std::string& def) {
+    return _store ? _store->getString(key, def) : def;
+}
 bool Save::hasKey(const std::string& key) { return _store && _store->hasKey(key); }
 
 void Save::setInt(const std::string& key, int32_t value, bool doCommit) {

@@ -52,6 +52,7 @@ public:
     static int32_t getInt(const std::string& key, int32_t def);
     static void setInt(const std::string& key, int32_t value, bool commit = true);
     static float getFloat(const std::string& key, float def);
+    static std::string getString(const std::string& key, const std::string& def);
     static void setFloat(const std::string& key, float value, bool commit = true);
     static bool hasKey(const std::string& key);
 
@@ -67,7 +68,7 @@ public:
     };
 
     // Bumped whenever a value shown by a key label changes.
-    static inline int32_t keyLabelVersion = 0;
+    static inline int32_t keyLabelVersion = 1;
 
 private:
     static bool writable();

@@ -32,6 +32,15 @@ public:
         listAvai.push_back(obj->ref());
     }
 
+    // Everything handed out goes back, deactivated, in the order it was given.
+    void deleteAllCurrent() {
+        for (auto& r : listInUse) {
+            if (engine::GameObject* o = r.get()) o->setActive(false);
+            listAvai.push_back(r);
+        }
+        listInUse.clear();
+    }
+
     std::vector<engine::Ref<engine::GameObject>> listAvai, listInUse;
 };
 

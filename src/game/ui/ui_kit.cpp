@@ -1,6 +1,7 @@
 #include "game/ui/ui_kit.h"
 
 #include "engine/engine.h"
+#include "game/ui/small_behaviours.h"
 
 namespace game::ui {
 
@@ -49,6 +50,7 @@ Button* button(Engine& e, const std::string& name, GameObject* parent, Vec2f anc
     t->wrap = false;
     Button* b = rt->gameObject()->addComponent<Button>();
     if (onClick) b->addListener(std::move(onClick));
+    rt->gameObject()->addComponent<ButtonController>();
     return b;
 }
 

@@ -1,0 +1,132 @@
+#pragma once
+// Small reusable components that scenes attach to their objects.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/math.h"
+#include "game/progress/save.h"
+
+namespace engine {
+class Text;
+class Image;
+class InputField;
+class RectTransform;
+class Animator;
+class Button;
+struct Sprite;
+}
+
+namespace game {
+
+// Destroys its object a while after it starts.
+class Timeout : public engine::Component {
+public:
+    float TIME_OUT = 1.5f;
+    void start() override;
+};
+
+// Hides its object a while after it starts; once per component.
+class TimeoutDisable : public engine::Component {
+public:
+    float TIME_OUT = 1.5f;
+    void start() override;
+};
+
+// Runs its rectangle round an ellipse about where it started, counter-clockwise.
+class TurnAroundUI : public engine::Component {
+public:
+    float _timeCounter = 0;
+    float speed = 3;
+    float width = 30, height = 30;
+    engine::RectTransform* _trans = nullptr;
+    engine::Vec2f _def{0, 0};
+
+    void start() override;
+    void update() override;
+};
+
+// Plays the object's animation each time the object is enabled.
+class AnimationController : public engine::Component {
+public:
+    bool playOnEnable = false;
+    engine::Animator* anim = nullptr;
+    void onEnable() override;
+};
+
+// Gives its button the click sound.
+class ButtonController : public engine::Component {
+public:
+    engine::Button* _btn = nullptr;
+    void start() override;
+};
+
+enum class EmotionType { happy = 0, angry = 1, cry = 2, smile = 3, text = 4 };
+
+class EmotionItem : public engine::Component {
+public:
+    static constexpr std::array<const char*, 6> text_emo{"Good luck!", "Well played!", "Wow!",
+                                                         "Thanks",     "Good game!",   "Facebook"};
+    std::vector<const engine::Sprite*> listIcon;
+    engine::Image* image = nullptr;
+    engine::Text* text = nullptr;
+    int32_t text_index = 0;
+    EmotionType type = EmotionType::happy;
+    bool isClickAble = true;
+
+    void setType(EmotionType value);
+    void onClick() {}
+};
+
+// A name entry panel. The name itself is not kept.
+class InputName : public engine::Component {
+public:
+    engine::InputField* userName = nullptr;
+
+    void awake() override;
+    void updateName();
+    void hide();
+    void show();
+};
+
+enum class user_type { number = 0, str = 1 };
+
+// A text that shows a stored value, refreshed whenever Version moves on.
+class SaveInfoAttribute : public engine::Component {
+public:
+    static inline int32_t& Version = Save::keyLabelVersion;
+    user_type type = user_type::number;
+    std::string attribueName;
+    int32_t _updateVersion = 0;
+    engine::Text* _text = nullptr;
+
+    void awake() override;
+    void update() override;
+    void updateInfo();
+};
+
+// Sprites shared by a scene's objects.
+class SpriteResource : public engine::Component {
+public:
+    const engine::Sprite* item_hint = nullptr;
+    const engine::Sprite* item_random = nullptr;
+    const engine::Sprite* item_energy = nullptr;
+    const engine::Sprite* ui_default_zorbit = nullptr;
+    const engine::Sprite* ui_default_fruit = nullptr;
+    const engine::Sprite* ui_default_monster = nullptr;
+    const engine::Sprite* coin_icon_small = nullptr;
+    const engine::Sprite* coin_icon_normal = nullptr;
+    const engine::Sprite* coin_icon_big = nullptr;
+    const engine::Sprite* coin_icon = nullptr;
+    const engine::Sprite* icon_remove_ads = nullptr;
+};
+
+// Texts authored as object names: each listed text takes its object's name.
+class TextsFromNames : public engine::Component {
+public:
+    std::vector<engine::Text*> translateText;
+    void start() override;
+};
+
+} // namespace game
