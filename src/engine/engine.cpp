@@ -249,9 +249,12 @@ void Engine::componentActivated(Component& c) {
         _pendingActivation.push_back(c.ref());
         return;
     }
+    Ref<Component> alive = c.ref();
     if (!c._awoken) {
         c._awoken = true;
         guarded(c, "awake", [&] { c.awake(); });
+        // Outside a frame, an object that destroys itself in awake is gone now.
+        if (!alive) return;
     }
     if (c._enabled && !c._enableCalled && c.gameObject()->activeInHierarchy()) {
         c._enableCalled = true;

@@ -1,0 +1,117 @@
+#include "game/ui/level_select.h"
+
+#include <cmath>
+
+#include "engine/engine.h"
+#include "engine/ui.h"
+#include "game/ads/api.h"
+#include "game/level/game_config.h"
+#include "game/level/string_utils.h"
+#include "game/progress/save.h"
+#include "game/ui/scene_flow.h"
+
+namespace game {
+
+using namespace engine;
+
+Vec2f levelButtonPosition(int32_t lv, float w, float h, float x0, float y0) {
+    float x = x0 + std::floor((w + 20) * static_cast<float>((lv - 1) / 2));
+    float y = y0 + (h + 50) * static_cast<float>((lv % 2) - 1);
+    return {x, y};
+}
+
+void Star::SetActive(bool active) {
+    if (Image* img = gameObject()->getComponent<Image>()) img->sprite = active ? on : off;
+}
+
+void Level::SetLevel(int32_t lv) {
+    _level = lv;
+    if (txtLevel) txtLevel->text = std::to_string(lv);
+    _star = Save::getInt(StringUtils::NumberStarLevel + std::to_string(lv), 0);
+    auto starOff = [&](const char* name) {
+        if (GameObject* o = gameObject()->find(name))
+            if (Star* s = o->getComponent<Star>()) s->SetActive(false);
+    };
+    if (_star <= 2) starOff("Star3");
+    if (_star <= 1) starOff("Star2");
+    if (_star <= 0) starOff("Star1");
+}
+
+void Level::choose() {
+    ListLevel::CurrentLevel = _level;
+    if (LevelRank* rank = LevelRank::ins) rank->showWithoutDownload();
+}
+
+void Level::grayScale() {
+    if (GameObject* back = gameObject()->find("Back"))
+        if (Image* img = back->getComponent<Image>()) img->sprite = gray;
+    if (GameObject* lock = gameObject()->find("Lock")) lock->setActive(true);
+}
+
+void ListLevel::start() {
+    if (Save::hasKey(StringUtils::LevelLock))
+        level_lock = Save::getInt(StringUtils::LevelLock, 2);
+    else
+        Save::setInt(StringUtils::LevelLock, 2);
+    float w = 0, h = 0;
+    Vec2f origin{0, 0};
+    if (DEFAULT_POSITON) {
+        w = DEFAULT_POSITON->sizeDelta.x;
+        h = DEFAULT_POSITON->sizeDelta.y;
+        origin = DEFAULT_POSITON->anchoredPosition;
+    }
+    if (panel) panel->sizeDelta.x = levelStripWidth(w);
+    if (scrollRect) scrollRect->setHorizontalNormalizedPosition(static_cast<float>(level_lock - 2) / 300.0f);
+    GameObject* parent = panel ? panel->gameObject() : gameObject();
+    for (int32_t lv = 1; lv <= GameConfig::MaxLevel; ++lv) {
+        GameObject* clone = engine().resources().instantiate(levelPrefabPath, parent);
+        if (!clone) continue;
+        clone->setActive(true);
+        Level* level = clone->getComponent<Level>();
+        if (level) level->SetLevel(lv);
+        if (RectTransform* rt = clone->rectTransform()) rt->anchoredPosition = levelButtonPosition(lv, w, h, origin.x, origin.y);
+        clone->setLocalScale({1, 1, 1});
+        if (lv >= level_lock) {
+            if (!API::IsDebug())
+                if (Button* b = clone->getComponentInChildren<Button>(true)) b->interactable = false;
+            if (level) level->grayScale();
+        }
+    }
+    if (levelPrefab) levelPrefab->setActive(false);
+}
+
+void TabHeader::setActive(bool isActive) {
+    active = isActive;
+    if (objActive) objActive->setActive(isActive);
+    if (objInActive) objInActive->setActive(!isActive);
+}
+
+void ListVertical::scrollToTop() {
+    if (scrollRect) scrollRect->setVerticalNormalizedPosition(1);
+}
+void ListVertical::showLoading() {
+    if (loading) loading->setActive(true);
+}
+void ListVertical::hideLoading() {
+    if (loading) loading->setActive(false);
+}
+
+void ListVertical::fitPanel(int32_t n) {
+    if (!panel || !cell || NUM_COL <= 0) return;
+    float rows = std::ceil(static_cast<float>(n) / static_cast<float>(NUM_COL));
+    panel->sizeDelta.y = rows * cell->sizeDelta.y + std::fabs(cell->anchoredPosition.y);
+}
+
+void ListVertical::updateData() {
+    _pool.deleteAllCurrent();
+    fitPanel(0);
+}
+
+void ListVertical::update() {
+    if (_dataVersion < _currentVersion) {
+        _dataVersion = _currentVersion;
+        updateData();
+    }
+}
+
+} // namespace game

@@ -1,0 +1,96 @@
+#pragma once
+// The strip of level buttons in the menu, and two small list components.
+#include <string>
+
+#include "engine/component.h"
+#include "engine/math.h"
+#include "game/ui/pool_game_object.h"
+
+namespace engine {
+class Text;
+class Image;
+class Button;
+class ScrollRect;
+class RectTransform;
+struct Sprite;
+}
+
+namespace game {
+
+class Popup;
+
+// Where level lv's button goes: odd levels on the top row, even ones below,
+// two per column, for a w x h button whose first place is at (x0, y0).
+engine::Vec2f levelButtonPosition(int32_t lv, float w, float h, float x0, float y0);
+// The strip's content width for 150 columns of w-wide buttons.
+inline float levelStripWidth(float w) { return (w + 20) * 150 + 10; }
+
+class Star : public engine::Component {
+public:
+    const engine::Sprite* on = nullptr;
+    const engine::Sprite* off = nullptr;
+    void SetActive(bool active);
+};
+
+class Level : public engine::Component {
+public:
+    int32_t _level = 0;
+    int32_t _star = 0;
+    engine::Text* txtLevel = nullptr;
+    const engine::Sprite* gray = nullptr;
+    Popup* messagePopup = nullptr; // not used
+    engine::GameObject* button = nullptr;
+
+    void SetLevel(int32_t lv);
+    void choose();
+    void grayScale();
+};
+
+class ListLevel : public engine::Component {
+public:
+    static inline int32_t CurrentLevel = 1;
+    static inline int32_t level_lock = 2;
+
+    engine::RectTransform* DEFAULT_POSITON = nullptr;
+    engine::RectTransform* panel = nullptr;
+    engine::GameObject* levelPrefab = nullptr;
+    std::string levelPrefabPath; // the template the buttons are cloned from
+    engine::ScrollRect* scrollRect = nullptr;
+
+    void start() override;
+};
+
+class TabHeader : public engine::Component {
+public:
+    bool active = false;
+    engine::GameObject* objActive = nullptr;
+    engine::GameObject* objInActive = nullptr;
+    void setActive(bool isActive);
+    void start() override { setActive(active); }
+};
+
+class ListVertical : public engine::Component {
+public:
+    int32_t NUM_COL = 1;
+    float padding = 10;
+    engine::GameObject* element = nullptr;
+    engine::GameObject* loading = nullptr;
+    engine::RectTransform* cell = nullptr;
+    engine::RectTransform* panel = nullptr;
+    engine::ScrollRect* scrollRect = nullptr;
+    int32_t _currentVersion = 0, _dataVersion = 0;
+    PoolGameObject _pool;
+
+    void change() { ++_currentVersion; }
+    void scrollToTop();
+    void showLoading();
+    void hideLoading();
+    virtual void updateData();
+    void update() override;
+
+protected:
+    // Lays out n items: the panel grows to hold them.
+    void fitPanel(int32_t n);
+};
+
+} // namespace game

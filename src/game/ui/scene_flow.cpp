@@ -1,0 +1,137 @@
+#include "game/ui/scene_flow.h"
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/scene.h"
+#include "engine/tween.h"
+#include "engine/ui.h"
+#include "game/ads/api.h"
+#include "game/level/game_config.h"
+#include "game/progress/game_static.h"
+#include "game/progress/save.h"
+#include "game/scenes/gameplay_scene.h"
+#include "game/ui/level_select.h"
+#include "game/ui/sound_system.h"
+
+namespace game {
+
+using namespace engine;
+
+bool LoadingScene::activeSceneIs(const std::string& name) const {
+    Scene* active = engine().scenes().activeScene();
+    return active && active->name() == name;
+}
+
+void LoadingScene::loadMain() {
+    if (activeSceneIs(MainSceneName)) return;
+    _async = engine().scenes().loadSceneAsync(MainSceneName);
+}
+
+void LoadingScene::loadGamePlay(const char* kind) {
+    if (activeSceneIs(GamePlaySceneName)) return;
+    if (background) background->setActive(true);
+    _async = engine().scenes().loadSceneAsync(GamePlaySceneName);
+    API::LogEvent("GamePlay", "Start", std::string(kind));
+}
+
+void LoadingScene::playNewGame() {
+    GameStatic::LoadNewGameRegular();
+    loadGamePlay("NewGame");
+}
+
+void LoadingScene::playNewGame(int32_t level) {
+    GameStatic::LoadNewGameRegular();
+    if (level > 1 && level <= GameConfig::MaxLevel) {
+        GameStatic::CurrentLevel = level;
+        Save::saveLevel(level);
+    }
+    loadGamePlay("NewGame");
+}
+
+void LoadingScene::playOldGame() {
+    GameStatic::LoadOldGameRegular();
+    loadGamePlay("OldGame");
+}
+
+std::string LoadingScene::progressText(float progress) {
+    return "Loading..." + std::to_string(static_cast<int>(progress * 100)) + "%";
+}
+
+void LoadingScene::start() { loadingScreen = this; }
+
+void LoadingScene::update() {
+    if (!_async) return;
+    if (loadingText) loadingText->text = progressText(_async->progress);
+    if (fill) fill->fillAmount = _async->progress;
+    if (_async->isDone) _async.reset();
+}
+
+void LoadingScene::onDestroy() {
+    if (loadingScreen == this) loadingScreen = nullptr;
+}
+
+void MainMenu::start() {
+    if (btnContinue) btnContinue->setActive(Save::canContinue());
+}
+
+void Animal::update() {
+    _time += time().deltaTime();
+    if (_time > TimeLive) engine().destroy(gameObject());
+}
+
+void MainSceneUI::start() {
+    for (int i = 0; i <= 70; i += 2) {
+        GameObject* clone = engine().resources().instantiate(prefap_wuggle, gameObject());
+        if (!clone) continue;
+        int k = static_cast<int>(engine().random().value() * 36);
+        if (Image* img = clone->getComponent<Image>())
+            img->sprite = engine().resources().loadSprite("Images/item/c" + std::to_string(k));
+        if (Animal* a = clone->getComponent<Animal>()) a->TimeLive = static_cast<float>(i) + TimeLive;
+        engine().tweens().movePath(*clone, "MainPath", TimeLive).setDelay(static_cast<float>(i)).setEase(Ease::InOutSine);
+    }
+}
+
+void LevelRank::awake() { ins = this; }
+void LevelRank::onDestroy() {
+    if (ins == this) ins = nullptr;
+}
+
+void LevelRank::showWithoutDownload() {
+    Popup::showPopup();
+    if (level) level->text = "Level " + std::to_string(ListLevel::CurrentLevel);
+    if (background) background->setActive(true);
+}
+
+void LevelRank::hidePopup() {
+    Popup::hidePopup();
+    if (background) background->setActive(false);
+}
+
+void LevelRank::play() {
+    // The picked level is the one played, from a fresh start.
+    LoadingScene* screen = loading ? loading : LoadingScene::loadingScreen;
+    if (screen) screen->playNewGame(ListLevel::CurrentLevel);
+    if (SoundSystem* s = sound()) s->play_music_off();
+}
+
+void PlayOffUI::BackToMainMenu() {
+    if (LoadingScene* screen = LoadingScene::loadingScreen) screen->loadMain();
+    if (SoundSystem* s = sound()) s->play_music_back();
+}
+
+void PlayOffUI::saveGame() { GameStatic::SaveGame(); }
+void PlayOffUI::saveGameWithoutMap() { GameStatic::SaveGameWithoutMap(); }
+
+void DontDestroy::awake() {
+    const std::string& name = gameObject()->name();
+    if (Collection.count(name)) {
+        engine().destroy(gameObject());
+        Log::debug("Destroy awake because repeat object " + name);
+        return;
+    }
+    Collection[name] = 1;
+    engine().dontDestroyOnLoad(gameObject());
+}
+
+} // namespace game

@@ -1,0 +1,98 @@
+#pragma once
+// Getting from the menu into a level and back: the loading screen, the
+// continue button, the level popup, the way out of a level, the creatures
+// walking across the menu and the objects kept across scenes.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/component.h"
+#include "game/ui/popup.h"
+
+namespace engine {
+class Text;
+class Image;
+struct AsyncOperation;
+}
+
+namespace game {
+
+inline constexpr const char* MainSceneName = "Main";
+
+class LoadingScene : public engine::Component {
+public:
+    static inline LoadingScene* loadingScreen = nullptr;
+    engine::GameObject* background = nullptr;
+    engine::Text* loadingText = nullptr;
+    engine::Image* fill = nullptr;
+    std::shared_ptr<engine::AsyncOperation> _async;
+
+    void loadMain();
+    void playNewGame();
+    // A new game that starts at the given level instead of level 1.
+    void playNewGame(int32_t level);
+    void playOldGame();
+    // What the screen shows for a load progress in [0, 1].
+    static std::string progressText(float progress);
+
+    void start() override;
+    void update() override;
+    void onDestroy() override;
+
+private:
+    bool activeSceneIs(const std::string& name) const;
+    void loadGamePlay(const char* kind);
+};
+
+class MainMenu : public engine::Component {
+public:
+    engine::GameObject* btnContinue = nullptr;
+    void start() override;
+};
+
+// A creature that lives for a while and then goes.
+class Animal : public engine::Component {
+public:
+    float _time = 0;
+    float TimeLive = 30;
+    void update() override;
+};
+
+class MainSceneUI : public engine::Component {
+public:
+    static constexpr float TimeLive = 30.0f;
+    std::string prefap_wuggle; // template path of a walking creature
+    void start() override;
+};
+
+class LevelRank : public Popup {
+public:
+    static inline LevelRank* ins = nullptr;
+    engine::Text* level = nullptr;
+    LoadingScene* loading = nullptr;
+    engine::GameObject* background = nullptr;
+
+    void showWithoutDownload();
+    void showPopup() override { showWithoutDownload(); }
+    void hidePopup() override;
+    void play();
+
+    void awake() override;
+    void onDestroy() override;
+};
+
+class PlayOffUI : public engine::Component {
+public:
+    static void BackToMainMenu();
+    static void saveGame();
+    static void saveGameWithoutMap();
+};
+
+// The first object of each name is kept across scene loads; later copies go.
+class DontDestroy : public engine::Component {
+public:
+    static inline std::map<std::string, int> Collection;
+    void awake() override;
+};
+
+} // namespace game
