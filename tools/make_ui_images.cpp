@@ -3,7 +3,8 @@
 //   make_ui_images <asset dir>
 //
 // Writes <asset dir>/Images/ui/rounded.png (rounded rectangle for 9-slicing
-// with a 24 px border), circle.png (disc) and glow.png (soft radial glow),
+// with a 24 px border), circle.png (disc), glow.png (soft radial glow) and
+// star.png / star_off.png (a gold star and a faint grey one, drawn in colour),
 // white with straight alpha, and tile.png, the board's coloured tile plate.
 // All are 64x64. Transparent pixels stay white too, so
 // filtering at the edges never pulls in a dark colour.
@@ -54,6 +55,33 @@ float coverage(float x, float y, float (*distance)(float, float)) {
     return static_cast<float>(inside) / (kGrid * kGrid);
 }
 
+// A five-pointed star, point up; the sign tells inside from outside.
+float starDistance(float x, float y) {
+    constexpr float kPi = 3.14159265f;
+    const float half = kSize * 0.5f;
+    const float dx = x - half, dy = y - half + 1.5f; // a touch low, so it sits centred by eye
+    float angle = std::atan2(dy, dx) + kPi / 2;       // 0 at the top point, clockwise
+    while (angle < 0) angle += 2 * kPi;
+    const float step = kPi / 5;
+    const int k = static_cast<int>(angle / step) % 10;
+    auto vertex = [&](int i, float& vx, float& vy) {
+        const float r = i % 2 == 0 ? half - 1.0f : (half - 1.0f) * 0.45f;
+        const float a = static_cast<float>(i) * step - kPi / 2;
+        vx = std::cos(a) * r;
+        vy = std::sin(a) * r;
+    };
+    float ax, ay, bx, by;
+    vertex(k, ax, ay);
+    vertex(k + 1, bx, by);
+    // The centre is inside: the point is inside when it lies on the centre's side of the edge.
+    const float side = (bx - ax) * (dy - ay) - (by - ay) * (dx - ax);
+    const float centre = (bx - ax) * (0 - ay) - (by - ay) * (0 - ax);
+    return side * centre >= 0 ? -1.0f : 1.0f;
+}
+
+float starAlpha(float x, float y) { return coverage(x, y, starDistance); }
+float starOffAlpha(float x, float y) { return 0.28f * coverage(x, y, starDistance); }
+
 float roundedAlpha(float x, float y) {
     return coverage(x, y, roundedRectDistance);
 }
@@ -90,7 +118,8 @@ bool savePng(SDL_Surface* surface, const std::filesystem::path& path) {
 }
 
 // alphaAt gets the top-left corner of each pixel.
-bool writeShape(const std::filesystem::path& path, float (*alphaAt)(float, float)) {
+bool writeShape(const std::filesystem::path& path, float (*alphaAt)(float, float), Uint8 r = 255, Uint8 g = 255,
+                Uint8 b = 255) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         std::fprintf(stderr, "make_ui_images: cannot create a surface: %s\n", SDL_GetError());
@@ -101,7 +130,9 @@ bool writeShape(const std::filesystem::path& path, float (*alphaAt)(float, float
         for (int x = 0; x < kSize; ++x) {
             const float alpha = alphaAt(static_cast<float>(x), static_cast<float>(y));
             Uint8* p = row + x * 4;
-            p[0] = p[1] = p[2] = 255;
+            p[0] = r;
+            p[1] = g;
+            p[2] = b;
             p[3] = static_cast<Uint8>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255.0f));
         }
     }
@@ -230,7 +261,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const bool ok = writeShape(uiDir / "rounded.png", roundedAlpha) && writeShape(uiDir / "circle.png", circleAlpha) &&
-                    writeShape(uiDir / "glow.png", glowAlpha) && writeTile(uiDir / "tile.png") &&
+                    writeShape(uiDir / "glow.png", glowAlpha) && writeShape(uiDir / "star.png", starAlpha, 255, 200, 70) &&
+                    writeShape(uiDir / "star_off.png", starOffAlpha, 70, 76, 110) && writeTile(uiDir / "tile.png") &&
                     writeBackground(uiDir / "background.png") && writeLine(uiDir / "line.png");
     SDL_Quit();
     return ok ? 0 : 1;

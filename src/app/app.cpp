@@ -18,6 +18,8 @@
 #include "game/progress/game_static.h"
 #include "game/progress/save.h"
 #include "game/scenes/gameplay_scene.h"
+#include "game/scenes/main_scene.h"
+#include "game/ui/scene_flow.h"
 #include "engine/data_dir.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -44,9 +46,14 @@ namespace {
 void registerScenes(engine::Engine& engine) {
     registerGalleryScene(engine);
     game::registerGamePlayScene(engine);
+    game::registerMainScene(engine);
 }
 
-std::string firstScene(const AppOptions& o) { return o.scene.empty() ? game::GamePlaySceneName : o.scene; }
+// The menu, unless a game was asked for on the command line.
+std::string firstScene(const AppOptions& o) {
+    if (!o.scene.empty()) return o.scene;
+    return o.newGame || o.continueGame ? game::GamePlaySceneName : game::MainSceneName;
+}
 } // namespace
 
 // One run of the program. The platform calls frame() until it returns

@@ -19,6 +19,8 @@
 #include "game/presentation/path_system.h"
 #include "game/presentation/effects.h"
 #include "game/ui/popup.h"
+#include "game/ui/scene_flow.h"
+#include "game/ui/small_behaviours.h"
 #include "game/ui/ui_kit.h"
 #include "game/ui/hud.h"
 #include "game/ui/sound_system.h"
@@ -182,16 +184,6 @@ std::shared_ptr<const AnimatorController> starAnimations() {
     return shared;
 }
 
-// A full-screen dimmed container with a centred card; returns the card.
-RectTransform* popupCard(Engine& e, GameObject* canvas, const std::string& name, Vec2f size) {
-    RectTransform* cover = ui::fill(e, name, canvas);
-    Image* dim = cover->gameObject()->addComponent<Image>();
-    dim->color = Color(0.02f, 0.03f, 0.1f, 0.6f);
-    RectTransform* card = ui::rect(e, name + "Popup", cover->gameObject(), {0.5f, 0.5f}, {0, 40}, size);
-    ui::rounded(e, card->gameObject(), ui::Cream, 1.6f);
-    return card;
-}
-
 Text* line(Engine& e, GameObject* card, const std::string& name, float y, float h, const std::string& value, float size,
            bool bold = false) {
     RectTransform* rt = ui::rect(e, name, card, {0.5f, 1}, {0, y}, {760, h});
@@ -224,13 +216,7 @@ void registerGamePlayScene(Engine& engine) {
             cam->backgroundColor = Color::rgb(40, 52, 94);
 
             // The sound player: effects and music on two sources.
-            GameObject* soundObj = engine.createObject("SoundSystem");
-            GameObject* effects = engine.createObject("Effects", soundObj);
-            GameObject* music = engine.createObject("Music", soundObj);
-            SoundSystem* player = soundObj->addComponent<SoundSystem>();
-            player->audioSouceSound = effects->addComponent<AudioSource>();
-            player->audioSouceMusic = music->addComponent<AudioSource>();
-            player->loadClips(engine);
+            createSoundSystem(engine);
 
             // Both picture sets, for every tile view.
             GameObject* cacheObj = engine.createObject("TileSprites");
@@ -343,7 +329,7 @@ void registerGamePlayScene(Engine& engine) {
             logic->scoreBar = scoreBar;
 
             // The win popup: stars, score, best, next level or replay.
-            RectTransform* winCard = popupCard(engine, canvasObj, "Win", {860, 880});
+            RectTransform* winCard = ui::popupCard(engine, canvasObj, "Win", {860, 880});
             ResultBar* win = winCard->gameObject()->addComponent<ResultBar>();
             line(engine, winCard->gameObject(), "Title", -90, 90, "Level cleared!", 60, true);
             RectTransform* stars = ui::rect(engine, "Stars", winCard->gameObject(), {0.5f, 1}, {0, -250}, {600, 170});
@@ -375,7 +361,7 @@ void registerGamePlayScene(Engine& engine) {
             map->resultBar = win;
 
             // The fail popup.
-            RectTransform* failCard = popupCard(engine, canvasObj, "Fail", {860, 700});
+            RectTransform* failCard = ui::popupCard(engine, canvasObj, "Fail", {860, 700});
             ResultBar* fail = failCard->gameObject()->addComponent<ResultBar>();
             line(engine, failCard->gameObject(), "Title", -90, 90, "Out of time", 60, true);
             fail->txtLevel = line(engine, failCard->gameObject(), "Level", -200, 60, "", 40);
@@ -390,16 +376,23 @@ void registerGamePlayScene(Engine& engine) {
             map->failBar = fail;
 
             // Pause: a button between the items, and its popup.
-            RectTransform* pauseCard = popupCard(engine, canvasObj, "Pause", {760, 620});
+            RectTransform* pauseCard = ui::popupCard(engine, canvasObj, "Pause", {760, 760});
             PauseBar* pause = pauseCard->gameObject()->addComponent<PauseBar>();
             line(engine, pauseCard->gameObject(), "Title", -100, 90, "Paused", 60, true);
-            ui::button(engine, "ResumeButton", pauseCard->gameObject(), {0.5f, 0.5f}, {0, 10}, {440, 110}, "Resume", ui::Mint,
+            ui::button(engine, "ResumeButton", pauseCard->gameObject(), {0.5f, 0.5f}, {0, 70}, {440, 110}, "Resume", ui::Mint,
                        [pause] { pause->hideResult(); });
-            ui::button(engine, "RestartButton", pauseCard->gameObject(), {0.5f, 0}, {0, 110}, {440, 100}, "Replay level",
+            ui::button(engine, "RestartButton", pauseCard->gameObject(), {0.5f, 0}, {0, 230}, {440, 100}, "Replay level",
                        ui::Sky, [pause, map] {
                            pause->hideResult();
                            map->Replay();
                        });
+            // Back to the menu; the board is kept for continue.
+            ui::button(engine, "MenuButton", pauseCard->gameObject(), {0.5f, 0}, {0, 100}, {440, 100}, "Menu",
+                       Color::rgb(255, 214, 120), [] {
+                           PlayOffUI::saveGame();
+                           PlayOffUI::BackToMainMenu();
+                       });
+            canvasObj->addComponent<LoadingScene>(); // loads the menu for the button above
             // Settings: a drawer from the pause popup, with the sound switch.
             RectTransform* drawerCover = ui::fill(engine, "Settings", canvasObj);
             RectTransform* drawer = ui::rect(engine, "SettingsDrawer", drawerCover->gameObject(), {0.5f, 0}, {0, -300}, {1000, 420});
@@ -470,6 +463,27 @@ void registerGamePlayScene(Engine& engine) {
             cover->gameObject()->setActive(false);
             GameStatic::RecoverLifePopup = popup->refAs<MessagePopup>();
             toasts->gameObject()->setAsLastSibling(); // toasts show above every popup
+
+            // Escape closes what is open, or pauses the game.
+            KeyAction* escape = canvasObj->addComponent<KeyAction>();
+            escape->key = "Escape";
+            GameObject* winCover = winCard->gameObject()->parent();
+            GameObject* failCover = failCard->gameObject()->parent();
+            GameObject* pauseCover = pauseCard->gameObject()->parent();
+            GameObject* drawerObj = drawerCover->gameObject();
+            GameObject* recoverObj = cover->gameObject();
+            escape->action = [=] {
+                if (drawerObj->activeSelf()) {
+                    settings->toogle();
+                    map->HideSetting();
+                } else if (recoverObj->activeSelf()) {
+                    popup->hidePopup();
+                } else if (pauseCover->activeSelf()) {
+                    pause->hideResult();
+                } else if (!winCover->activeSelf() && !failCover->activeSelf()) {
+                    pause->showResult();
+                }
+            };
         },
         preload);
 }

@@ -88,7 +88,25 @@ void MainSceneUI::start() {
         if (Image* img = clone->getComponent<Image>())
             img->sprite = engine().resources().loadSprite("Images/item/c" + std::to_string(k));
         if (Animal* a = clone->getComponent<Animal>()) a->TimeLive = static_cast<float>(i) + TimeLive;
-        engine().tweens().movePath(*clone, "MainPath", TimeLive).setDelay(static_cast<float>(i)).setEase(Ease::InOutSine);
+        const std::vector<Vec3>* path = gameObject()->scene() ? gameObject()->scene()->path("MainPath") : nullptr;
+        RectTransform* rt = clone->rectTransform();
+        if (rt && path && !path->empty()) {
+            // On a canvas the path's points are anchored positions.
+            std::vector<Vec3> points = *path;
+            Vec3 first = TweenManager::pathPoint(points, 0);
+            rt->anchoredPosition = {first.x, first.y};
+            engine()
+                .tweens()
+                .value(*clone, 0.f, 1.f, TimeLive)
+                .setDelay(static_cast<float>(i))
+                .setEase(Ease::InOutSine)
+                .setOnUpdate([rt, points](float t) {
+                    Vec3 p = TweenManager::pathPoint(points, t);
+                    rt->anchoredPosition = {p.x, p.y};
+                });
+        } else {
+            engine().tweens().movePath(*clone, "MainPath", TimeLive).setDelay(static_cast<float>(i)).setEase(Ease::InOutSine);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/animator.h"
 #include "engine/engine.h"
+#include "engine/input.h"
 #include "engine/log.h"
 #include "engine/ui.h"
 #include "game/level/string_utils.h"
@@ -89,6 +90,10 @@ void SaveInfoAttribute::updateInfo() {
                                                : std::to_string(Save::getInt(attribueName, 0));
     if (!value.empty() && _text) _text->text = value;
     Log::debug("Save attr " + attribueName + value);
+}
+
+void KeyAction::update() {
+    if (action && !key.empty() && engine().input().keyPressed(key)) action();
 }
 
 void TextsFromNames::start() {

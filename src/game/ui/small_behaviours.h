@@ -1,6 +1,7 @@
 #pragma once
 // Small reusable components that scenes attach to their objects.
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,14 @@ public:
     const engine::Sprite* coin_icon_big = nullptr;
     const engine::Sprite* coin_icon = nullptr;
     const engine::Sprite* icon_remove_ads = nullptr;
+};
+
+// Runs an action when a key is pressed (the desktop's Escape, say).
+class KeyAction : public engine::Component {
+public:
+    std::string key;
+    std::function<void()> action;
+    void update() override;
 };
 
 // Texts authored as object names: each listed text takes its object's name.

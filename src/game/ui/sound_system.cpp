@@ -90,4 +90,15 @@ void SoundUI::onClick() {
 
 void SoundUI::start() { turn(Save::getSound()); }
 
+SoundSystem* createSoundSystem(engine::Engine& engine) {
+    engine::GameObject* soundObj = engine.createObject("SoundSystem");
+    engine::GameObject* effects = engine.createObject("Effects", soundObj);
+    engine::GameObject* music = engine.createObject("Music", soundObj);
+    auto* player = soundObj->addComponent<SoundSystem>();
+    player->audioSouceSound = effects->addComponent<engine::AudioSource>();
+    player->audioSouceMusic = music->addComponent<engine::AudioSource>();
+    player->loadClips(engine);
+    return player;
+}
+
 } // namespace game

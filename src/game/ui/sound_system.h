@@ -58,6 +58,9 @@ private:
 // The running sound player, or null: every caller asks through this.
 inline SoundSystem* sound() { return SoundSystem::ins; }
 
+// The scene's sound player: an object "SoundSystem" with its two sources.
+SoundSystem* createSoundSystem(engine::Engine& engine);
+
 // The sound button: shows `off` while sound is off.
 class SoundUI : public engine::Component {
 public:

@@ -54,4 +54,13 @@ Button* button(Engine& e, const std::string& name, GameObject* parent, Vec2f anc
     return b;
 }
 
+RectTransform* popupCard(Engine& e, GameObject* canvas, const std::string& name, Vec2f size) {
+    RectTransform* cover = fill(e, name, canvas);
+    Image* dim = cover->gameObject()->addComponent<Image>();
+    dim->color = Color(0.02f, 0.03f, 0.1f, 0.6f);
+    RectTransform* card = rect(e, name + "Popup", cover->gameObject(), {0.5f, 0.5f}, {0, 40}, size);
+    rounded(e, card->gameObject(), Cream, 1.6f);
+    return card;
+}
+
 } // namespace game::ui

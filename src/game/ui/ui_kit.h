@@ -34,4 +34,7 @@ engine::Button* button(engine::Engine& e, const std::string& name, engine::GameO
                        engine::Vec2f offset, engine::Vec2f size, const std::string& label, engine::Color color,
                        std::function<void()> onClick);
 
+// A full-screen dimmed container with a centred card; returns the card.
+engine::RectTransform* popupCard(engine::Engine& e, engine::GameObject* canvas, const std::string& name, engine::Vec2f size);
+
 } // namespace game::ui

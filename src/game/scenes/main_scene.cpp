@@ -1,0 +1,241 @@
+#include "game/scenes/main_scene.h"
+
+#include <algorithm>
+
+#include "engine/camera.h"
+#include "engine/engine.h"
+#include "engine/scene.h"
+#include "engine/ui.h"
+#include "game/level/game_config.h"
+#include "game/progress/energy.h"
+#include "game/progress/game_static.h"
+#include "game/progress/item_controller.h"
+#include "game/progress/save.h"
+#include "game/ui/level_select.h"
+#include "game/ui/overlay.h"
+#include "game/ui/scene_flow.h"
+#include "game/ui/small_behaviours.h"
+#include "game/ui/sound_system.h"
+#include "game/ui/toast.h"
+#include "game/ui/ui_kit.h"
+
+namespace game {
+
+using namespace engine;
+
+namespace {
+
+constexpr float ButtonSize = 150;
+const Color Gold = Color::rgb(255, 200, 70);
+
+GameObject* makeLevelButton(Engine& e, GameObject* parent) {
+    RectTransform* rt = ui::rect(e, "LevelButton", parent, {0, 0.5f}, {0, 0}, {ButtonSize, ButtonSize});
+    GameObject* o = rt->gameObject();
+    RectTransform* backRt = ui::fill(e, "Back", o);
+    Image* back = ui::rounded(e, backRt->gameObject(), Color::white(), 1.3f);
+    back->raycastTarget = false;
+    Level* level = o->addComponent<Level>();
+    level->button = o;
+    // The plate is drawn white and tinted; the locked one is a dimmer plate.
+    back->sprite = e.resources().loadSprite("Images/ui/rounded");
+    back->color = ui::Cream;
+    level->gray = e.resources().loadSprite("Images/ui/rounded");
+    RectTransform* numRt = ui::rect(e, "Number", o, {0.5f, 0.5f}, {0, 14}, {ButtonSize, 80});
+    level->txtLevel = ui::text(e, "Text", numRt->gameObject(), "", 56, ui::Ink, true);
+    for (int i = 0; i < 3; ++i) {
+        RectTransform* st = ui::rect(e, "Star" + std::to_string(i + 1), o, {0.5f, 0}, {-40.f + 40.f * i, i == 1 ? 32.f : 28.f},
+                                     {38, 38});
+        Image* img = st->gameObject()->addComponent<Image>();
+        img->raycastTarget = false;
+        Star* star = st->gameObject()->addComponent<Star>();
+        star->on = e.resources().loadSprite("Images/ui/star");
+        star->off = e.resources().loadSprite("Images/ui/star_off");
+        img->sprite = star->on;
+    }
+    RectTransform* lockRt = ui::fill(e, "Lock", o);
+    Image* shade = lockRt->gameObject()->addComponent<Image>();
+    shade->sprite = e.resources().loadSprite("Images/ui/rounded");
+    shade->type = Image::Type::Sliced;
+    shade->pixelsPerUnitMultiplier = 1.3f;
+    shade->color = Color(0.16f, 0.2f, 0.36f, 0.55f);
+    shade->raycastTarget = false;
+    // A small padlock from the round shapes: a shackle ring and a body.
+    RectTransform* ring = ui::rect(e, "Shackle", lockRt->gameObject(), {1, 1}, {-30, -28}, {30, 34});
+    Image* ringImg = ring->gameObject()->addComponent<Image>();
+    ringImg->sprite = e.resources().loadSprite("Images/ui/circle");
+    ringImg->color = ui::Cream;
+    RectTransform* hole = ui::rect(e, "Hole", ring->gameObject(), {0.5f, 0.5f}, {0, 0}, {16, 20});
+    Image* holeImg = hole->gameObject()->addComponent<Image>();
+    holeImg->sprite = e.resources().loadSprite("Images/ui/circle");
+    holeImg->color = Color::rgb(120, 124, 150);
+    RectTransform* body = ui::rect(e, "Body", lockRt->gameObject(), {1, 1}, {-30, -48}, {40, 30});
+    ui::rounded(e, body->gameObject(), ui::Cream, 0.35f)->raycastTarget = false;
+    for (Image* i : {ringImg, holeImg}) i->raycastTarget = false;
+    lockRt->gameObject()->setActive(false);
+    Button* b = o->addComponent<Button>();
+    b->addListener([level] { level->choose(); });
+    o->addComponent<ButtonController>();
+    return o;
+}
+
+GameObject* makeWuggle(Engine& e, GameObject* parent) {
+    RectTransform* rt = ui::rect(e, "Wuggle", parent, {0.5f, 0.5f}, {0, 0}, {120, 120});
+    Image* img = rt->gameObject()->addComponent<Image>();
+    img->preserveAspect = true;
+    img->raycastTarget = false;
+    rt->gameObject()->addComponent<Animal>();
+    return rt->gameObject();
+}
+
+} // namespace
+
+void registerMenuTemplates(Engine& engine) {
+    engine.resources().registerTemplate("Prefab/LevelButton", makeLevelButton);
+    engine.resources().registerTemplate("Prefab/Wuggle", makeWuggle);
+    registerToastTemplate(engine);
+}
+
+void registerMainScene(Engine& engine) {
+    registerMenuTemplates(engine);
+    std::vector<std::string> preload{"Images/ui/background", "Images/ui/rounded", "Images/ui/star", "Images/ui/star_off"};
+    for (int k = 0; k < 36; ++k) preload.push_back("Images/item/c" + std::to_string(k));
+    engine.scenes().registerScene(
+        MainSceneName,
+        [&engine](Scene& scene) {
+            GameObject* camObj = engine.createObject("Main Camera");
+            camObj->setPosition({0, 0, -10});
+            Camera* cam = camObj->addComponent<Camera>();
+            cam->orthographicSize = 160;
+            cam->backgroundColor = Color::rgb(40, 52, 94);
+            createSoundSystem(engine);
+
+            GameObject* canvasObj = engine.createObject("Canvas");
+            canvasObj->addComponent<RectTransform>();
+            canvasObj->addComponent<Canvas>();
+            GameStatic::canvas = canvasObj->ref();
+            Image* backdrop = ui::fill(engine, "Background", canvasObj)->gameObject()->addComponent<Image>();
+            backdrop->sprite = engine.resources().loadSprite("Images/ui/background");
+            backdrop->raycastTarget = false;
+
+            // Title.
+            RectTransform* titleRt = ui::rect(engine, "Title", canvasObj, {0.5f, 1}, {0, -330}, {1000, 200});
+            Text* title = ui::text(engine, "Text", titleRt->gameObject(), "Twinpath", 150, ui::Cream, true);
+            title->shadowColor = Color(0.05f, 0.05f, 0.2f, 0.45f);
+            RectTransform* tagRt = ui::rect(engine, "Tagline", canvasObj, {0.5f, 1}, {0, -450}, {1000, 70});
+            ui::text(engine, "Text", tagRt->gameObject(), "Join the twins, clear the board", 40, Color(1, 1, 1, 0.8f));
+
+            // The sound switch, top left.
+            auto soundLabel = [] { return std::string(Save::getSound() ? "\xE2\x99\xAA" : "\xE2\x80\x94"); };
+            Button* soundBtn = ui::button(engine, "SoundButton", canvasObj, {0, 1}, {100, -100}, {110, 110}, soundLabel(),
+                                          ui::Sky, nullptr);
+            Text* soundText = soundBtn->gameObject()->find("Label")->getComponent<Text>();
+            SoundUI* soundUi = soundBtn->gameObject()->addComponent<SoundUI>();
+            soundBtn->addListener([soundText, soundLabel, soundUi] {
+                soundUi->onClick();
+                soundText->text = soundLabel();
+            });
+
+            // Energy, top right: the count and the time to the next point.
+            RectTransform* energyRt = ui::rect(engine, "Energy", canvasObj, {1, 1}, {-190, -100}, {300, 110});
+            ui::rounded(engine, energyRt->gameObject(), Color(0.05f, 0.08f, 0.2f, 0.5f), 1.2f)->raycastTarget = false;
+            RectTransform* boltRt = ui::rect(engine, "Bolt", energyRt->gameObject(), {0, 0.5f}, {50, 0}, {70, 90});
+            ui::text(engine, "Text", boltRt->gameObject(), "\xE2\x9A\xA1", 54, Gold);
+            RectTransform* countRt = ui::rect(engine, "Count", energyRt->gameObject(), {0, 0.5f}, {120, 0}, {80, 90});
+            Text* countText = ui::text(engine, "Text", countRt->gameObject(), "", 50, ui::Cream, true);
+            ItemController* energyCount = countRt->gameObject()->addComponent<ItemController>();
+            energyCount->itemType = ItemController::ItemType::energy;
+            energyCount->label = countText;
+            RectTransform* timeRt = ui::rect(engine, "Time", energyRt->gameObject(), {1, 0.5f}, {-62, 0}, {120, 90});
+            Text* timeText = ui::text(engine, "Text", timeRt->gameObject(), "", 32, Color(1, 1, 1, 0.8f));
+            EnergyBar* energy = energyRt->gameObject()->addComponent<EnergyBar>();
+            energy->itemController = energyCount;
+            energy->txtTime = timeText;
+
+            // Creatures walking across above the strip, in a gentle wave.
+            RectTransform* walkRt = ui::rect(engine, "MainSceneUI", canvasObj, {0.5f, 0.5f}, {0, 260}, {1080, 300});
+            scene.setPath("MainPath", {{-640, 0, 0}, {-320, 60, 0}, {0, 0, 0}, {320, 60, 0}, {640, 0, 0}});
+            MainSceneUI* walkers = walkRt->gameObject()->addComponent<MainSceneUI>();
+            walkers->prefap_wuggle = "Prefab/Wuggle";
+
+            // The strip of levels: two rows that scroll sideways.
+            RectTransform* view = ui::rect(engine, "Levels", canvasObj, {0.5f, 0.5f}, {0, -150}, {1080, 440});
+            ScrollRect* scroll = view->gameObject()->addComponent<ScrollRect>();
+            scroll->horizontal = true;
+            scroll->vertical = false;
+            Image* hit = view->gameObject()->addComponent<Image>();
+            hit->color = Color(1, 1, 1, 0.0f); // catches drags between the buttons
+            RectTransform* content = ui::rect(engine, "Content", view->gameObject(), {0, 0.5f}, {0, 0}, {1080, 440});
+            content->pivot = {0, 0.5f};
+            scroll->content = content;
+            RectTransform* first = ui::rect(engine, "First", content->gameObject(), {0, 0.5f}, {105, 100}, {ButtonSize, ButtonSize});
+            ListLevel* list = view->gameObject()->addComponent<ListLevel>();
+            list->DEFAULT_POSITON = first;
+            list->panel = content;
+            list->scrollRect = scroll;
+            list->levelPrefabPath = "Prefab/LevelButton";
+            list->levelPrefab = first->gameObject();
+
+            // Continue, while a game is pending.
+            RectTransform* bottom = ui::rect(engine, "Bottom", canvasObj, {0.5f, 0}, {0, 360}, {1000, 130});
+            Button* cont = ui::button(engine, "ContinueButton", bottom->gameObject(), {0.5f, 0.5f}, {0, 0}, {520, 130},
+                                      "Continue", ui::Mint, [] {
+                                          if (LoadingScene* s = LoadingScene::loadingScreen) s->playOldGame();
+                                      });
+            ui::button(engine, "PlayButton", canvasObj, {0.5f, 0}, {0, 200}, {520, 130}, "Play", Gold, [] {
+                // The newest open level.
+                ListLevel::CurrentLevel = std::clamp(ListLevel::level_lock - 1, 1, GameConfig::MaxLevel);
+                if (LevelRank* r = LevelRank::ins) r->showWithoutDownload();
+            });
+            MainMenu* menu = canvasObj->addComponent<MainMenu>();
+            menu->btnContinue = cont->gameObject();
+
+            // The level popup.
+            RectTransform* card = ui::popupCard(engine, canvasObj, "LevelRank", {760, 640});
+            LevelRank* rank = card->gameObject()->addComponent<LevelRank>();
+            RectTransform* rankTitle = ui::rect(engine, "Title", card->gameObject(), {0.5f, 1}, {0, -120}, {700, 120});
+            rank->level = ui::text(engine, "Text", rankTitle->gameObject(), "Level 1", 84, ui::Ink, true);
+            RectTransform* rankTip = ui::rect(engine, "Tip", card->gameObject(), {0.5f, 1}, {0, -230}, {700, 70});
+            ui::text(engine, "Text", rankTip->gameObject(), "Clear the board before the time runs out", 34,
+                     Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.75f));
+            ui::button(engine, "PlayButton", card->gameObject(), {0.5f, 0}, {0, 250}, {440, 130}, "Play", ui::Mint,
+                       [rank] { rank->play(); });
+            ui::button(engine, "CloseButton", card->gameObject(), {0.5f, 0}, {0, 100}, {300, 96}, "Close", ui::Sky,
+                       [rank] { rank->hidePopup(); });
+            card->gameObject()->parent()->setActive(false);
+
+            // The loading screen, over everything while the board loads.
+            RectTransform* loadCover = ui::fill(engine, "LoadingScreen", canvasObj);
+            Image* loadBack = loadCover->gameObject()->addComponent<Image>();
+            loadBack->sprite = engine.resources().loadSprite("Images/ui/background");
+            RectTransform* loadTextRt = ui::rect(engine, "Progress", loadCover->gameObject(), {0.5f, 0.5f}, {0, 80}, {900, 90});
+            Text* loadText = ui::text(engine, "Text", loadTextRt->gameObject(), "Loading...0%", 56, ui::Cream, true);
+            RectTransform* track = ui::rect(engine, "Track", loadCover->gameObject(), {0.5f, 0.5f}, {0, -20}, {760, 44});
+            ui::rounded(engine, track->gameObject(), Color(0.05f, 0.08f, 0.2f, 0.55f), 0.9f);
+            RectTransform* barRt = ui::rect(engine, "Fill", track->gameObject(), {0.5f, 0.5f}, {0, 0}, {744, 28});
+            Image* bar = barRt->gameObject()->addComponent<Image>();
+            bar->sprite = engine.resources().loadSprite("Images/ui/rounded");
+            bar->type = Image::Type::Filled;
+            bar->fillMethod = Image::FillMethod::Horizontal;
+            bar->fillAmount = 0;
+            bar->color = ui::Mint;
+            LoadingScene* loading = canvasObj->addComponent<LoadingScene>();
+            loading->background = loadCover->gameObject();
+            loading->loadingText = loadText;
+            loading->fill = bar;
+            rank->loading = loading;
+            loadCover->gameObject()->setActive(false);
+
+            // Escape closes the level popup.
+            KeyAction* escape = canvasObj->addComponent<KeyAction>();
+            escape->key = "Escape";
+            escape->action = [rank] {
+                if (rank->gameObject()->parent()->activeSelf()) rank->hidePopup();
+            };
+
+            auto* toasts = ui::rect(engine, "Toasts", canvasObj, {0.5f, 0.5f}, {0, -560}, {0, 0});
+            GameStatic::ToastPool = toasts->gameObject()->ref();
+        },
+        preload);
+}
+
+} // namespace game
