@@ -181,10 +181,10 @@ void registerMainScene(Engine& engine) {
                                       "Continue", ui::Mint, [] {
                                           if (LoadingScene* s = LoadingScene::loadingScreen) s->playOldGame();
                                       });
-            ui::button(engine, "PlayButton", canvasObj, {0.5f, 0}, {0, 200}, {520, 130}, "Play", Gold, [] {
+            ui::button(engine, "StartButton", canvasObj, {0.5f, 0}, {0, 200}, {520, 130}, "Play", Gold, [] {
                 // The newest open level.
                 ListLevel::CurrentLevel = std::clamp(ListLevel::level_lock - 1, 1, GameConfig::MaxLevel);
-                if (LevelRank* r = LevelRank::ins) r->showWithoutDownload();
+                if (LevelRank* r = LevelRank::ins.get()) r->showWithoutDownload();
             });
             MainMenu* menu = canvasObj->addComponent<MainMenu>();
             menu->btnContinue = cont->gameObject();
@@ -192,6 +192,7 @@ void registerMainScene(Engine& engine) {
             // The level popup.
             RectTransform* card = ui::popupCard(engine, canvasObj, "LevelRank", {760, 640});
             LevelRank* rank = card->gameObject()->addComponent<LevelRank>();
+            LevelRank::ins = rank->refAs<LevelRank>();
             RectTransform* rankTitle = ui::rect(engine, "Title", card->gameObject(), {0.5f, 1}, {0, -120}, {700, 120});
             rank->level = ui::text(engine, "Text", rankTitle->gameObject(), "Level 1", 84, ui::Ink, true);
             RectTransform* rankTip = ui::rect(engine, "Tip", card->gameObject(), {0.5f, 1}, {0, -230}, {700, 70});

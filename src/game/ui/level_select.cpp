@@ -39,7 +39,7 @@ void Level::SetLevel(int32_t lv) {
 
 void Level::choose() {
     ListLevel::CurrentLevel = _level;
-    if (LevelRank* rank = LevelRank::ins) rank->showWithoutDownload();
+    if (LevelRank* rank = LevelRank::ins.get()) rank->showWithoutDownload();
 }
 
 void Level::grayScale() {

@@ -110,10 +110,7 @@ void MainSceneUI::start() {
     }
 }
 
-void LevelRank::awake() { ins = this; }
-void LevelRank::onDestroy() {
-    if (ins == this) ins = nullptr;
-}
+void LevelRank::awake() { ins = refAs<LevelRank>(); }
 
 void LevelRank::showWithoutDownload() {
     Popup::showPopup();

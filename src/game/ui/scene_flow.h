@@ -67,7 +67,8 @@ public:
 
 class LevelRank : public Popup {
 public:
-    static inline LevelRank* ins = nullptr;
+    // The popup of the current scene; set by the scene, as it may start hidden.
+    static inline engine::Ref<LevelRank> ins;
     engine::Text* level = nullptr;
     LoadingScene* loading = nullptr;
     engine::GameObject* background = nullptr;
@@ -78,7 +79,6 @@ public:
     void play();
 
     void awake() override;
-    void onDestroy() override;
 };
 
 class PlayOffUI : public engine::Component {
