@@ -379,7 +379,7 @@ void registerGamePlayScene(Engine& engine) {
             RectTransform* pauseCard = ui::popupCard(engine, canvasObj, "Pause", {760, 760});
             PauseBar* pause = pauseCard->gameObject()->addComponent<PauseBar>();
             line(engine, pauseCard->gameObject(), "Title", -100, 90, "Paused", 60, true);
-            ui::button(engine, "ResumeButton", pauseCard->gameObject(), {0.5f, 0.5f}, {0, 70}, {440, 110}, "Resume", ui::Mint,
+            ui::button(engine, "ResumeButton", pauseCard->gameObject(), {0.5f, 0}, {0, 370}, {440, 110}, "Resume", ui::Mint,
                        [pause] { pause->hideResult(); });
             ui::button(engine, "RestartButton", pauseCard->gameObject(), {0.5f, 0}, {0, 230}, {440, 100}, "Replay level",
                        ui::Sky, [pause, map] {

@@ -208,6 +208,9 @@ void registerMainScene(Engine& engine) {
             RectTransform* loadCover = ui::fill(engine, "LoadingScreen", canvasObj);
             Image* loadBack = loadCover->gameObject()->addComponent<Image>();
             loadBack->sprite = engine.resources().loadSprite("Images/ui/background");
+            RectTransform* loadTitleRt = ui::rect(engine, "Title", loadCover->gameObject(), {0.5f, 1}, {0, -330}, {1000, 200});
+            ui::text(engine, "Text", loadTitleRt->gameObject(), "Twinpath", 150, ui::Cream, true)->shadowColor =
+                Color(0.05f, 0.05f, 0.2f, 0.45f);
             RectTransform* loadTextRt = ui::rect(engine, "Progress", loadCover->gameObject(), {0.5f, 0.5f}, {0, 80}, {900, 90});
             Text* loadText = ui::text(engine, "Text", loadTextRt->gameObject(), "Loading...0%", 56, ui::Cream, true);
             RectTransform* track = ui::rect(engine, "Track", loadCover->gameObject(), {0.5f, 0.5f}, {0, -20}, {760, 44});
