@@ -276,11 +276,12 @@ TEST_F(UiPartsTest, EmotionsAndNamedTexts) {
     EXPECT_EQ(emo->image->sprite, &angry) << "a text emote leaves the picture alone";
 
     GameObject* holder = engine.createObject("Texts");
-    auto* names = holder->addComponent<TextsFromNames>();
+    auto* names = holder->addComponent<ui::StringUtils>();
     Text* t = engine.createObject("Play again", holder)->addComponent<Text>();
     names->translateText = {t};
     step();
     EXPECT_EQ(t->text, "Play again");
+    EXPECT_STREQ(ui::StringUtils::LevelLock, "level_lock") << "the shared strings come with it";
 }
 
 } // namespace

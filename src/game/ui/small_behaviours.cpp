@@ -96,7 +96,7 @@ void KeyAction::update() {
     if (action && !key.empty() && engine().input().keyPressed(key)) action();
 }
 
-void TextsFromNames::start() {
+void ui::StringUtils::start() {
     for (Text* t : translateText)
         if (t) t->text = t->gameObject()->name();
 }

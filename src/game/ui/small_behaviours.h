@@ -7,6 +7,7 @@
 
 #include "engine/component.h"
 #include "engine/math.h"
+#include "game/level/string_utils.h"
 #include "game/progress/save.h"
 
 namespace engine {
@@ -131,11 +132,14 @@ public:
     void update() override;
 };
 
-// Texts authored as object names: each listed text takes its object's name.
-class TextsFromNames : public engine::Component {
+namespace ui {
+// The shared strings, as a component too: when it starts, every listed text
+// takes its own object's name, so texts can be authored as object names.
+class StringUtils : public engine::Component, public game::StringUtils {
 public:
     std::vector<engine::Text*> translateText;
     void start() override;
 };
+} // namespace ui
 
 } // namespace game
