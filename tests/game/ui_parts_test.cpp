@@ -6,6 +6,7 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/physics.h"
 #include "engine/prefs.h"
 #include "engine/ui.h"
 #include "game/progress/save.h"
@@ -282,6 +283,73 @@ TEST_F(UiPartsTest, EmotionsAndNamedTexts) {
     step();
     EXPECT_EQ(t->text, "Play again");
     EXPECT_STREQ(ui::StringUtils::LevelLock, "level_lock") << "the shared strings come with it";
+}
+
+} // namespace
+
+namespace {
+
+TEST(Curves, HermiteThroughKeysFlatAtTheEndsAndSmoothInTheMiddle) {
+    AnimationCurve c({0, 0}, {0.5f, 10});
+    EXPECT_FLOAT_EQ(c.Evaluate(-1), 0);
+    EXPECT_FLOAT_EQ(c.Evaluate(0.25f), 5);
+    EXPECT_FLOAT_EQ(c.Evaluate(2), 10);
+    EXPECT_LT(c.Evaluate(0.05f), 0.5f) << "leaves with zero slope";
+    c.addSmoothKey(0.2f, -2);
+    EXPECT_FLOAT_EQ(c.Evaluate(0.2f), -2);
+    EXPECT_FLOAT_EQ(c.keys()[1].outTangent, 20.f) << "slope of its neighbours: 10 over 0.5";
+    EXPECT_FLOAT_EQ(c.Evaluate(0.5f), 10);
+}
+
+class ThrowAndFlyTest : public testing_support::EngineTest {};
+
+TEST_F(ThrowAndFlyTest, TheSpawnerThrowsClonesUpwardsWithinItsForces) {
+    engine.resources().registerTemplate("Prefab/Coin", [](Engine& e, GameObject* parent) {
+        GameObject* o = e.createObject("Coin", parent);
+        o->addComponent<Rigidbody2D>()->gravityScale = 0;
+        return o;
+    });
+    GameObject* box = engine.createObject("Box");
+    GameObject* element = engine.createObject("Element", box);
+    element->setLocalPosition({3, 4, 0});
+    element->setActive(false);
+    auto* spawner = box->addComponent<SpawnMachine>();
+    spawner->element = element;
+    spawner->elementPath = "Prefab/Coin";
+    run(10);
+    std::vector<Rigidbody2D*> bodies;
+    box->getComponentsInChildren(bodies);
+    // One every 0.2 to 1 s.
+    ASSERT_GE(bodies.size(), 10u);
+    ASSERT_LE(bodies.size(), 51u);
+    const float step = engine.time().fixedDeltaTime();
+    for (Rigidbody2D* b : bodies) {
+        EXPECT_GE(b->velocity.y, 10000 * step - 1e-2f);
+        EXPECT_LE(b->velocity.y, 15000 * step + 1e-2f);
+        EXPECT_LE(std::fabs(b->velocity.x), 10000 * step + 1e-2f);
+    }
+    EXPECT_GE(spawner->last_time, 0.2f);
+    EXPECT_LE(spawner->last_time, 1.0f);
+}
+
+TEST_F(ThrowAndFlyTest, TheFlyingItemArrivesAndGoes) {
+    GameObject* target = engine.createObject("Target");
+    target->setPosition({10, 20, 0});
+    GameObject* item = engine.createObject("Item");
+    item->setPosition({-10, 0, 0});
+    item->addComponent<ItemMoveRandomTo>()->targetObj = target;
+    Ref<GameObject> ref = item->ref();
+    run(1.9);
+    EXPECT_EQ(item->position().x, -10.f) << "waits its delay";
+    run(0.1 + 0.78);
+    ASSERT_TRUE(ref.get()) << "the flight lasts at least 0.5 / 0.6 s";
+    // By now d is past 0.31: x is most of the way, y lags behind it.
+    EXPECT_GT(item->position().x, 5.f);
+    EXPECT_LE(item->position().x, 10.f + 1e-3f);
+    EXPECT_LT(item->position().y / 20.f, (item->position().x + 10) / 20.f);
+    EXPECT_NE(item->rotation(), 0.f);
+    run(0.5);
+    EXPECT_FALSE(ref.get()) << "gone within 0.5 / 0.4 s";
 }
 
 } // namespace

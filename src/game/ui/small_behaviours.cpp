@@ -1,11 +1,14 @@
 #include "game/ui/small_behaviours.h"
 
 #include <cmath>
+#include <memory>
 
 #include "engine/animator.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/physics.h"
+#include "engine/random.h"
 #include "engine/ui.h"
 #include "game/level/string_utils.h"
 #include "game/ui/sound_system.h"
@@ -33,6 +36,61 @@ void TurnAroundUI::update() {
     if (!_trans) return;
     _timeCounter += time().deltaTime() * speed;
     _trans->anchoredPosition = {std::cos(_timeCounter) * width + _def.x, std::sin(_timeCounter) * height + _def.y};
+}
+
+void SpawnMachine::update() {
+    auto draw = [this] { return engine().random().range(time_min, time_max); };
+    if (last_time < 0) last_time = draw();
+    curTime += time().deltaTime();
+    if (curTime <= last_time) return;
+    curTime = 0;
+    last_time = draw();
+    if (!element) return;
+    GameObject* clone = engine().resources().instantiate(elementPath, element->parent());
+    if (!clone) return;
+    clone->setActive(true);
+    clone->setLocalScale({1, 1, 1});
+    clone->setLocalPosition(element->localPosition());
+    float r1 = engine().random().value();
+    float r2 = engine().random().value();
+    float fy = force_min + (force_max - force_min) * r1;
+    float fx = 2 * force_min * r2 - force_min;
+    if (auto* body = clone->getComponent<Rigidbody2D>()) body->AddForce({fx, fy});
+}
+
+void ItemMoveRandomTo::start() {
+    struct Flight {
+        AnimationCurve x, y;
+        double start = 0;
+        float speed = 0;
+        bool done = false;
+    };
+    auto flight = std::make_shared<Flight>();
+    startRoutine(Sequence()
+                     .wait(timeDelay)
+                     .then([this, flight] {
+                         Vec3 p0 = gameObject()->position();
+                         Vec3 p1 = targetObj ? targetObj->position() : p0;
+                         flight->x = AnimationCurve({0, p0.x}, {0.4f, p1.x});
+                         flight->y = AnimationCurve({0, p0.y}, {0.5f, p1.y});
+                         flight->y.addSmoothKey(0.2f, p0.y + engine().random().range(-2.f, 0.5f));
+                         flight->start = time().time();
+                         flight->speed = engine().random().range(0.4f, 0.6f);
+                     })
+                     .build());
+    // The flight itself runs at the physics steps, once the curves exist.
+    startRoutine([this, flight]() -> Wait {
+        if (flight->speed == 0) return Wait::fixedStep();
+        if (flight->done) {
+            engine().destroy(gameObject());
+            return Wait::done();
+        }
+        float d = static_cast<float>(time().time() - flight->start) * flight->speed;
+        gameObject()->setPosition({flight->x.Evaluate(d), flight->y.Evaluate(d), 0});
+        gameObject()->rotate(-time().fixedDeltaTime() * 1000); // about (0, 0, -1)
+        if (d >= 0.5f) flight->done = true;
+        return Wait::fixedStep();
+    });
 }
 
 void AnimationController::onEnable() {

@@ -49,6 +49,26 @@ public:
     void update() override;
 };
 
+// Throws objects upwards now and then: clones of a template with a 2D body.
+class SpawnMachine : public engine::Component {
+public:
+    engine::GameObject* element = nullptr; // where the clones appear, hidden
+    std::string elementPath;               // the template they are cloned from
+    float time_min = 0.2f, time_max = 1.0f;
+    float force_max = 15000, force_min = 10000;
+    float last_time = -1;
+    float curTime = 0;
+    void update() override;
+};
+
+// After a delay, flies to a target on a curve, spinning, then goes.
+class ItemMoveRandomTo : public engine::Component {
+public:
+    engine::GameObject* targetObj = nullptr;
+    float timeDelay = 2;
+    void start() override;
+};
+
 // Plays the object's animation each time the object is enabled.
 class AnimationController : public engine::Component {
 public:
