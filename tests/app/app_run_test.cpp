@@ -11,6 +11,8 @@
 #include <set>
 #include <sys/wait.h>
 
+#include <nlohmann/json.hpp>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -117,6 +119,43 @@ TEST_F(AppRun, TheBoardSceneShowsAFullBoardInEitherPictureSet) {
     for (int y = 120; y < 860; y += 4)
         for (int x = 70; x < 470; x += 4) differing += a.at(x, y) != b.at(x, y);
     EXPECT_GT(differing, 1000) << "the two picture sets look different";
+}
+
+// The store as the lab prints it.
+nlohmann::json storeOf(const fs::path& dataDir) {
+    std::string cmd = std::string("\"") + TWINPATH_LAB_PATH + "\" prefs --data-dir \"" + dataDir.string() + "\"";
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        std::array<char, 4096> buf{};
+        size_t n;
+        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+        pclose(p);
+    }
+    return nlohmann::json::parse(out, nullptr, false);
+}
+
+TEST_F(AppRun, FromTheMenuIntoALevelBackAndContinue) {
+    std::string in = file("in.txt",
+                          "wait 0.5\npress StartButton\nwait 0.3\npress PlayButton\nwait 2\n"
+                          "key Escape\nwait 0.3\npress MenuButton\nwait 1\nquit\n");
+    RunResult r = runApp("--headless --seed 3 --script \"" + in + "\" " + dataDir());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    nlohmann::json first = storeOf(dir / "data");
+    ASSERT_TRUE(first.is_object());
+    EXPECT_EQ(first["level_lock"], 2);
+    EXPECT_EQ(first["current_level"], 1);
+    EXPECT_EQ(first["can_continue"], 1);
+    auto board = nlohmann::json::parse(first["map_data"].get<std::string>())["map_data"];
+    ASSERT_TRUE(board.is_object());
+
+    // Continue is offered now, and it brings back the same board.
+    std::string again = file("again.txt",
+                             "wait 0.5\npress ContinueButton\nwait 2\nkey Escape\nwait 0.3\npress MenuButton\nwait 1\nquit\n");
+    r = runApp("--headless --seed 9 --script \"" + again + "\" " + dataDir());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    nlohmann::json second = storeOf(dir / "data");
+    EXPECT_EQ(nlohmann::json::parse(second["map_data"].get<std::string>())["map_data"], board);
+    EXPECT_EQ(second["current_level"], 1);
 }
 
 TEST_F(AppRun, BadOptionsAndScriptsStopWithExitCodeTwo) {
