@@ -158,7 +158,8 @@ void registerMainScene(Engine& engine) {
             walkers->prefap_wuggle = "Prefab/Wuggle";
 
             // The strip of levels: two rows that scroll sideways.
-            RectTransform* view = ui::rect(engine, "Levels", canvasObj, {0.5f, 0.5f}, {0, -150}, {1080, 440});
+            RectTransform* view = ui::rect(engine, "Levels", canvasObj, {0.5f, 0.5f}, {0, -150}, {0, 440});
+            view->setAnchors({0, 0.5f}, {1, 0.5f}); // as wide as the window
             ScrollRect* scroll = view->gameObject()->addComponent<ScrollRect>();
             scroll->horizontal = true;
             scroll->vertical = false;
