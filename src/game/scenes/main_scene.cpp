@@ -199,8 +199,9 @@ void registerMainScene(Engine& engine) {
             RectTransform* rankTip = ui::rect(engine, "Tip", card->gameObject(), {0.5f, 1}, {0, -230}, {700, 70});
             ui::text(engine, "Text", rankTip->gameObject(), "Clear the board before the time runs out", 34,
                      Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.75f));
-            ui::button(engine, "PlayButton", card->gameObject(), {0.5f, 0}, {0, 250}, {440, 130}, "Play", ui::Mint,
-                       [rank] { rank->play(); });
+            Button* play = ui::button(engine, "PlayButton", card->gameObject(), {0.5f, 0}, {0, 250}, {440, 130}, "Play",
+                                      ui::Mint, [rank] { rank->play(); });
+            play->gameObject()->addComponent<EnergyUsing>(); // needs a point of energy
             ui::button(engine, "CloseButton", card->gameObject(), {0.5f, 0}, {0, 100}, {300, 96}, "Close", ui::Sky,
                        [rank] { rank->hidePopup(); });
             card->gameObject()->parent()->setActive(false);
