@@ -403,14 +403,7 @@ void registerGamePlayScene(Engine& engine) {
             settings->showPos = {0, 240};
             line(engine, drawer->gameObject(), "Title", -70, 80, "Settings", 48, true);
             auto soundLabel = [] { return std::string("Sound: ") + (Save::getSound() ? "On" : "Off"); };
-            Button* sound = ui::button(engine, "SoundButton", drawer->gameObject(), {0.5f, 0.5f}, {0, -10}, {440, 100},
-                                       soundLabel(), ui::Sky, nullptr);
-            Text* soundText = sound->gameObject()->find("Label")->getComponent<Text>();
-            SoundUI* soundUi = sound->gameObject()->addComponent<SoundUI>();
-            sound->addListener([soundText, soundLabel, soundUi] {
-                soundUi->onClick();
-                soundText->text = soundLabel();
-            });
+            soundSwitch(engine, drawer->gameObject(), {0.5f, 0.5f}, {0, -10}, {440, 100}, soundLabel);
             ui::button(engine, "CloseSettingsButton", drawer->gameObject(), {0.5f, 0}, {0, 80}, {300, 90}, "Close", ui::Mint,
                        [settings, map] {
                            settings->toogle();
@@ -430,11 +423,8 @@ void registerGamePlayScene(Engine& engine) {
             drawerCover->gameObject()->setAsLastSibling(); // the drawer opens over the pause popup
 
             // The recover-life popup: more hints and shuffles for a video.
-            RectTransform* cover = ui::fill(engine, "RecoverLife", canvasObj);
-            Image* dim = cover->gameObject()->addComponent<Image>();
-            dim->color = Color(0.02f, 0.03f, 0.1f, 0.6f);
-            RectTransform* panel = ui::rect(engine, "RecoverLifePopup", cover->gameObject(), {0.5f, 0.5f}, {0, 40}, {860, 720});
-            ui::rounded(engine, panel->gameObject(), ui::Cream, 1.6f);
+            RectTransform* panel = ui::popupCard(engine, canvasObj, "RecoverLife", {860, 720});
+            GameObject* cover = panel->gameObject()->parent();
             MessagePopup* popup = panel->gameObject()->addComponent<MessagePopup>();
             popup->_rect = panel;
             RectTransform* title = ui::rect(engine, "Title", panel->gameObject(), {0.5f, 1}, {0, -90}, {760, 90});
@@ -460,7 +450,7 @@ void registerGamePlayScene(Engine& engine) {
             Button* no = ui::button(engine, "NoButton", panel->gameObject(), {0.5f, 0}, {0, 72}, {360, 84}, "No, thanks",
                                     Color(1, 1, 1, 0.0f), [popup] { popup->hidePopup(); });
             popup->no = no->gameObject();
-            cover->gameObject()->setActive(false);
+            cover->setActive(false);
             GameStatic::RecoverLifePopup = popup->refAs<MessagePopup>();
             toasts->gameObject()->setAsLastSibling(); // toasts show above every popup
 
@@ -471,7 +461,7 @@ void registerGamePlayScene(Engine& engine) {
             GameObject* failCover = failCard->gameObject()->parent();
             GameObject* pauseCover = pauseCard->gameObject()->parent();
             GameObject* drawerObj = drawerCover->gameObject();
-            GameObject* recoverObj = cover->gameObject();
+            GameObject* recoverObj = cover;
             escape->action = [=] {
                 if (drawerObj->activeSelf()) {
                     settings->toogle();

@@ -126,14 +126,7 @@ void registerMainScene(Engine& engine) {
 
             // The sound switch, top left.
             auto soundLabel = [] { return std::string(Save::getSound() ? "\xE2\x99\xAA" : "\xE2\x80\x94"); };
-            Button* soundBtn = ui::button(engine, "SoundButton", canvasObj, {0, 1}, {100, -100}, {110, 110}, soundLabel(),
-                                          ui::Sky, nullptr);
-            Text* soundText = soundBtn->gameObject()->find("Label")->getComponent<Text>();
-            SoundUI* soundUi = soundBtn->gameObject()->addComponent<SoundUI>();
-            soundBtn->addListener([soundText, soundLabel, soundUi] {
-                soundUi->onClick();
-                soundText->text = soundLabel();
-            });
+            soundSwitch(engine, canvasObj, {0, 1}, {100, -100}, {110, 110}, soundLabel);
 
             // Energy, top right: the count and the time to the next point.
             RectTransform* energyRt = ui::rect(engine, "Energy", canvasObj, {1, 1}, {-190, -100}, {300, 110});

@@ -95,8 +95,11 @@ void PopupFade::startFade(float d) {
     std::vector<Image*> imgs = images();
     if (_colors.empty())
         for (Image* img : imgs) _colors.push_back(img->color);
-    for (Image* img : imgs) img->setEnabled(true);
-    float alpha = MaxAlpha();
+    float alpha = 0;
+    for (Image* img : imgs) {
+        img->setEnabled(true);
+        alpha = std::max(alpha, img->color.a);
+    }
     if (_logInitialFadeSequence && !fadingOut) {
         alpha = 0;
         _logInitialFadeSequence = false;

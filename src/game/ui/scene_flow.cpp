@@ -35,10 +35,7 @@ void LoadingScene::loadGamePlay(const char* kind) {
     API::LogEvent("GamePlay", "Start", std::string(kind));
 }
 
-void LoadingScene::playNewGame() {
-    GameStatic::LoadNewGameRegular();
-    loadGamePlay("NewGame");
-}
+void LoadingScene::playNewGame() { playNewGame(1); }
 
 void LoadingScene::playNewGame(int32_t level) {
     GameStatic::LoadNewGameRegular();
@@ -81,6 +78,9 @@ void Animal::update() {
 }
 
 void MainSceneUI::start() {
+    // On a canvas the path's points are anchored positions, walked by a 0-to-1 value.
+    const std::vector<Vec3>* found = gameObject()->scene() ? gameObject()->scene()->path("MainPath") : nullptr;
+    auto points = found && !found->empty() ? std::make_shared<const std::vector<Vec3>>(*found) : nullptr;
     for (int i = 0; i <= 70; i += 2) {
         GameObject* clone = engine().resources().instantiate(prefap_wuggle, gameObject());
         if (!clone) continue;
@@ -88,25 +88,18 @@ void MainSceneUI::start() {
         if (Image* img = clone->getComponent<Image>())
             img->sprite = engine().resources().loadSprite("Images/item/c" + std::to_string(k));
         if (Animal* a = clone->getComponent<Animal>()) a->TimeLive = static_cast<float>(i) + TimeLive;
-        const std::vector<Vec3>* path = gameObject()->scene() ? gameObject()->scene()->path("MainPath") : nullptr;
+        const float delay = static_cast<float>(i);
         RectTransform* rt = clone->rectTransform();
-        if (rt && path && !path->empty()) {
-            // On a canvas the path's points are anchored positions.
-            std::vector<Vec3> points = *path;
-            Vec3 first = TweenManager::pathPoint(points, 0);
-            rt->anchoredPosition = {first.x, first.y};
-            engine()
-                .tweens()
-                .value(*clone, 0.f, 1.f, TimeLive)
-                .setDelay(static_cast<float>(i))
-                .setEase(Ease::InOutSine)
-                .setOnUpdate([rt, points](float t) {
-                    Vec3 p = TweenManager::pathPoint(points, t);
-                    rt->anchoredPosition = {p.x, p.y};
-                });
-        } else {
-            engine().tweens().movePath(*clone, "MainPath", TimeLive).setDelay(static_cast<float>(i)).setEase(Ease::InOutSine);
+        if (!rt || !points) {
+            engine().tweens().movePath(*clone, "MainPath", TimeLive).setDelay(delay).setEase(Ease::InOutSine);
+            continue;
         }
+        auto place = [rt, points](float t) {
+            Vec3 p = TweenManager::pathPoint(*points, t);
+            rt->anchoredPosition = {p.x, p.y};
+        };
+        place(0);
+        engine().tweens().value(*clone, 0.f, 1.f, TimeLive).setDelay(delay).setEase(Ease::InOutSine).setOnUpdate(place);
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include "engine/audio_source.h"
 #include "engine/engine.h"
+#include "engine/ui.h"
 #include "game/progress/save.h"
+#include "game/ui/ui_kit.h"
 
 namespace game {
 
@@ -89,6 +91,18 @@ void SoundUI::onClick() {
 }
 
 void SoundUI::start() { turn(Save::getSound()); }
+
+engine::Button* soundSwitch(engine::Engine& engine, engine::GameObject* parent, engine::Vec2f anchor, engine::Vec2f offset,
+                            engine::Vec2f size, std::function<std::string()> label) {
+    engine::Button* button = ui::button(engine, "SoundButton", parent, anchor, offset, size, label(), ui::Sky, nullptr);
+    engine::Text* text = button->gameObject()->find("Label")->getComponent<engine::Text>();
+    auto* soundUi = button->gameObject()->addComponent<SoundUI>();
+    button->addListener([text, label = std::move(label), soundUi] {
+        soundUi->onClick();
+        text->text = label();
+    });
+    return button;
+}
 
 SoundSystem* createSoundSystem(engine::Engine& engine) {
     engine::GameObject* soundObj = engine.createObject("SoundSystem");

@@ -1,12 +1,16 @@
 #pragma once
 // The sound player: effects as overlapping one-shots on one source, the
 // music looping on another, and one switch that mutes both.
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/math.h"
 
 namespace engine {
 class AudioSource;
+class Button;
 struct AudioClip;
 }
 
@@ -57,6 +61,10 @@ private:
 
 // The running sound player, or null: every caller asks through this.
 inline SoundSystem* sound() { return SoundSystem::ins; }
+
+// The sound on/off button: a button with a SoundUI whose label follows the setting.
+engine::Button* soundSwitch(engine::Engine& engine, engine::GameObject* parent, engine::Vec2f anchor, engine::Vec2f offset,
+                            engine::Vec2f size, std::function<std::string()> label);
 
 // The scene's sound player: an object "SoundSystem" with its two sources.
 SoundSystem* createSoundSystem(engine::Engine& engine);
