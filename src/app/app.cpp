@@ -158,7 +158,9 @@ bool App::frame() {
     }
     engine.update(dt);
     // Headless frames are drawn only when a picture of them is wanted.
-    if (!_o.headless || _backend->renderDevice()->screenshotPending()) engine.render();
+    // A minimised window is not drawn either.
+    bool wanted = _o.headless ? _backend->renderDevice()->screenshotPending() : !_backend->minimized();
+    if (wanted) engine.render();
     engine.finishFrame();
     ++_frames;
     // A script's quit ends the run after the frame it came in, so what it did last happens.
@@ -184,6 +186,8 @@ int App::finish() {
         }
     }
     _engine.reset(); // components go before the devices they use
+    // A normal end keeps what was written without a commit (the sound switch, counters).
+    if (_prefs && _prefs->hasPendingChanges()) _prefs->commit();
     game::Save::setStore(nullptr);
     game::API::setAnalytics(nullptr);
     return _exitCode;

@@ -4,6 +4,7 @@
 
 #include "engine/camera.h"
 #include "engine/log.h"
+#include "engine/prefs.h"
 #include "engine/render_walker.h"
 #include "engine/ui.h"
 
@@ -225,6 +226,9 @@ void Engine::deliverFocus(bool hasFocus) {
     for (auto& r : list)
         if (Component* c = r.get(); c && c->isActiveAndEnabled())
             guarded(*c, "onApplicationFocus", [&] { c->onApplicationFocus(hasFocus); });
+    // Whatever was written without a commit (settings, counters) is kept
+    // should the application never come back.
+    if (!hasFocus && _prefs && _prefs->hasPendingChanges()) _prefs->commit();
 }
 
 Engine::ConstructionScope::ConstructionScope(Engine& engine) : _engine(engine) { ++_engine._constructionDepth; }

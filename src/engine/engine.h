@@ -85,7 +85,8 @@ public:
     void finishFrame();
 
     // Focus changes reach components inside a frame: at once during one,
-    // else at the start of the next.
+    // else at the start of the next. Losing focus then commits the store, as
+    // a phone's store does when the application goes to the background.
     void setApplicationFocus(bool hasFocus);
     bool hasFocus() const { return _hasFocus; }
     // Runs an action at the start of the next frame's update, where game code

@@ -140,6 +140,8 @@ bool Backend::pumpEvents(engine::Engine& engine) {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.setApplicationFocus(true);
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.setApplicationFocus(false);
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) _minimized = true;
+            if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED) _minimized = false;
             break;
         case SDL_APP_WILLENTERBACKGROUND: engine.setApplicationFocus(false); break;
         case SDL_APP_DIDENTERFOREGROUND: engine.setApplicationFocus(true); break;
@@ -160,6 +162,10 @@ double Backend::frameDelta() {
 
 void Backend::pace() {
     if (_options.headless) return;
+    if (_minimized) {
+        SDL_WaitEventTimeout(nullptr, 250);
+        return;
+    }
     double spent = static_cast<double>(SDL_GetPerformanceCounter() - _frameStart) /
                    static_cast<double>(SDL_GetPerformanceFrequency());
     constexpr double Target = 1.0 / 60.0;

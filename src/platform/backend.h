@@ -46,8 +46,11 @@ public:
     bool pumpEvents(engine::Engine& engine);
     // Real seconds since the previous call (a fixed 1/60 s when headless).
     double frameDelta();
-    // Keeps a window without vertical sync near 60 frames a second.
+    // Keeps a window without vertical sync near 60 frames a second; while
+    // minimised, sleeps until an event comes (or a quarter of a second passes).
     void pace();
+    // A minimised window is not drawn.
+    bool minimized() const { return _minimized; }
 
 private:
     explicit Backend(const BackendOptions& options) : _options(options) {}
@@ -60,6 +63,7 @@ private:
     uint64_t _lastCounter = 0;
     uint64_t _frameStart = 0;
     bool _sdlStarted = false;
+    bool _minimized = false;
 };
 
 } // namespace platform

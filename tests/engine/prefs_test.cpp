@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine.h"
 #include "engine/log.h"
 
 #if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
@@ -164,6 +165,23 @@ TEST(PrefsTest, UncommittedChangesAreVisibleButNeverWritten) {
     EXPECT_EQ(prefs->getString("doomed"), "x");
     EXPECT_FALSE(prefs->hasKey("new"));
     EXPECT_FALSE(prefs->hasKey("after.all"));
+}
+
+// The engine commits the store when the application loses focus: an
+// application sent to the background may be ended without another word.
+TEST(PrefsTest, LosingFocusCommitsWhatWasWrittenWithoutACommit) {
+    TempDir dir;
+    auto prefs = Prefs::open(dir.file());
+    engine::Engine engine{engine::EngineConfig{"assets", 1}};
+    engine.setPrefs(prefs.get());
+    prefs->setInt("sound", 0);
+    engine.setApplicationFocus(true);
+    engine.frame(1.0 / 60.0);
+    EXPECT_FALSE(Prefs::open(dir.file())->hasKey("sound")) << "gaining focus writes nothing";
+    engine.setApplicationFocus(false);
+    engine.frame(1.0 / 60.0);
+    EXPECT_FALSE(prefs->hasPendingChanges());
+    EXPECT_EQ(Prefs::open(dir.file())->getInt("sound", 1), 0);
 }
 
 #ifdef TWINPATH_HAS_FORK

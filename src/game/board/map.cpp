@@ -299,6 +299,16 @@ void Map::_resetMap() {
     }
 }
 
+void Map::RandomMap() {
+    Save::Batch batch;
+    _resetMap();
+    saveShuffledBoard();
+}
+
+void Map::saveShuffledBoard() {
+    if (!_isGameOver) GameStatic::SaveGame();
+}
+
 engine::RoutineHandle Map::StartResetMap() {
     if (sound()) sound()->play_sound_shuffle();
     _isResetting = true;
@@ -557,9 +567,12 @@ void Map::ItemRandomMap() {
     if (_isHinting) return;
     if (ItemController::getNumRandomItem() == 0) VideoRewardOnClick();
     if (mapState == MapState::eating) return;
+    // The spent item and the board it bought are one commit.
+    Save::Batch batch;
     if (!randomController || !randomController->useRandomItem()) return;
     if (sound()) sound()->play_sound_shuffle();
     _resetMap();
+    saveShuffledBoard();
 }
 
 void Map::VideoRewardOnClick() {

@@ -96,7 +96,8 @@ public:
     void _randomMap();
     int32_t getNumberZorbitCanEat();
     void _resetMap();
-    void RandomMap() { _resetMap(); }
+    // The reshuffle of a board with no move left; the new board is saved at once.
+    void RandomMap();
     engine::RoutineHandle StartResetMap();
     bool clearMap() const;
     bool checkGameOver() const { return hasFewerThanTwoTiles(MAP); }
@@ -169,6 +170,9 @@ public:
     int32_t drawLevel() const;
 
 private:
+    // A shuffled board in play goes to the store, so a restart brings back
+    // this board and not the one before it.
+    void saveShuffledBoard();
     engine::Ref<engine::GameObject>& zorbitSlot(int32_t r, int32_t c) {
         return _mapZorbits[static_cast<size_t>(r * col + c)];
     }

@@ -190,6 +190,35 @@ Text* line(Engine& e, GameObject* card, const std::string& name, float y, float 
     return ui::text(e, "Text", rt->gameObject(), value, size, ui::Ink, bold);
 }
 
+
+// The bar of level, score and moves along the top. It lives on a canvas of
+// its own that is kept across scene loads: the first board scene makes it,
+// later ones show the same bar again (the menu hides it).
+ScoreBar* keptScoreBar(Engine& engine) {
+    if (ScoreBar* running = ScoreBar::_instance; running && &running->engine() == &engine) return running;
+    GameObject* barCanvas = engine.createObject("ScoreBarCanvas");
+    barCanvas->addComponent<RectTransform>();
+    barCanvas->addComponent<Canvas>()->sortingOrder = -1; // over the backdrop, behind the board
+    engine.dontDestroyOnLoad(barCanvas);
+    RectTransform* hud = ui::rect(engine, "ScoreBar", barCanvas, {0.5f, 1}, {0, -48}, {1000, 60});
+    ScoreBar* scoreBar = hud->gameObject()->addComponent<ScoreBar>();
+    auto hudText = [&](const char* name, float x, TextAnchor align) {
+        RectTransform* rt = ui::rect(engine, name, hud->gameObject(), {0.5f, 0.5f}, {x, 0}, {320, 60});
+        Text* t = ui::text(engine, "Text", rt->gameObject(), "", 36, ui::Cream, true);
+        t->alignment = align;
+        t->shadowColor = Color(0, 0, 0, 0.3f);
+        return t;
+    };
+    scoreBar->levelTxt = hudText("Level", -330, TextAnchor::MiddleLeft);
+    scoreBar->scoreTxt = hudText("Score", 0, TextAnchor::MiddleCenter);
+    RectTransform* movesRt = ui::rect(engine, "Moves", hud->gameObject(), {0.5f, 0.5f}, {380, 0}, {230, 62});
+    ui::rounded(engine, movesRt->gameObject(), Color(1, 1, 1, 0.16f), 1.0f)->raycastTarget = false;
+    RectTransform* movesCaption = ui::rect(engine, "Caption", movesRt->gameObject(), {0.5f, 0.5f}, {-36, 0}, {130, 60});
+    ui::text(engine, "Text", movesCaption->gameObject(), "moves", 28, Color(1, 1, 1, 0.75f));
+    RectTransform* movesCount = ui::rect(engine, "Count", movesRt->gameObject(), {0.5f, 0.5f}, {62, 0}, {80, 60});
+    scoreBar->zorbitTxt = ui::text(engine, "Text", movesCount->gameObject(), "", 36, ui::Cream, true);
+    return scoreBar;
+}
 } // namespace
 
 void registerBoardTemplates(Engine& engine) {
@@ -231,7 +260,7 @@ void registerGamePlayScene(Engine& engine) {
             // round the board's edge shows over the bars; popups in front.
             GameObject* hudObj = engine.createObject("HudCanvas");
             hudObj->addComponent<RectTransform>();
-            hudObj->addComponent<Canvas>()->sortingOrder = -1;
+            hudObj->addComponent<Canvas>()->sortingOrder = -2;
             Image* backdrop = ui::fill(engine, "Background", hudObj)->gameObject()->addComponent<Image>();
             backdrop->sprite = engine.resources().loadSprite("Images/ui/background");
             backdrop->raycastTarget = false;
@@ -308,24 +337,9 @@ void registerGamePlayScene(Engine& engine) {
             map->randomController =
                 itemButton("ShuffleButton", "Shuffle", 300, ItemController::ItemType::random, [map] { map->ItemRandomMap(); });
 
-            // Level, score and moves along the top.
-            RectTransform* hud = ui::rect(engine, "ScoreBar", hudObj, {0.5f, 1}, {0, -48}, {1000, 60});
-            ScoreBar* scoreBar = hud->gameObject()->addComponent<ScoreBar>();
-            auto hudText = [&](const char* name, float x, TextAnchor align) {
-                RectTransform* rt = ui::rect(engine, name, hud->gameObject(), {0.5f, 0.5f}, {x, 0}, {320, 60});
-                Text* t = ui::text(engine, "Text", rt->gameObject(), "", 36, ui::Cream, true);
-                t->alignment = align;
-                t->shadowColor = Color(0, 0, 0, 0.3f);
-                return t;
-            };
-            scoreBar->levelTxt = hudText("Level", -330, TextAnchor::MiddleLeft);
-            scoreBar->scoreTxt = hudText("Score", 0, TextAnchor::MiddleCenter);
-            RectTransform* movesRt = ui::rect(engine, "Moves", hud->gameObject(), {0.5f, 0.5f}, {380, 0}, {230, 62});
-            ui::rounded(engine, movesRt->gameObject(), Color(1, 1, 1, 0.16f), 1.0f)->raycastTarget = false;
-            RectTransform* movesCaption = ui::rect(engine, "Caption", movesRt->gameObject(), {0.5f, 0.5f}, {-36, 0}, {130, 60});
-            ui::text(engine, "Text", movesCaption->gameObject(), "moves", 28, Color(1, 1, 1, 0.75f));
-            RectTransform* movesCount = ui::rect(engine, "Count", movesRt->gameObject(), {0.5f, 0.5f}, {62, 0}, {80, 60});
-            scoreBar->zorbitTxt = ui::text(engine, "Text", movesCount->gameObject(), "", 36, ui::Cream, true);
+            // Level, score and moves along the top: one bar for the whole run.
+            ScoreBar* scoreBar = keptScoreBar(engine);
+            scoreBar->gameObject()->parent()->setActive(true);
             logic->scoreBar = scoreBar;
 
             // The win popup: stars, score, best, next level or replay.
@@ -394,13 +408,16 @@ void registerGamePlayScene(Engine& engine) {
                        });
             canvasObj->addComponent<LoadingScene>(); // loads the menu for the button above
             // Settings: a drawer from the pause popup, with the sound switch.
+            // Its cover takes every tap while it is open, so nothing under it reacts.
             RectTransform* drawerCover = ui::fill(engine, "Settings", canvasObj);
+            drawerCover->gameObject()->addComponent<Image>()->color = Color(0.02f, 0.03f, 0.1f, 0.25f);
             RectTransform* drawer = ui::rect(engine, "SettingsDrawer", drawerCover->gameObject(), {0.5f, 0}, {0, -300}, {1000, 420});
             ui::rounded(engine, drawer->gameObject(), ui::Cream, 1.6f);
             SettingBar* settings = drawer->gameObject()->addComponent<SettingBar>();
             settings->_rect = drawer;
             settings->hidePos = {0, -300};
             settings->showPos = {0, 240};
+            pause->settingBar = settings;
             line(engine, drawer->gameObject(), "Title", -70, 80, "Settings", 48, true);
             auto soundLabel = [] { return std::string("Sound: ") + (Save::getSound() ? "On" : "Off"); };
             soundSwitch(engine, drawer->gameObject(), {0.5f, 0.5f}, {0, -10}, {440, 100}, soundLabel);
@@ -416,6 +433,7 @@ void registerGamePlayScene(Engine& engine) {
                            map->ShowSetting();
                        });
             pauseCard->gameObject()->parent()->setActive(false);
+            canvasObj->addComponent<PauseOnFocusLoss>()->pause = pause;
             ui::button(engine, "PauseButton", hudObj, {0.5f, 0}, {0, 76}, {120, 104}, "II", Color(1, 1, 1, 0.9f),
                        [pause] { pause->showResult(); });
             // The popups cover the buttons.

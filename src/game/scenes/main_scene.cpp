@@ -11,6 +11,7 @@
 #include "game/progress/game_static.h"
 #include "game/progress/item_controller.h"
 #include "game/progress/save.h"
+#include "game/ui/hud.h"
 #include "game/ui/level_select.h"
 #include "game/ui/overlay.h"
 #include "game/ui/scene_flow.h"
@@ -87,6 +88,22 @@ GameObject* makeWuggle(Engine& e, GameObject* parent) {
     return rt->gameObject();
 }
 
+// "Start a new game?" over the level popup, while a saved game is waiting.
+NewGameQuestion* newGameQuestion(Engine& e, GameObject* canvas) {
+    RectTransform* card = ui::popupCard(e, canvas, "NewGame", {820, 560});
+    NewGameQuestion* question = card->gameObject()->addComponent<NewGameQuestion>();
+    RectTransform* titleRt = ui::rect(e, "Question", card->gameObject(), {0.5f, 1}, {0, -120}, {740, 100});
+    ui::text(e, "Text", titleRt->gameObject(), NewGameQuestion::Question, 60, ui::Ink, true);
+    RectTransform* warnRt = ui::rect(e, "Warning", card->gameObject(), {0.5f, 1}, {0, -225}, {740, 80});
+    ui::text(e, "Text", warnRt->gameObject(), NewGameQuestion::Warning, 42, Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.8f));
+    ui::button(e, "CancelButton", card->gameObject(), {0.5f, 0}, {-190, 110}, {330, 120}, "Cancel", ui::Sky,
+               [question] { question->cancel(); });
+    ui::button(e, "NewGameButton", card->gameObject(), {0.5f, 0}, {190, 110}, {330, 120}, "New game", ui::Coral,
+               [question] { question->confirm(); });
+    card->gameObject()->parent()->setActive(false);
+    return question;
+}
+
 } // namespace
 
 void registerMenuTemplates(Engine& engine) {
@@ -108,6 +125,8 @@ void registerMainScene(Engine& engine) {
             cam->orthographicSize = 160;
             cam->backgroundColor = Color::rgb(40, 52, 94);
             createSoundSystem(engine);
+            // The board's score bar is kept for the next level; the menu does not show it.
+            if (ScoreBar* bar = ScoreBar::_instance; bar && &bar->engine() == &engine) bar->gameObject()->parent()->setActive(false);
 
             GameObject* canvasObj = engine.createObject("Canvas");
             canvasObj->addComponent<RectTransform>();
@@ -192,12 +211,14 @@ void registerMainScene(Engine& engine) {
             RectTransform* rankTip = ui::rect(engine, "Tip", card->gameObject(), {0.5f, 1}, {0, -230}, {700, 70});
             ui::text(engine, "Text", rankTip->gameObject(), "Clear the board before the time runs out", 34,
                      Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.75f));
+            NewGameQuestion* question = newGameQuestion(engine, canvasObj);
             Button* play = ui::button(engine, "PlayButton", card->gameObject(), {0.5f, 0}, {0, 250}, {440, 130}, "Play",
-                                      ui::Mint, [rank] { rank->play(); });
+                                      ui::Mint, [rank, question] { question->ask([rank] { rank->play(); }); });
             play->gameObject()->addComponent<EnergyUsing>(); // needs a point of energy
             ui::button(engine, "CloseButton", card->gameObject(), {0.5f, 0}, {0, 100}, {300, 96}, "Close", ui::Sky,
                        [rank] { rank->hidePopup(); });
             card->gameObject()->parent()->setActive(false);
+            question->gameObject()->parent()->setAsLastSibling(); // over the level popup
 
             // The loading screen, over everything while the board loads.
             RectTransform* loadCover = ui::fill(engine, "LoadingScreen", canvasObj);
@@ -227,8 +248,9 @@ void registerMainScene(Engine& engine) {
             // Escape closes the level popup.
             KeyAction* escape = canvasObj->addComponent<KeyAction>();
             escape->key = "Escape";
-            escape->action = [rank] {
-                if (rank->gameObject()->parent()->activeSelf()) rank->hidePopup();
+            escape->action = [rank, question] {
+                if (question->isAsking()) question->cancel();
+                else if (rank->gameObject()->parent()->activeSelf()) rank->hidePopup();
             };
 
             auto* toasts = ui::rect(engine, "Toasts", canvasObj, {0.5f, 0.5f}, {0, -560}, {0, 0});

@@ -141,6 +141,10 @@ void ResultBar::hideResult() {
 
 void PauseBar::showResult() {
     API::ShowInterstitial();
+    pauseGame();
+}
+
+void PauseBar::pauseGame() {
     Popup::showPopup();
     if (sound()) sound()->pause();
     if (GameStatic::Map) GameStatic::Map->changeState(MapState::pause);
@@ -148,10 +152,23 @@ void PauseBar::showResult() {
 }
 
 void PauseBar::hideResult() {
+    // The drawer goes first: left open, it would cover the board and keep taps off it.
+    if (settingBar && settingBar->_isOpen) {
+        settingBar->toogle();
+        if (GameStatic::Map) GameStatic::Map->HideSetting();
+    }
     Popup::hidePopup();
     if (sound()) sound()->play();
     if (auto* t = dynamic_cast<TimeBar*>(GameStatic::TimeBar)) t->continueRun();
     if (GameStatic::Map) GameStatic::Map->changeState(MapState::playing);
+}
+
+void PauseOnFocusLoss::onApplicationFocus(bool hasFocus) {
+    Map* map = GameStatic::Map;
+    if (hasFocus || !pause || !map || map->_isGameOver) return;
+    // Only a level in play: a popup that is already up keeps the board still.
+    MapState s = map->mapState;
+    if (s == MapState::playing || s == MapState::eating || s == MapState::moving) pause->pauseGame();
 }
 
 void SettingBar::toogle() {

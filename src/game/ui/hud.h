@@ -65,12 +65,6 @@ public:
     void hideResult();
 };
 
-class PauseBar : public Popup {
-public:
-    void showResult();
-    void hideResult();
-};
-
 class SettingBar : public Popup {
 public:
     engine::Vec2f hidePos{0, 0}, showPos{0, 0};
@@ -78,6 +72,24 @@ public:
     engine::RectTransform* _rect = nullptr;
     void toogle();
     void MoveGuiElement(engine::Vec2f position);
+};
+
+class PauseBar : public Popup {
+public:
+    // The settings drawer opened from this popup; closed along with it.
+    SettingBar* settingBar = nullptr;
+    void showResult();
+    // Pauses without asking for an ad: the player left the window.
+    void pauseGame();
+    void hideResult();
+};
+
+// Opens the pause popup when the window loses focus during a level, so the
+// timer does not run while the player is away.
+class PauseOnFocusLoss : public engine::Component {
+public:
+    PauseBar* pause = nullptr;
+    void onApplicationFocus(bool hasFocus) override;
 };
 
 class NumberIncrease : public engine::Component {

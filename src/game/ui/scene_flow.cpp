@@ -123,6 +123,27 @@ void LevelRank::play() {
     if (SoundSystem* s = sound()) s->play_music_off();
 }
 
+void NewGameQuestion::ask(std::function<void()> start) {
+    if (!Save::canContinue()) {
+        if (start) start();
+        return;
+    }
+    _start = std::move(start);
+    showPopup();
+}
+
+void NewGameQuestion::confirm() {
+    hidePopup();
+    std::function<void()> start = std::move(_start);
+    _start = nullptr;
+    if (start) start();
+}
+
+void NewGameQuestion::cancel() {
+    hidePopup();
+    _start = nullptr;
+}
+
 void PlayOffUI::BackToMainMenu() {
     if (LoadingScene* screen = LoadingScene::loadingScreen) screen->loadMain();
     if (SoundSystem* s = sound()) s->play_music_back();

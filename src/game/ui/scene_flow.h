@@ -2,6 +2,7 @@
 // Getting from the menu into a level and back: the loading screen, the
 // continue button, the level popup, the way out of a level, the creatures
 // walking across the menu and the objects kept across scenes.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -79,6 +80,24 @@ public:
     void play();
 
     void awake() override;
+};
+
+// Asked before a new game would replace the saved one.
+class NewGameQuestion : public Popup {
+public:
+    // "Start a new game? Your saved game will be lost.", on two lines.
+    static constexpr const char* Question = "Start a new game?";
+    static constexpr const char* Warning = "Your saved game will be lost.";
+    // Runs `start` at once when no game is saved; otherwise asks first.
+    void ask(std::function<void()> start);
+    // "New game": the saved game goes and the new one starts.
+    void confirm();
+    // "Cancel": nothing changes.
+    void cancel();
+    bool isAsking() const { return static_cast<bool>(_start); }
+
+private:
+    std::function<void()> _start;
 };
 
 class PlayOffUI : public engine::Component {

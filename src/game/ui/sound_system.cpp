@@ -105,7 +105,10 @@ engine::Button* soundSwitch(engine::Engine& engine, engine::GameObject* parent, 
 }
 
 SoundSystem* createSoundSystem(engine::Engine& engine) {
+    // One player for the whole run: the music it plays goes on across scenes.
+    if (SoundSystem* running = SoundSystem::ins; running && &running->engine() == &engine) return running;
     engine::GameObject* soundObj = engine.createObject("SoundSystem");
+    engine.dontDestroyOnLoad(soundObj);
     engine::GameObject* effects = engine.createObject("Effects", soundObj);
     engine::GameObject* music = engine.createObject("Music", soundObj);
     auto* player = soundObj->addComponent<SoundSystem>();

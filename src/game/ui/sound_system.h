@@ -66,7 +66,8 @@ inline SoundSystem* sound() { return SoundSystem::ins; }
 engine::Button* soundSwitch(engine::Engine& engine, engine::GameObject* parent, engine::Vec2f anchor, engine::Vec2f offset,
                             engine::Vec2f size, std::function<std::string()> label);
 
-// The scene's sound player: an object "SoundSystem" with its two sources.
+// The sound player: an object "SoundSystem" with its two sources, made by
+// the first scene and kept across scene loads; later scenes get the same one.
 SoundSystem* createSoundSystem(engine::Engine& engine);
 
 // The sound button: shows `off` while sound is off.

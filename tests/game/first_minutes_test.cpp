@@ -1,0 +1,293 @@
+// What a new player meets in the first minutes, played with taps at screen
+// positions on the real scenes, with a store file on disk so that what a
+// restart would find can be read back.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/audio_source.h"
+#include "engine/camera.h"
+#include "engine/engine.h"
+#include "engine/prefs.h"
+#include "engine/scene.h"
+#include "engine/services.h"
+#include "engine/ui.h"
+#include "game/board/map.h"
+#include "game/level/game_config.h"
+#include "game/level/time_bar.h"
+#include "game/progress/game_static.h"
+#include "game/progress/item_controller.h"
+#include "game/progress/save.h"
+#include "game/scenes/gameplay_scene.h"
+#include "game/scenes/main_scene.h"
+#include "game/ui/hud.h"
+#include "game/ui/level_select.h"
+#include "game/ui/scene_flow.h"
+#include "game/ui/sound_system.h"
+#include "platform/headless/recording_audio_device.h"
+
+using namespace engine;
+using namespace game;
+namespace fs = std::filesystem;
+
+namespace {
+
+class FirstMinutesTest : public ::testing::Test {
+protected:
+    fs::path dir;
+    std::unique_ptr<Prefs> store;
+    FixedServices os;
+    platform::RecordingAudioDevice audio;
+    std::unique_ptr<Engine> engine;
+
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("twinpath-first-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        store = Prefs::open((dir / Prefs::FileName).string());
+        Save::setStore(store.get());
+        ListLevel::CurrentLevel = 1;
+        ListLevel::level_lock = 2;
+        engine = std::make_unique<Engine>(EngineConfig{TWINPATH_ASSET_DIR, 5});
+        engine->setServices(&os);
+        engine->setPrefs(store.get());
+        engine->setAudioDevice(&audio);
+        registerGamePlayScene(*engine);
+        registerMainScene(*engine);
+        engine->scenes().loadScene(MainSceneName);
+        step(2);
+    }
+    void TearDown() override {
+        engine->scenes().unloadAll();
+        engine.reset();
+        Save::setStore(nullptr);
+        store.reset();
+        fs::remove_all(dir);
+    }
+    void step(int n = 1) {
+        for (int i = 0; i < n; ++i) engine->frame(1.0 / 60.0);
+    }
+    void run(double seconds) { step(static_cast<int>(seconds * 60 + 0.5)); }
+    std::string scene() { return engine->scenes().activeScene()->name(); }
+    void stepUntilScene(const std::string& name) {
+        for (int i = 0; i < 300 && scene() != name; ++i) step();
+        ASSERT_EQ(scene(), name);
+        step(2);
+    }
+    // What a restart would read: the store file as the last commit left it.
+    std::unique_ptr<Prefs> reopened() { return Prefs::open((dir / Prefs::FileName).string()); }
+
+    void tap(Vec2f screen) {
+        engine->input().pointerMove(screen);
+        engine->input().pointerDown(screen);
+        engine->input().pointerUp(screen);
+        step(2);
+    }
+    // The screen point at the middle of a UI object, where a finger would land.
+    Vec2f screenOf(const std::string& name) {
+        GameObject* o = engine->find(name);
+        EXPECT_NE(o, nullptr) << name;
+        if (!o) return {-1, -1};
+        RectTransform* rt = o->rectTransform();
+        Canvas* canvas = rt ? rt->canvas() : nullptr;
+        EXPECT_NE(canvas, nullptr) << name;
+        if (!canvas) return {-1, -1};
+        return rt->canvasRect().center() * canvas->scaleFactor();
+    }
+    void tapOn(const std::string& name) { tap(screenOf(name)); }
+    Vec2f screenOfCell(const Vec2& cell) {
+        Vec3 p = Map::ins->POS(cell.R, cell.C);
+        p.y += GameConfig::ValuePositionYBottom;
+        Vec3 s = engine->mainCamera()->worldToScreenPoint(p);
+        return {s.x, s.y};
+    }
+    bool shown(const std::string& name) {
+        GameObject* o = engine->find(name);
+        return o && o->activeInHierarchy();
+    }
+    // From the menu into level 1 by taps: Play, then the popup's Play.
+    void startLevelFromTheMenu() {
+        tapOn("StartButton");
+        tapOn("PlayButton");
+        stepUntilScene(GamePlaySceneName);
+        run(0.5);
+    }
+    // Removes a pair the board's move count found, by tapping both tiles.
+    void removeAPair() {
+        Map* map = Map::ins;
+        ASSERT_FALSE(map->_listZorbitCanEat1().empty());
+        Vec2 a = map->_listZorbitCanEat1()[0], b = map->_listZorbitCanEat2()[0];
+        tap(screenOfCell(a));
+        tap(screenOfCell(b));
+        run(1.0);
+        EXPECT_TRUE(map->MAP.isEmpty(a.R, a.C) && map->MAP.isEmpty(b.R, b.C));
+    }
+    std::vector<std::vector<int32_t>> boardOf(const std::string& saved) {
+        auto rows = nlohmann::json::parse(saved)["map_data"];
+        std::vector<std::vector<int32_t>> out(17, std::vector<int32_t>(10, -1));
+        for (int r = 1; r <= 15; ++r)
+            for (int c = 1; c <= 8; ++c) out[r][c] = std::stoi(rows[std::to_string(r)][std::to_string(c)].get<std::string>());
+        return out;
+    }
+    std::vector<std::vector<int32_t>> boardOnScreen() {
+        std::vector<std::vector<int32_t>> out(17, std::vector<int32_t>(10, -1));
+        for (int r = 1; r <= 15; ++r)
+            for (int c = 1; c <= 8; ++c) out[r][c] = Map::ins->MAP.at(r, c);
+        return out;
+    }
+};
+
+TEST_F(FirstMinutesTest, TheSettingsDrawerTakesTheTapsUnderItAndGoesWithThePause) {
+    startLevelFromTheMenu();
+    Map* map = Map::ins;
+    tapOn("PauseButton");
+    tapOn("SettingsButton");
+    run(0.3);
+    ASSERT_TRUE(shown("SettingsDrawer"));
+
+    // Resume lies under the drawer's cover: the tap reaches nothing.
+    tapOn("ResumeButton");
+    run(0.5);
+    EXPECT_TRUE(shown("PausePopup"));
+    EXPECT_EQ(map->mapState, MapState::pause);
+
+    // Closed, the drawer lets the pause popup answer again.
+    tapOn("CloseSettingsButton");
+    run(0.5);
+    tapOn("ResumeButton");
+    run(0.5);
+    EXPECT_FALSE(shown("SettingsDrawer"));
+    EXPECT_EQ(map->mapState, MapState::playing);
+    removeAPair();
+    EXPECT_EQ(GameStatic::CurrentScore, 10);
+
+    // However the pause popup closes, an open drawer goes first.
+    tapOn("PauseButton");
+    tapOn("SettingsButton");
+    run(0.3);
+    engine->find("PausePopup")->getComponent<PauseBar>()->hideResult();
+    run(0.5);
+    EXPECT_FALSE(shown("SettingsDrawer"));
+    EXPECT_FALSE(map->_isShowSetting);
+    EXPECT_EQ(map->mapState, MapState::playing);
+}
+
+TEST_F(FirstMinutesTest, EveryShuffleIsSavedWithTheItemItSpent) {
+    startLevelFromTheMenu();
+    Map* map = Map::ins;
+    struct Case {
+        const char* what;
+        std::function<void()> shuffle;
+        int32_t shufflesLeft;
+    };
+    std::vector<Case> cases{
+        {"the shuffle button", [this] { tapOn("ShuffleButton"); }, 4},
+        {"the reshuffle of a stuck board",
+         [this, map] {
+             map->StartResetMap();
+             run(0.5);
+         },
+         4},
+    };
+    for (const Case& c : cases) {
+        auto before = boardOnScreen();
+        int commits = 0;
+        store->afterCommit = [&commits] { ++commits; };
+        c.shuffle();
+        store->afterCommit = nullptr;
+        ASSERT_NE(boardOnScreen(), before) << c.what;
+        auto restart = reopened();
+        EXPECT_EQ(boardOf(restart->getString("map_data")), boardOnScreen()) << c.what;
+        EXPECT_EQ(restart->getInt("num_item_type_1"), c.shufflesLeft) << c.what;
+        EXPECT_EQ(commits, 1) << c.what << ": the item and the board in one commit";
+    }
+}
+
+TEST_F(FirstMinutesTest, LosingFocusDuringALevelPausesIt) {
+    startLevelFromTheMenu();
+    Map* map = Map::ins;
+    auto* timer = dynamic_cast<TimeBar*>(GameStatic::TimeBar);
+    ASSERT_NE(timer, nullptr);
+    engine->setApplicationFocus(false);
+    step();
+    int32_t left = timer->getTimeRemain();
+    run(5);
+    EXPECT_TRUE(shown("PausePopup"));
+    EXPECT_EQ(map->mapState, MapState::pause);
+    EXPECT_EQ(timer->getTimeRemain(), left) << "the timer stands while the player is away";
+    // Coming back, the player finds the pause popup and resumes when ready.
+    engine->setApplicationFocus(true);
+    run(1);
+    EXPECT_TRUE(shown("PausePopup"));
+    tapOn("ResumeButton");
+    run(2);
+    EXPECT_LT(timer->getTimeRemain(), left);
+}
+
+TEST_F(FirstMinutesTest, PlayAsksBeforeASavedGameIsLost) {
+    startLevelFromTheMenu();
+    removeAPair();
+    tapOn("PauseButton");
+    tapOn("MenuButton");
+    stepUntilScene(MainSceneName);
+    ASSERT_TRUE(Save::canContinue());
+    std::string saved = store->getString("map_data");
+    int32_t hints = ItemController::getNumHintItem();
+
+    tapOn("StartButton");
+    tapOn("PlayButton");
+    run(0.5);
+    EXPECT_EQ(scene(), MainSceneName);
+    ASSERT_TRUE(shown("NewGamePopup"));
+    tapOn("CancelButton");
+    run(0.5);
+    EXPECT_FALSE(shown("NewGamePopup"));
+    EXPECT_EQ(scene(), MainSceneName);
+    EXPECT_EQ(store->getString("map_data"), saved);
+    EXPECT_EQ(store->getInt("current_score"), 10);
+    EXPECT_TRUE(Save::canContinue());
+    EXPECT_EQ(ItemController::getNumHintItem(), hints);
+
+    // Asked again, "New game" starts afresh.
+    tapOn("PlayButton");
+    run(0.5);
+    tapOn("NewGameButton");
+    stepUntilScene(GamePlaySceneName);
+    EXPECT_EQ(GameStatic::CurrentScore, 0);
+}
+
+TEST_F(FirstMinutesTest, OneSoundPlayerAndOneScoreBarLastTheWholeRun) {
+    SoundSystem* player = SoundSystem::ins;
+    ASSERT_NE(player, nullptr);
+    Ref<SoundSystem> kept = player->refAs<SoundSystem>();
+    startLevelFromTheMenu();
+    run(3);
+    // The level popup's play started music_off, and the board scene keeps it playing.
+    EXPECT_EQ(kept.get(), SoundSystem::ins);
+    ASSERT_NE(SoundSystem::ins, nullptr);
+    EXPECT_EQ(SoundSystem::ins->audioSouceMusic->clip, SoundSystem::ins->music_off);
+    EXPECT_TRUE(SoundSystem::ins->audioSouceMusic->isPlaying());
+
+    ASSERT_NE(ScoreBar::_instance, nullptr);
+    Ref<ScoreBar> bar = ScoreBar::_instance->refAs<ScoreBar>();
+    removeAPair();
+    tapOn("PauseButton");
+    tapOn("MenuButton");
+    stepUntilScene(MainSceneName);
+    EXPECT_FALSE(shown("ScoreBar")) << "the menu does not show the board's bar";
+    tapOn("ContinueButton");
+    stepUntilScene(GamePlaySceneName);
+    EXPECT_EQ(bar.get(), ScoreBar::_instance) << "the same bar across both visits";
+    ASSERT_NE(bar.get(), nullptr);
+    EXPECT_TRUE(shown("ScoreBar"));
+    EXPECT_EQ(bar->scoreTxt->text, "Score : 10");
+    EXPECT_EQ(kept.get(), SoundSystem::ins);
+}
+
+} // namespace
