@@ -28,6 +28,15 @@ std::vector<std::string> words(const std::string& line) {
     return out;
 }
 
+// Reads words [first, first + n) as numbers; pixel coordinates may not be negative.
+bool numbers(const std::vector<std::string>& w, size_t first, size_t n, double* out, size_t pixels) {
+    for (size_t i = 0; i < n; ++i)
+        if (first + i >= w.size() || !toNumber(w[first + i], out[i]) || (i < pixels && out[i] < 0)) return false;
+    return true;
+}
+
+constexpr double DefaultDragSeconds = 0.25;
+
 // The rest of the line after the first word, trimmed (file and object names may hold spaces).
 std::string restAfterCommand(const std::string& line) {
     size_t start = line.find_first_not_of(" \t");
@@ -68,6 +77,24 @@ Script parseScript(const std::string& text, const std::string& fileName) {
             c.kind = ScriptCommand::Kind::Tap;
             c.x = static_cast<float>(x);
             c.y = static_cast<float>(y);
+        } else if (cmd == "drag") {
+            double v[5] = {0, 0, 0, 0, DefaultDragSeconds};
+            if ((w.size() != 5 && w.size() != 6) || !numbers(w, 1, w.size() - 1, v, 4) || v[4] <= 0)
+                return fail("drag needs X1 Y1 X2 Y2 in pixels from the window's top-left and, if given, seconds above 0");
+            c.kind = ScriptCommand::Kind::Drag;
+            c.x = static_cast<float>(v[0]);
+            c.y = static_cast<float>(v[1]);
+            c.x2 = static_cast<float>(v[2]);
+            c.y2 = static_cast<float>(v[3]);
+            c.seconds = v[4];
+        } else if (cmd == "wheel") {
+            double v[3] = {0, 0, 0};
+            if (w.size() != 4 || !numbers(w, 1, 3, v, 2) || v[2] == 0)
+                return fail("wheel needs X Y in pixels from the window's top-left and a number of notches other than 0");
+            c.kind = ScriptCommand::Kind::Wheel;
+            c.x = static_cast<float>(v[0]);
+            c.y = static_cast<float>(v[1]);
+            c.notches = static_cast<float>(v[2]);
         } else if (cmd == "press" || cmd == "key" || cmd == "screenshot") {
             c.text = restAfterCommand(line);
             if (c.text.empty()) return fail(cmd + " needs a name");
@@ -101,9 +128,29 @@ Script loadScript(const std::string& filePath) {
     return parseScript(ss.str(), filePath);
 }
 
+namespace {
+// Window pixels from the top-left to the engine's screen points (bottom-left origin).
+engine::Vec2f screenPoint(engine::Engine& engine, float x, float y) {
+    float h = engine.renderDevice() ? static_cast<float>(engine.renderDevice()->height()) : 960.f;
+    return {x, h - y};
+}
+} // namespace
+
 bool ScriptRunner::beforeFrame(engine::Engine& engine, double dt) {
     for (auto& k : _keysToRelease) engine.input().keyUp(k);
     _keysToRelease.clear();
+    if (_drag.active) {
+        // One step a frame; the last one lets go, and the script goes on.
+        _drag.elapsed += dt;
+        bool last = _drag.elapsed >= _drag.seconds - 1e-6;
+        double t = last ? 1.0 : _drag.elapsed / _drag.seconds;
+        auto along = [t](float a, float b) { return static_cast<float>(a + (b - a) * t); };
+        engine::Vec2f p = screenPoint(engine, along(_drag.fromX, _drag.toX), along(_drag.fromY, _drag.toY));
+        engine.input().pointerMove(p);
+        if (!last) return true;
+        engine.input().pointerUp(p);
+        _drag.active = false;
+    }
     if (_waiting > 0) {
         _waiting -= dt;
         if (_waiting > 1e-6) return true;
@@ -117,9 +164,10 @@ bool ScriptRunner::beforeFrame(engine::Engine& engine, double dt) {
             continue;
         }
         if (!run(c, engine)) return false;
-        // A tap or key needs its own frame to be seen, and a picture shows the
-        // frame as the commands before it left it.
-        if (c.kind == ScriptCommand::Kind::Tap || c.kind == ScriptCommand::Kind::Key ||
+        // A tap, drag, wheel or key needs its own frame to be seen, and a
+        // picture shows the frame as the commands before it left it.
+        if (c.kind == ScriptCommand::Kind::Tap || c.kind == ScriptCommand::Kind::Drag ||
+            c.kind == ScriptCommand::Kind::Wheel || c.kind == ScriptCommand::Kind::Key ||
             c.kind == ScriptCommand::Kind::Screenshot)
             break;
     }
@@ -133,13 +181,22 @@ bool ScriptRunner::run(const ScriptCommand& c, engine::Engine& engine) {
     };
     switch (c.kind) {
     case ScriptCommand::Kind::Tap: {
-        float h = engine.renderDevice() ? static_cast<float>(engine.renderDevice()->height()) : 960.f;
-        engine::Vec2f p{c.x, h - c.y};
+        engine::Vec2f p = screenPoint(engine, c.x, c.y);
         engine.input().pointerMove(p);
         engine.input().pointerDown(p);
         engine.input().pointerUp(p);
         return true;
     }
+    case ScriptCommand::Kind::Drag: {
+        engine::Vec2f p = screenPoint(engine, c.x, c.y);
+        engine.input().pointerMove(p);
+        engine.input().pointerDown(p);
+        _drag = {true, c.x, c.y, c.x2, c.y2, c.seconds, 0};
+        return true;
+    }
+    case ScriptCommand::Kind::Wheel:
+        engine.input().wheel(screenPoint(engine, c.x, c.y), {0, c.notches});
+        return true;
     case ScriptCommand::Kind::Press: {
         engine::GameObject* o = engine.find(c.text);
         engine::Button* b = o ? o->getComponent<engine::Button>() : nullptr;

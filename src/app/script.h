@@ -1,7 +1,11 @@
 #pragma once
 // Scripts drive the game like a player: one command a line, '#' comments.
-//   wait SECONDS | tap X Y | press NAME | key NAME | focus gained|lost
-//   screenshot FILE | quit
+//   wait SECONDS | tap X Y | drag X1 Y1 X2 Y2 [SECONDS] | wheel X Y N
+//   press NAME | key NAME | focus gained|lost | screenshot FILE | quit
+// Points are window pixels from the top-left corner. A drag presses at the
+// first point, moves to the second over SECONDS (0.25 when not given), one
+// step a frame, and lets go there. A wheel turns N notches with the pointer
+// at the point: positive away from the user (up), negative towards.
 #include <string>
 #include <vector>
 
@@ -12,11 +16,13 @@ class Engine;
 namespace app {
 
 struct ScriptCommand {
-    enum class Kind { Wait, Tap, Press, Key, Focus, Screenshot, Quit };
+    enum class Kind { Wait, Tap, Drag, Wheel, Press, Key, Focus, Screenshot, Quit };
     Kind kind;
     int line = 0;
-    double seconds = 0;
+    double seconds = 0; // a wait, or how long a drag takes
     float x = 0, y = 0;
+    float x2 = 0, y2 = 0; // where a drag ends
+    float notches = 0;    // of a wheel
     std::string text; // button or key name, file, "gained"/"lost"
 };
 
@@ -35,7 +41,7 @@ public:
     // Runs what is due; `dt` is the frame's real time. Returns false on a
     // failing command (the reason is in error()).
     bool beforeFrame(engine::Engine& engine, double dt);
-    bool finished() const { return _next >= _script.commands.size() && _waiting <= 0; }
+    bool finished() const { return _next >= _script.commands.size() && _waiting <= 0 && !_drag.active; }
     bool quitRequested() const { return _quit; }
     const std::string& error() const { return _error; }
 
@@ -47,6 +53,12 @@ private:
     bool _quit = false;
     std::string _error;
     std::vector<std::string> _keysToRelease;
+    // The drag under way: pressed at `from`, let go at `to`.
+    struct Drag {
+        bool active = false;
+        float fromX = 0, fromY = 0, toX = 0, toY = 0;
+        double seconds = 0, elapsed = 0;
+    } _drag;
 };
 
 } // namespace app

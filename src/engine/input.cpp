@@ -6,6 +6,7 @@ void Input::beginFrame() {
     _pressed = _released = false;
     _keysDown.clear();
     _typed.clear();
+    _wheel = {0, 0};
     size_t used = 0;
     for (; used < _queue.size(); ++used) {
         const InputEvent& e = _queue[used];
@@ -32,6 +33,10 @@ void Input::beginFrame() {
             break;
         case InputEvent::Type::KeyUp: _keysHeld.erase(e.key); break;
         case InputEvent::Type::Text: _typed += e.key; break;
+        case InputEvent::Type::Wheel:
+            _wheel += e.wheel;
+            _wheelPosition = e.position;
+            break;
         }
         if (stop) break;
     }

@@ -10,10 +10,12 @@
 namespace engine {
 
 struct InputEvent {
-    enum class Type { PointerDown, PointerUp, PointerMove, KeyDown, KeyUp, Text };
+    enum class Type { PointerDown, PointerUp, PointerMove, KeyDown, KeyUp, Text, Wheel };
     Type type;
     Vec2f position; // screen pixels, bottom-left origin (y up)
     std::string key; // key name ("Escape", "Return", "Backspace", "A", ...) or typed text
+    // Wheel notches: x to the right, y away from the user (up); fractions from touchpads.
+    Vec2f wheel{0, 0};
 };
 
 class Input {
@@ -25,6 +27,8 @@ public:
     void keyDown(const std::string& k) { push({InputEvent::Type::KeyDown, {}, k}); }
     void keyUp(const std::string& k) { push({InputEvent::Type::KeyUp, {}, k}); }
     void text(const std::string& t) { push({InputEvent::Type::Text, {}, t}); }
+    // The wheel turned by `notches` with the pointer at `p`.
+    void wheel(Vec2f p, Vec2f notches) { push({InputEvent::Type::Wheel, p, {}, notches}); }
 
     // Per-frame state.
     bool pointerPressedThisFrame() const { return _pressed; }
@@ -35,6 +39,10 @@ public:
     bool keyPressed(const std::string& key) const { return _keysDown.count(key) > 0; }
     bool keyHeld(const std::string& key) const { return _keysHeld.count(key) > 0; }
     const std::string& typedText() const { return _typed; }
+    // Wheel notches turned this frame (zero when the wheel was still), and
+    // where the pointer was when it last turned.
+    Vec2f wheelDelta() const { return _wheel; }
+    Vec2f wheelPosition() const { return _wheelPosition; }
 
     // Engine: applies the queued events. A press and release queued for the
     // same frame are split so that the press is seen on its own frame first.
@@ -44,6 +52,7 @@ private:
     std::vector<InputEvent> _queue;
     bool _pressed = false, _released = false, _held = false;
     Vec2f _position;
+    Vec2f _wheel, _wheelPosition;
     std::set<std::string> _keysDown, _keysHeld;
     std::string _typed;
 };

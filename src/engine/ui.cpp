@@ -416,6 +416,32 @@ void ScrollRect::drag(Vec2f d) {
 
 void ScrollRect::endDrag() { _dragging = false; }
 
+void ScrollRect::scroll(Vec2f notches) {
+    if (!content || _dragging || !gameObject()->rectTransform()) return;
+    // Notches towards what comes into view: up shows what lies above (on a
+    // sideways-only view, what lies to the left), right what lies to the right.
+    Vec2f along{horizontal ? notches.x - (vertical ? 0.f : notches.y) : 0.f, vertical ? notches.y : 0.f};
+    Bounds b = boundsOf(*this);
+    // The content's near edge stays between its two resting places; one that
+    // already sits past them (pulled by a drag) is not pushed further out.
+    auto step = [](float amount, float vMin, float vLen, float cMin, float cLen) {
+        float lo = std::min(vMin + vLen - cLen, vMin), hi = vMin;
+        lo = std::min(lo, cMin);
+        hi = std::max(hi, cMin);
+        return std::clamp(cMin + amount, lo, hi) - cMin;
+    };
+    Vec2f move{0, 0};
+    if (along.x != 0) {
+        move.x = step(-along.x * scrollSensitivity, b.view.x, b.view.w, b.content.x, b.content.w);
+        _velocity.x = 0;
+    }
+    if (along.y != 0) {
+        move.y = step(-along.y * scrollSensitivity, b.view.y, b.view.h, b.content.y, b.content.h);
+        _velocity.y = 0;
+    }
+    content->anchoredPosition += move;
+}
+
 void ScrollRect::lateUpdate() {
     if (!content || _dragging || !gameObject()->rectTransform()) return;
     float dt = time().unscaledDeltaTime();
@@ -638,6 +664,14 @@ void UiSystem::processInput() {
         _pressedButton = {};
         _dragCandidate = {};
         _dragging = {};
+    }
+    if (Vec2f w = in.wheelDelta(); w.x != 0 || w.y != 0) {
+        Graphic* g = raycast(in.wheelPosition());
+        for (GameObject* o = g ? g->gameObject() : nullptr; o; o = o->parent())
+            if (auto* s = o->getComponent<ScrollRect>(); s && s->isActiveAndEnabled()) {
+                s->scroll(w);
+                break;
+            }
     }
     if (InputField* f = _focused.get()) {
         if (!in.typedText().empty()) f->type(in.typedText());

@@ -146,6 +146,9 @@ public:
     bool inertia = true;
     float decelerationRate = 0.135f; // share of the speed kept after one second
     float elasticity = 0.1f;
+    // Canvas units the content moves for one wheel notch. A view that scrolls
+    // only sideways takes the vertical wheel as sideways: down goes right.
+    float scrollSensitivity = 100.f;
 
     // 0 shows the content's left (bottom) edge, 1 its right (top) edge.
     float horizontalNormalizedPosition() const;
@@ -162,6 +165,8 @@ private:
     void beginDrag();
     void drag(Vec2f canvasDelta);
     void endDrag();
+    // Moves by wheel notches, stopping at the content's edges.
+    void scroll(Vec2f notches);
     Vec2f overshoot() const; // how far the content sits outside its bounds
     bool _dragging = false;
     Vec2f _velocity{0, 0};
@@ -193,7 +198,8 @@ private:
     bool _focused = false;
 };
 
-// Routes the pointer to buttons, scroll views and input fields.
+// Routes the pointer to buttons, scroll views and input fields; the wheel
+// scrolls the nearest scroll view around what lies under the pointer.
 class UiSystem {
 public:
     explicit UiSystem(Engine& engine) : _engine(engine) {}

@@ -129,6 +129,12 @@ bool Backend::pumpEvents(engine::Engine& engine) {
             if (e.motion.which != SDL_TOUCH_MOUSEID)
                 in.pointerMove(fromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             break;
+        case SDL_MOUSEWHEEL:
+            // As the system reports it, so a "natural scrolling" setting is kept.
+            if (e.wheel.which != SDL_TOUCH_MOUSEID)
+                in.wheel(fromWindow(static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY)),
+                         {e.wheel.preciseX, e.wheel.preciseY});
+            break;
         case SDL_FINGERDOWN: in.pointerDown(fromTouch(e.tfinger.x, e.tfinger.y)); break;
         case SDL_FINGERUP: in.pointerUp(fromTouch(e.tfinger.x, e.tfinger.y)); break;
         case SDL_FINGERMOTION: in.pointerMove(fromTouch(e.tfinger.x, e.tfinger.y)); break;

@@ -158,6 +158,27 @@ TEST_F(AppRun, FromTheMenuIntoALevelBackAndContinue) {
     EXPECT_EQ(second["current_level"], 1);
 }
 
+TEST_F(AppRun, TappingLevelOneInTheStripOpensItsPopupAndADragScrolls) {
+    fs::path menu = dir / "menu.png", popup = dir / "popup.png", dragged = dir / "dragged.png";
+    // At 540x960 level 1's button is the strip's first, its middle at (52, 505).
+    std::string script = file("strip.txt", "wait 0.5\nscreenshot " + menu.string() +
+                                               "\ntap 52 505\nwait 0.5\nscreenshot " + popup.string() +
+                                               "\nkey Escape\nwait 0.5\ndrag 85 505 5 505\nwait 1\nscreenshot " +
+                                               dragged.string() + "\nquit\n");
+    RunResult r = runApp("--headless --script \"" + script + "\" " + dataDir());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    Picture a(menu), b(popup), c(dragged);
+    ASSERT_TRUE(a.s && b.s && c.s);
+    auto cream = [](uint32_t px) { return ((px >> 16) & 0xFF) > 240 && ((px >> 8) & 0xFF) > 235 && (px & 0xFF) > 215; };
+    const int cardX = 120, cardY = 440;  // inside the popup's card, left of its Play button
+    const int plateX = 30, plateY = 505; // level 1's plate, left of its number
+    EXPECT_FALSE(cream(a.at(cardX, cardY))) << std::hex << a.at(cardX, cardY);
+    EXPECT_TRUE(cream(a.at(plateX, plateY))) << std::hex << a.at(plateX, plateY);
+    EXPECT_TRUE(cream(b.at(cardX, cardY))) << "the popup is open: " << std::hex << b.at(cardX, cardY);
+    EXPECT_FALSE(cream(c.at(cardX, cardY))) << "closed, and the drag opened nothing: " << std::hex << c.at(cardX, cardY);
+    EXPECT_FALSE(cream(c.at(plateX, plateY))) << "level 1 has moved off to the left: " << std::hex << c.at(plateX, plateY);
+}
+
 TEST_F(AppRun, BadOptionsAndScriptsStopWithExitCodeTwo) {
     RunResult r = runApp("--frobnicate");
     EXPECT_EQ(r.exitCode, 2);

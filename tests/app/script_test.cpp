@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "app/script.h"
 #include "engine/ui.h"
 #include "support/engine_fixture.h"
@@ -11,10 +13,10 @@ namespace {
 
 TEST(ScriptParsing, ReadsCommandsAndSkipsComments) {
     Script s = parseScript("# a comment\n\nwait 0.5\ntap 10 20  # trailing\npress Play Button\nkey Escape\n"
-                           "focus lost\nscreenshot out dir/shot.png\nquit\n",
+                           "focus lost\nscreenshot out dir/shot.png\nquit\ndrag 1 2 3 4\ndrag 5 6 7 8 1.5\nwheel 9 10 -2\n",
                            "s.txt");
     ASSERT_EQ(s.error, "");
-    ASSERT_EQ(s.commands.size(), 7u);
+    ASSERT_EQ(s.commands.size(), 10u);
     EXPECT_EQ(s.commands[0].kind, ScriptCommand::Kind::Wait);
     EXPECT_DOUBLE_EQ(s.commands[0].seconds, 0.5);
     EXPECT_EQ(s.commands[1].kind, ScriptCommand::Kind::Tap);
@@ -25,6 +27,13 @@ TEST(ScriptParsing, ReadsCommandsAndSkipsComments) {
     EXPECT_EQ(s.commands[4].text, "lost");
     EXPECT_EQ(s.commands[5].text, "out dir/shot.png");
     EXPECT_EQ(s.commands[6].kind, ScriptCommand::Kind::Quit);
+    const ScriptCommand &drag = s.commands[7], &slow = s.commands[8], &wheel = s.commands[9];
+    EXPECT_EQ(drag.kind, ScriptCommand::Kind::Drag);
+    EXPECT_EQ((std::array<float, 4>{drag.x, drag.y, drag.x2, drag.y2}), (std::array<float, 4>{1, 2, 3, 4}));
+    EXPECT_DOUBLE_EQ(drag.seconds, 0.25) << "a quarter of a second when not given";
+    EXPECT_DOUBLE_EQ(slow.seconds, 1.5);
+    EXPECT_EQ(wheel.kind, ScriptCommand::Kind::Wheel);
+    EXPECT_EQ((std::array<float, 3>{wheel.x, wheel.y, wheel.notches}), (std::array<float, 3>{9, 10, -2}));
 }
 
 TEST(ScriptParsing, NamesTheFirstBadLine) {
@@ -38,6 +47,13 @@ TEST(ScriptParsing, NamesTheFirstBadLine) {
         {"focus maybe\n", "s.txt:1: focus needs"},
         {"quit now\n", "s.txt:1: quit takes"},
         {"\n\njump 3\n", "s.txt:3: unknown command \"jump\""},
+        {"drag 1 2 3\n", "s.txt:1: drag needs"},
+        {"drag 1 2 3 -4\n", "s.txt:1: drag needs"},
+        {"drag 1 2 3 4 0\n", "s.txt:1: drag needs"},
+        {"drag 1 2 3 4 1 5\n", "s.txt:1: drag needs"},
+        {"wheel 1 2\n", "s.txt:1: wheel needs"},
+        {"wheel 1 2 0\n", "s.txt:1: wheel needs"},
+        {"wheel -1 2 1\n", "s.txt:1: wheel needs"},
     };
     for (const Case& c : cases) {
         Script s = parseScript(c.text, "s.txt");
@@ -69,6 +85,43 @@ TEST_F(ScriptRunnerTest, WaitsInFramesAndPressesButtonsByName) {
     ScriptRunner missing(parseScript("press Nope\n", "s"));
     EXPECT_FALSE(missing.beforeFrame(engine, Frame));
     EXPECT_NE(missing.error().find("script line 1: no active button on an object named \"Nope\""), std::string::npos);
+}
+
+// What the engine's input shows each frame while a script drags and turns the wheel.
+TEST_F(ScriptRunnerTest, DragsOneStepAFrameThenLetsGoAndTurnsTheWheel) {
+    struct Seen {
+        bool pressed, held, released;
+        engine::Vec2f at, wheel, wheelAt;
+    };
+    std::vector<Seen> seen;
+    auto* probe = engine.createObject("Probe")->addComponent<testing_support::Probe>();
+    probe->onUpdate = [&] {
+        const engine::Input& in = engine.input();
+        seen.push_back({in.pointerPressedThisFrame(), in.pointerHeld(), in.pointerReleasedThisFrame(), in.pointerPosition(),
+                        in.wheelDelta(), in.wheelPosition()});
+    };
+    step(); // the probe's first frame
+    seen.clear();
+    // No window: 960 pixels high, so top-left y 200 is 760 from the bottom.
+    ScriptRunner runner(parseScript("drag 100 200 40 200 0.1\nwheel 30 40 -2\nquit\n", "s"));
+    for (int i = 0; i < 30 && !runner.quitRequested(); ++i) {
+        ASSERT_TRUE(runner.beforeFrame(engine, Frame)) << runner.error();
+        step();
+    }
+    ASSERT_TRUE(runner.quitRequested());
+    ASSERT_EQ(seen.size(), 8u) << "the press, five steps, the release with the wheel, quit";
+    EXPECT_TRUE(seen[0].pressed);
+    EXPECT_EQ(seen[0].at, (engine::Vec2f{100, 760}));
+    for (size_t i = 1; i <= 5; ++i) {
+        EXPECT_TRUE(seen[i].held && !seen[i].pressed && !seen[i].released) << i;
+        EXPECT_NEAR(seen[i].at.x, 100 - 10.f * static_cast<float>(i), 1e-3) << i;
+        EXPECT_EQ(seen[i].wheel, (engine::Vec2f{0, 0})) << i;
+    }
+    EXPECT_TRUE(seen[6].released);
+    EXPECT_EQ(seen[6].at, (engine::Vec2f{40, 760})) << "let go at the end point, 0.1 s after the press";
+    EXPECT_EQ(seen[6].wheel, (engine::Vec2f{0, -2}));
+    EXPECT_EQ(seen[6].wheelAt, (engine::Vec2f{30, 920}));
+    EXPECT_EQ(seen[7].wheel, (engine::Vec2f{0, 0})) << "a wheel turn lasts one frame";
 }
 
 } // namespace

@@ -139,6 +139,50 @@ TEST_F(UiTest, DraggingAScrollViewMovesItsContentInsteadOfClicking) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(UiTest, TheWheelScrollsTheViewUnderThePointerWithinItsBounds) {
+    RectTransform* view = rect("view", canvas);
+    view->sizeDelta = {1000, 300};
+    view->gameObject()->addComponent<Image>();
+    ScrollRect* scroll = view->gameObject()->addComponent<ScrollRect>();
+    RectTransform* content = rect("content", view->gameObject());
+    content->anchorMin = content->anchorMax = content->pivot = {0, 0};
+    content->sizeDelta = {3000, 900}; // it may move 2000 left and 600 down
+    scroll->content = content;
+    scroll->scrollSensitivity = 100;
+    RectTransform* item = rect("item", content->gameObject()); // under the screen's centre
+    item->sizeDelta = {3000, 900};
+    item->gameObject()->addComponent<Image>();
+    item->gameObject()->addComponent<Button>();
+    const Vec2f middle{-1000, -300};
+    struct Case {
+        bool horizontal, vertical;
+        Vec2f notches;
+        Vec2f moved;
+    } cases[] = {
+        {true, false, {0, 1}, {100, 0}},     // up shows what lies to the left
+        {true, false, {0, -1}, {-100, 0}},   // down, to the right
+        {true, false, {1, 0}, {-100, 0}},    // tilted right
+        {false, true, {0, 1}, {0, -100}},    // up shows what lies above
+        {false, true, {1, 0}, {0, 0}},       // a view that only scrolls up and down ignores the tilt
+        {true, true, {1, 1}, {-100, -100}},
+        {true, false, {0, -50}, {-1000, 0}}, // stops at the content's right edge
+        {false, true, {0, 5.5f}, {0, -300}}, // and at its top
+    };
+    for (const Case& c : cases) {
+        scroll->horizontal = c.horizontal;
+        scroll->vertical = c.vertical;
+        content->anchoredPosition = middle;
+        engine.input().wheel({270, 480}, c.notches);
+        step();
+        EXPECT_EQ(content->anchoredPosition - middle, c.moved)
+            << c.horizontal << c.vertical << " " << c.notches.x << "," << c.notches.y;
+    }
+    content->anchoredPosition = middle;
+    engine.input().wheel({270, 700}, {0, 1}); // above the view
+    step();
+    EXPECT_EQ(content->anchoredPosition, middle);
+}
+
 TEST_F(UiTest, InputFieldTakesTypedTextWhileFocused) {
     RectTransform* fieldRt = rect("name", canvas);
     fieldRt->sizeDelta = {600, 120};

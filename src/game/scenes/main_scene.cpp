@@ -33,8 +33,8 @@ GameObject* makeLevelButton(Engine& e, GameObject* parent) {
     RectTransform* rt = ui::rect(e, "LevelButton", parent, {0, 0.5f}, {0, 0}, {ButtonSize, ButtonSize});
     GameObject* o = rt->gameObject();
     RectTransform* backRt = ui::fill(e, "Back", o);
+    // The plate catches the tap for the button, and darkens while pressed.
     Image* back = ui::rounded(e, backRt->gameObject(), Color::white(), 1.3f);
-    back->raycastTarget = false;
     Level* level = o->addComponent<Level>();
     level->button = o;
     // The plate is drawn white and tinted; the locked one is a dimmer plate.
@@ -74,6 +74,8 @@ GameObject* makeLevelButton(Engine& e, GameObject* parent) {
     for (Image* i : {ringImg, holeImg}) i->raycastTarget = false;
     lockRt->gameObject()->setActive(false);
     Button* b = o->addComponent<Button>();
+    b->targetGraphic = back;
+    b->disabledColor = Color::white(); // the lock's shade greys a locked level
     b->addListener([level] { level->choose(); });
     o->addComponent<ButtonController>();
     return o;
@@ -175,6 +177,7 @@ void registerMainScene(Engine& engine) {
             ScrollRect* scroll = view->gameObject()->addComponent<ScrollRect>();
             scroll->horizontal = true;
             scroll->vertical = false;
+            scroll->scrollSensitivity = ButtonSize + 20; // a column of buttons a wheel notch
             Image* hit = view->gameObject()->addComponent<Image>();
             hit->color = Color(1, 1, 1, 0.0f); // catches drags between the buttons
             RectTransform* content = ui::rect(engine, "Content", view->gameObject(), {0, 0.5f}, {0, 0}, {1080, 440});

@@ -1,0 +1,165 @@
+// The menu's level strip under a player's pointer, on the real menu scene:
+// taps on the level buttons, drags that start on them, and the mouse wheel.
+#include <gtest/gtest.h>
+
+#include "engine/engine.h"
+#include "engine/prefs.h"
+#include "engine/scene.h"
+#include "engine/services.h"
+#include "engine/ui.h"
+#include "game/ads/api.h"
+#include "game/progress/save.h"
+#include "game/scenes/main_scene.h"
+#include "game/ui/level_select.h"
+#include "game/ui/scene_flow.h"
+
+using namespace engine;
+using namespace game;
+
+namespace {
+
+class MenuStripTest : public ::testing::Test {
+protected:
+    std::unique_ptr<Prefs> store;
+    FixedServices os;
+    std::unique_ptr<Engine> engine;
+    ScrollRect* strip = nullptr;
+
+    void TearDown() override { close(); }
+    // The menu on a store whose first locked level is `lock`.
+    void openMenu(int lock, bool debug = false) {
+        close();
+        store = Prefs::openInMemory();
+        store->setInt("level_lock", lock);
+        Save::setStore(store.get());
+        API::setDebugFacade(debug);
+        ListLevel::CurrentLevel = 1;
+        ListLevel::level_lock = 2;
+        engine = std::make_unique<Engine>(EngineConfig{TWINPATH_ASSET_DIR, 5});
+        engine->setServices(&os);
+        registerMainScene(*engine);
+        engine->scenes().loadScene(MainSceneName);
+        step(2);
+        strip = engine->find("Levels")->getComponent<ScrollRect>();
+    }
+    void close() {
+        if (engine) engine->scenes().unloadAll();
+        engine.reset();
+        API::setDebugFacade(false);
+        Save::setStore(nullptr);
+    }
+    void step(int n = 1) {
+        for (int i = 0; i < n; ++i) engine->frame(1.0 / 60.0);
+    }
+
+    GameObject* button(int lv) {
+        std::vector<Level*> levels;
+        strip->gameObject()->getComponentsInChildren(levels);
+        for (Level* l : levels)
+            if (l->_level == lv) return l->gameObject();
+        return nullptr;
+    }
+    // The middle of a level's button in screen pixels (bottom-left origin),
+    // where a player would put a finger.
+    Vec2f centreOf(int lv) {
+        RectTransform* rt = button(lv)->rectTransform();
+        return rt->canvasRect().center() * rt->canvas()->scaleFactor();
+    }
+    // The popup's title while it is open, "" while it is closed.
+    std::string popup() {
+        LevelRank* rank = LevelRank::ins.get();
+        return rank && rank->gameObject()->parent()->activeSelf() ? rank->level->text : "";
+    }
+    float contentX() const { return strip->content->anchoredPosition.x; }
+
+    void tap(Vec2f p) {
+        engine->input().pointerMove(p);
+        engine->input().pointerDown(p);
+        engine->input().pointerUp(p);
+        step(3);
+    }
+    void wheel(Vec2f p, float notches) {
+        engine->input().wheel(p, {0, notches});
+        step();
+    }
+};
+
+TEST_F(MenuStripTest, ATapOnAnOpenLevelOpensItsPopupAndALockedOneDoesNothing) {
+    struct Case {
+        int lock;
+        bool debug;
+        int tapped;
+        std::string popup;
+    } cases[] = {
+        {2, false, 1, "Level 1"}, // a fresh store: only level 1 is open
+        {2, false, 2, ""},        // locked
+        {3, false, 2, "Level 2"}, // after a win, on the row below
+        {6, false, 5, "Level 5"}, // the strip opens scrolled to the newest levels
+        {2, true, 4, "Level 4"},  // debug mode opens locked levels too
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("lock " + std::to_string(c.lock) + (c.debug ? " debug" : "") + ", level " + std::to_string(c.tapped));
+        openMenu(c.lock, c.debug);
+        Vec2f at = centreOf(c.tapped);
+        ASSERT_TRUE(strip->gameObject()->rectTransform()->containsScreenPoint(at)) << "the button is in view";
+        EXPECT_EQ(popup(), "");
+        tap(at);
+        EXPECT_EQ(popup(), c.popup);
+        EXPECT_EQ(ListLevel::CurrentLevel, c.popup.empty() ? 1 : c.tapped);
+    }
+}
+
+TEST_F(MenuStripTest, ADragThatStartsOnALevelScrollsTheStripAndOpensNothing) {
+    for (int lv : {1, 3}) { // an open level, then a locked one
+        SCOPED_TRACE("level " + std::to_string(lv));
+        openMenu(2);
+        Vec2f from = centreOf(lv);
+        float before = contentX();
+        engine->input().pointerMove(from);
+        engine->input().pointerDown(from);
+        step();
+        Button* b = button(lv)->getComponent<Button>();
+        Image* plate = button(lv)->find("Back")->getComponent<Image>();
+        if (b->interactable) {
+            EXPECT_TRUE(b->isPressed());
+            EXPECT_EQ(plate->stateTint, b->pressedColor) << "the pressed plate darkens";
+        }
+        for (int i = 1; i <= 10; ++i) {
+            engine->input().pointerMove(from - Vec2f{15.f * static_cast<float>(i), 0});
+            step();
+        }
+        EXPECT_TRUE(strip->isDragging());
+        EXPECT_FALSE(b->isPressed()) << "the drag takes the pointer from the button";
+        engine->input().pointerUp(from - Vec2f{150, 0});
+        step(60);
+        EXPECT_EQ(plate->stateTint, Color::white());
+        // 150 pixels are 300 canvas units; the strip glides on a little after.
+        EXPECT_LT(contentX(), before - 290);
+        EXPECT_EQ(popup(), "");
+    }
+}
+
+TEST_F(MenuStripTest, TheWheelScrollsTheStripAColumnANotchWithinItsEnds) {
+    openMenu(2);
+    Vec2f over = centreOf(1);
+    ASSERT_FLOAT_EQ(strip->horizontalNormalizedPosition(), 0.f);
+    float start = contentX();
+    wheel(over, 1); // up, at the start: nowhere to go, and no pull past the edge
+    step(30);
+    EXPECT_FLOAT_EQ(contentX(), start);
+    wheel(over, -1); // down goes right: one column of buttons comes in
+    EXPECT_FLOAT_EQ(contentX(), start - 170);
+    step(30);
+    EXPECT_FLOAT_EQ(contentX(), start - 170) << "no glide after a notch";
+    wheel(over, 2);
+    EXPECT_FLOAT_EQ(contentX(), start);
+    wheel(over, -1000);
+    EXPECT_FLOAT_EQ(strip->horizontalNormalizedPosition(), 1.f) << "stops at level 300";
+    step(30);
+    EXPECT_FLOAT_EQ(strip->horizontalNormalizedPosition(), 1.f);
+    float end = contentX();
+    wheel(Vec2f{270, 900}, 3); // over the title, away from the strip
+    EXPECT_FLOAT_EQ(contentX(), end);
+}
+
+} // namespace

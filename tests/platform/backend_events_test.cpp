@@ -1,0 +1,35 @@
+// The headless backend's event pump: what SDL reports reaches the engine's input.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "engine/engine.h"
+#include "platform/backend.h"
+
+namespace {
+
+TEST(BackendEvents, TheMouseWheelArrivesAsNotchesWhereThePointerIs) {
+    platform::BackendOptions o;
+    o.headless = true;
+    auto backend = platform::Backend::create(o);
+    ASSERT_TRUE(backend);
+    engine::Engine engine(engine::EngineConfig{TWINPATH_ASSET_DIR, 1});
+    engine.setRenderDevice(backend->renderDevice());
+
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = -1;
+    e.wheel.preciseX = 0.5f; // a touchpad's half notch to the right
+    e.wheel.preciseY = -1.f; // one notch towards the user
+    e.wheel.mouseX = 100;
+    e.wheel.mouseY = 200; // from the window's top
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    ASSERT_TRUE(backend->pumpEvents(engine));
+    engine.frame(platform::Backend::HeadlessFrame);
+    EXPECT_EQ(engine.input().wheelDelta(), (engine::Vec2f{0.5f, -1.f}));
+    EXPECT_EQ(engine.input().wheelPosition(), (engine::Vec2f{100, 760}));
+    engine.frame(platform::Backend::HeadlessFrame);
+    EXPECT_EQ(engine.input().wheelDelta(), (engine::Vec2f{0, 0})) << "one frame's turn";
+}
+
+} // namespace
