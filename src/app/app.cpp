@@ -49,6 +49,12 @@ void registerScenes(engine::Engine& engine) {
     game::registerMainScene(engine);
 }
 
+// TWINPATH_VERBOSE set to anything but "" or "0" asks for the debug lines, as --verbose does.
+bool verboseFromEnvironment() {
+    const char* v = std::getenv("TWINPATH_VERBOSE");
+    return v && *v && std::string(v) != "0";
+}
+
 // The menu, unless a game was asked for on the command line.
 std::string firstScene(const AppOptions& o) {
     if (!o.scene.empty()) return o.scene;
@@ -96,6 +102,7 @@ std::optional<int> App::start() {
     bo.height = _o.height;
     bo.fullscreen = _o.fullscreen;
     bo.softwareRenderer = _o.software;
+    bo.verbose = _o.verbose || verboseFromEnvironment();
     _backend = platform::Backend::create(bo);
     if (!_backend) {
         std::cerr << "twinpath: the display could not be started (see the log above)\n";

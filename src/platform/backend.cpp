@@ -44,7 +44,7 @@ std::unique_ptr<Backend> Backend::create(const BackendOptions& options) {
     }
     b->_sdlStarted = true;
     installSdlLogSink();
-    SDL_LogSetPriority(SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_INFO);
+    SDL_LogSetPriority(SDL_LOG_CATEGORY_APPLICATION, options.verbose ? SDL_LOG_PRIORITY_DEBUG : SDL_LOG_PRIORITY_INFO);
     if (TTF_Init() != 0) {
         Log::error("Platform", std::string("SDL_ttf did not start: ") + TTF_GetError());
         return nullptr;

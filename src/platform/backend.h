@@ -23,6 +23,7 @@ struct BackendOptions {
     int width = 540, height = 960;
     bool fullscreen = false;
     bool softwareRenderer = false;
+    bool verbose = false; // debug lines reach the log too
     std::string title = "Twinpath";
 };
 

@@ -22,8 +22,9 @@ struct RunResult {
     std::string output; // standard output and error together
 };
 
-RunResult runApp(const std::string& args) {
-    std::string cmd = std::string("\"") + TWINPATH_APP_PATH + "\" " + args + " 2>&1";
+// `env`, when given, are arguments of env(1) that change the run's environment.
+RunResult runApp(const std::string& args, const std::string& env = "") {
+    std::string cmd = (env.empty() ? "" : "env " + env + " ") + "\"" + TWINPATH_APP_PATH + "\" " + args + " 2>&1";
     RunResult r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -156,6 +157,20 @@ TEST_F(AppRun, FromTheMenuIntoALevelBackAndContinue) {
     nlohmann::json second = storeOf(dir / "data");
     EXPECT_EQ(nlohmann::json::parse(second["map_data"].get<std::string>())["map_data"], board);
     EXPECT_EQ(second["current_level"], 1);
+}
+
+TEST_F(AppRun, DebugLinesReachTheLogOnlyWhenAskedFor) {
+    const std::string run = "--headless --new-game --frames 3 " + dataDir();
+    const std::string line = "DEBUG: Temp 2 "; // written when the board is dealt
+    RunResult quiet = runApp(run, "-u TWINPATH_VERBOSE");
+    RunResult verbose = runApp(run + " --verbose", "-u TWINPATH_VERBOSE");
+    RunResult fromEnvironment = runApp(run, "TWINPATH_VERBOSE=1");
+    ASSERT_EQ(quiet.exitCode, 0) << quiet.output;
+    ASSERT_EQ(verbose.exitCode, 0) << verbose.output;
+    ASSERT_EQ(fromEnvironment.exitCode, 0) << fromEnvironment.output;
+    EXPECT_EQ(quiet.output.find(line), std::string::npos) << quiet.output;
+    EXPECT_NE(verbose.output.find(line), std::string::npos) << verbose.output;
+    EXPECT_NE(fromEnvironment.output.find(line), std::string::npos) << fromEnvironment.output;
 }
 
 TEST_F(AppRun, BadOptionsAndScriptsStopWithExitCodeTwo) {
