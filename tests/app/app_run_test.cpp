@@ -122,9 +122,9 @@ TEST_F(AppRun, TheBoardSceneShowsAFullBoardInEitherPictureSet) {
     EXPECT_GT(differing, 1000) << "the two picture sets look different";
 }
 
-// The store as the lab prints it.
-nlohmann::json storeOf(const fs::path& dataDir) {
-    std::string cmd = std::string("\"") + TWINPATH_LAB_PATH + "\" prefs --data-dir \"" + dataDir.string() + "\"";
+// What the lab prints, as JSON.
+nlohmann::json labJson(const std::string& args) {
+    std::string cmd = std::string("\"") + TWINPATH_LAB_PATH + "\" " + args;
     std::string out;
     if (FILE* p = popen(cmd.c_str(), "r")) {
         std::array<char, 4096> buf{};
@@ -134,6 +134,9 @@ nlohmann::json storeOf(const fs::path& dataDir) {
     }
     return nlohmann::json::parse(out, nullptr, false);
 }
+
+// The store as the lab prints it.
+nlohmann::json storeOf(const fs::path& dataDir) { return labJson("prefs --data-dir \"" + dataDir.string() + "\""); }
 
 TEST_F(AppRun, FromTheMenuIntoALevelBackAndContinue) {
     std::string in = file("in.txt",
@@ -157,6 +160,25 @@ TEST_F(AppRun, FromTheMenuIntoALevelBackAndContinue) {
     nlohmann::json second = storeOf(dir / "data");
     EXPECT_EQ(nlohmann::json::parse(second["map_data"].get<std::string>())["map_data"], board);
     EXPECT_EQ(second["current_level"], 1);
+}
+
+TEST_F(AppRun, TheSameSeedDealsTheSameFirstBoardWhicheverWayTheLevelStarts) {
+    // Through the menu, whose walking creatures draw their looks at random first.
+    std::string viaMenu = file("menu.txt", "wait 0.5\npress StartButton\nwait 0.3\npress PlayButton\nwait 2\nquit\n");
+    RunResult menu = runApp("--headless --seed 7 --script \"" + viaMenu + "\" --data-dir \"" + (dir / "menu").string() + "\"");
+    RunResult direct = runApp("--headless --seed 7 --new-game --frames 30 --data-dir \"" + (dir / "direct").string() + "\"");
+    ASSERT_EQ(menu.exitCode, 0) << menu.output;
+    ASSERT_EQ(direct.exitCode, 0) << direct.output;
+    nlohmann::json fromMenu = storeOf(dir / "menu"), straight = storeOf(dir / "direct");
+    ASSERT_TRUE(fromMenu.is_object() && straight.is_object());
+    ASSERT_EQ(fromMenu["current_level"], 1) << "a fresh store plays level 1";
+    ASSERT_EQ(straight["current_level"], 1);
+    auto board = [](const nlohmann::json& store) {
+        return nlohmann::json::parse(store["map_data"].get<std::string>())["map_data"];
+    };
+    ASSERT_TRUE(board(straight).is_object());
+    EXPECT_EQ(board(fromMenu), board(straight));
+    EXPECT_EQ(labJson("deal --level 1 --seed 7")["map_data"], board(straight));
 }
 
 TEST_F(AppRun, DebugLinesReachTheLogOnlyWhenAskedFor) {
