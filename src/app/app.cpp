@@ -49,6 +49,16 @@ void registerScenes(engine::Engine& engine) {
     game::registerMainScene(engine);
 }
 
+// A program copied away from its assets would open blank: what is missing, if anything.
+std::optional<std::string> missingAssets(const std::string& root) {
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) return "the game's assets are missing: no \"" + root + "\" next to the program";
+    // Every text on every screen is drawn with it.
+    fs::path font = fs::path(root) / "Fonts" / "DejaVuSans.ttf";
+    if (!fs::is_regular_file(font, ec)) return "the game's assets are incomplete: no \"" + font.string() + "\"";
+    return std::nullopt;
+}
+
 // TWINPATH_VERBOSE set to anything but "" or "0" asks for the debug lines, as --verbose does.
 bool verboseFromEnvironment() {
     const char* v = std::getenv("TWINPATH_VERBOSE");
@@ -87,6 +97,10 @@ private:
 };
 
 std::optional<int> App::start() {
+    if (auto missing = missingAssets(defaultAssetRoot())) {
+        std::cerr << "twinpath: " << *missing << "\n";
+        return 1;
+    }
     if (!_o.script.empty()) {
         Script s = loadScript(_o.script);
         if (!s.error.empty()) {
@@ -103,9 +117,11 @@ std::optional<int> App::start() {
     bo.fullscreen = _o.fullscreen;
     bo.softwareRenderer = _o.software;
     bo.verbose = _o.verbose || verboseFromEnvironment();
-    _backend = platform::Backend::create(bo);
+    std::string noDisplay;
+    _backend = platform::Backend::create(bo, &noDisplay);
     if (!_backend) {
-        std::cerr << "twinpath: the display could not be started (see the log above)\n";
+        std::cerr << "twinpath: " << (noDisplay.empty() ? "the display could not be started (see the log above)" : noDisplay)
+                  << "\n";
         return 1;
     }
 

@@ -23,8 +23,8 @@ struct RunResult {
 };
 
 // `env`, when given, are arguments of env(1) that change the run's environment.
-RunResult runApp(const std::string& args, const std::string& env = "") {
-    std::string cmd = (env.empty() ? "" : "env " + env + " ") + "\"" + TWINPATH_APP_PATH + "\" " + args + " 2>&1";
+RunResult runApp(const std::string& args, const std::string& env = "", const std::string& program = TWINPATH_APP_PATH) {
+    std::string cmd = (env.empty() ? "" : "env " + env + " ") + "\"" + program + "\" " + args + " 2>&1";
     RunResult r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -193,6 +193,34 @@ TEST_F(AppRun, DebugLinesReachTheLogOnlyWhenAskedFor) {
     EXPECT_EQ(quiet.output.find(line), std::string::npos) << quiet.output;
     EXPECT_NE(verbose.output.find(line), std::string::npos) << verbose.output;
     EXPECT_NE(fromEnvironment.output.find(line), std::string::npos) << fromEnvironment.output;
+}
+
+// A window run with no display, and a program copied away from its assets,
+// stop before anything is stored, with one line that says what is missing.
+TEST_F(AppRun, NoDisplayOrNoAssetsStopsAtOnceWithOneLine) {
+    fs::path copied = dir / "elsewhere" / "twinpath";
+    fs::create_directories(copied.parent_path());
+    fs::copy_file(TWINPATH_APP_PATH, copied);
+    const std::string noDisplay = "-u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=";
+    struct Case { std::string env, program, args, line; };
+    const Case cases[] = {
+        {noDisplay + "offscreen", TWINPATH_APP_PATH, "--frames 30",
+         "twinpath: no display: SDL found no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset, "
+         "SDL_VIDEODRIVER is \"offscreen\"); use --headless to run without one"},
+        {noDisplay + "dummy", TWINPATH_APP_PATH, "--frames 30",
+         "twinpath: no display: SDL found no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset, "
+         "SDL_VIDEODRIVER is \"dummy\"); use --headless to run without one"},
+        {"", copied.string(), "--headless --frames 30",
+         "twinpath: the game's assets are missing: no \"" + (copied.parent_path() / "assets").string() + "\" next to the program"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        fs::path data = dir / ("data" + std::to_string(i));
+        RunResult r = runApp(c.args + " --data-dir \"" + data.string() + "\"", c.env, c.program);
+        EXPECT_EQ(r.exitCode, 1) << c.line;
+        EXPECT_EQ(r.output, c.line + "\n");
+        EXPECT_FALSE(fs::exists(data)) << "nothing is stored: " << c.line;
+    }
 }
 
 TEST_F(AppRun, BadOptionsAndScriptsStopWithExitCodeTwo) {
