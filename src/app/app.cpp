@@ -49,6 +49,22 @@ void registerScenes(engine::Engine& engine) {
     game::registerMainScene(engine);
 }
 
+// A program copied away from its assets would open blank: what is missing, if anything.
+std::optional<std::string> missingAssets(const std::string& root) {
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) return "the game's assets are missing: no \"" + root + "\" next to the program";
+    // Every text on every screen is drawn with it.
+    fs::path font = fs::path(root) / "Fonts" / "DejaVuSans.ttf";
+    if (!fs::is_regular_file(font, ec)) return "the game's assets are incomplete: no \"" + font.string() + "\"";
+    return std::nullopt;
+}
+
+// TWINPATH_VERBOSE set to anything but "" or "0" asks for the debug lines, as --verbose does.
+bool verboseFromEnvironment() {
+    const char* v = std::getenv("TWINPATH_VERBOSE");
+    return v && *v && std::string(v) != "0";
+}
+
 // The menu, unless a game was asked for on the command line.
 std::string firstScene(const AppOptions& o) {
     if (!o.scene.empty()) return o.scene;
@@ -81,6 +97,10 @@ private:
 };
 
 std::optional<int> App::start() {
+    if (auto missing = missingAssets(defaultAssetRoot())) {
+        std::cerr << "twinpath: " << *missing << "\n";
+        return 1;
+    }
     if (!_o.script.empty()) {
         Script s = loadScript(_o.script);
         if (!s.error.empty()) {
@@ -96,9 +116,12 @@ std::optional<int> App::start() {
     bo.height = _o.height;
     bo.fullscreen = _o.fullscreen;
     bo.softwareRenderer = _o.software;
-    _backend = platform::Backend::create(bo);
+    bo.verbose = _o.verbose || verboseFromEnvironment();
+    std::string noDisplay;
+    _backend = platform::Backend::create(bo, &noDisplay);
     if (!_backend) {
-        std::cerr << "twinpath: the display could not be started (see the log above)\n";
+        std::cerr << "twinpath: " << (noDisplay.empty() ? "the display could not be started (see the log above)" : noDisplay)
+                  << "\n";
         return 1;
     }
 

@@ -44,6 +44,7 @@ std::string usageText() {
            "  --lang CODE        use this language instead of the system's (en, vi, ...)\n"
            "  --new-game         start a new game from level 1 on the board\n"
            "  --continue         continue the saved game\n"
+           "  --verbose          write debug lines to the log too (or set TWINPATH_VERBOSE=1)\n"
            "  --help             show this text\n"
            "  --version          show the version\n";
 }
@@ -69,6 +70,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         else if (a == "--software") o.software = true;
         else if (a == "--new-game") o.newGame = true;
         else if (a == "--continue") o.continueGame = true;
+        else if (a == "--verbose") o.verbose = true;
         else if (a == "--data-dir") { if (!value(o.dataDir)) return r; }
         else if (a == "--screenshot") { if (!value(o.screenshot)) return r; }
         else if (a == "--script") { if (!value(o.script)) return r; }

@@ -21,6 +21,7 @@ struct AppOptions {
     std::string language;
     bool newGame = false;  // start a new game on the board
     bool continueGame = false; // continue the saved game
+    bool verbose = false;  // debug lines in the log too (also TWINPATH_VERBOSE=1)
     bool help = false;
     bool version = false;
 };

@@ -28,9 +28,31 @@ void installSdlLogSink() {
         }
     });
 }
+
+// Where SDL looked for a display, as the environment set it.
+std::string displaySettings() {
+    auto setting = [](const char* name) -> std::string {
+        const char* v = std::getenv(name);
+        return v && *v ? std::string(name) + " is \"" + v + "\"" : std::string();
+    };
+    std::string x = setting("DISPLAY"), wayland = setting("WAYLAND_DISPLAY"), driver = setting("SDL_VIDEODRIVER");
+    std::string where;
+    if (x.empty() && wayland.empty()) where = "DISPLAY and WAYLAND_DISPLAY are unset";
+    else if (x.empty()) where = wayland + ", DISPLAY is unset";
+    else if (wayland.empty()) where = x + ", WAYLAND_DISPLAY is unset";
+    else where = x + ", " + wayland;
+    return driver.empty() ? where : where + ", " + driver;
+}
+
+// SDL falls back on drivers that open no window at all when it finds no display.
+bool opensNoWindow(const char* driver) {
+    return !driver || std::string(driver) == "offscreen" || std::string(driver) == "dummy";
+}
+
+constexpr const char* HeadlessAdvice = "; use --headless to run without one";
 } // namespace
 
-std::unique_ptr<Backend> Backend::create(const BackendOptions& options) {
+std::unique_ptr<Backend> Backend::create(const BackendOptions& options, std::string* noDisplay) {
     std::unique_ptr<Backend> b(new Backend(options));
     if (options.headless) {
         // No window and no sound card: SDL's dummy drivers, set before SDL starts.
@@ -39,12 +61,20 @@ std::unique_ptr<Backend> Backend::create(const BackendOptions& options) {
     }
     Uint32 flags = options.headless ? SDL_INIT_EVENTS : (SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_AUDIO);
     if (SDL_Init(flags) != 0) {
-        Log::error("Platform", std::string("SDL did not start: ") + SDL_GetError());
+        std::string why = std::string("SDL did not start: ") + SDL_GetError();
+        if (noDisplay && !options.headless) *noDisplay = "no display: " + why + " (" + displaySettings() + ")" + HeadlessAdvice;
+        else Log::error("Platform", why);
         return nullptr;
     }
     b->_sdlStarted = true;
+    if (!options.headless && opensNoWindow(SDL_GetCurrentVideoDriver())) {
+        std::string why = "no display: SDL found no display to open a window on (" + displaySettings() + ")" + HeadlessAdvice;
+        if (noDisplay) *noDisplay = why;
+        else Log::error("Platform", why);
+        return nullptr;
+    }
     installSdlLogSink();
-    SDL_LogSetPriority(SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_INFO);
+    SDL_LogSetPriority(SDL_LOG_CATEGORY_APPLICATION, options.verbose ? SDL_LOG_PRIORITY_DEBUG : SDL_LOG_PRIORITY_INFO);
     if (TTF_Init() != 0) {
         Log::error("Platform", std::string("SDL_ttf did not start: ") + TTF_GetError());
         return nullptr;
@@ -65,7 +95,9 @@ std::unique_ptr<Backend> Backend::create(const BackendOptions& options) {
         b->_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       options.width, options.height, wflags);
         if (!b->_window) {
-            Log::error("Platform", std::string("no window: ") + SDL_GetError());
+            std::string why = std::string("no window: ") + SDL_GetError() + " (" + displaySettings() + ")";
+            if (noDisplay) *noDisplay = why + HeadlessAdvice;
+            else Log::error("Platform", why);
             return nullptr;
         }
         b->_sdlRender = SdlRenderDevice::forWindow(b->_window, options.softwareRenderer);

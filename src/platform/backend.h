@@ -23,6 +23,7 @@ struct BackendOptions {
     int width = 540, height = 960;
     bool fullscreen = false;
     bool softwareRenderer = false;
+    bool verbose = false; // debug lines reach the log too
     std::string title = "Twinpath";
 };
 
@@ -30,8 +31,9 @@ class Backend {
 public:
     static constexpr double HeadlessFrame = 1.0 / 60.0;
 
-    // Null (with the reason logged) when SDL or the output cannot start.
-    static std::unique_ptr<Backend> create(const BackendOptions& options);
+    // Null when SDL or the output cannot start: the reason is logged, or, when
+    // a window run finds no display, put in `noDisplay` as one line to show.
+    static std::unique_ptr<Backend> create(const BackendOptions& options, std::string* noDisplay = nullptr);
     ~Backend();
     Backend(const Backend&) = delete;
     Backend& operator=(const Backend&) = delete;

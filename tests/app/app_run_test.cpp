@@ -1,72 +1,19 @@
 // Runs the built program the way a player or a script would.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-#include <SDL_image.h>
-
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
 
+#include "support/app_run.h"
+
 namespace fs = std::filesystem;
+using namespace testing_support;
 
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string output; // standard output and error together
-};
-
-RunResult runApp(const std::string& args) {
-    std::string cmd = std::string("\"") + TWINPATH_APP_PATH + "\" " + args + " 2>&1";
-    RunResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-    int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-class AppRun : public ::testing::Test {
-protected:
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("twinpath-run-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-               std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string dataDir() const { return "--data-dir \"" + (dir / "data").string() + "\""; }
-    std::string file(const std::string& name, const std::string& text) const {
-        std::ofstream(dir / name) << text;
-        return (dir / name).string();
-    }
-};
-
-// Reads a pixel of a PNG as 0xRRGGBB.
-struct Picture {
-    SDL_Surface* s = nullptr;
-    explicit Picture(const fs::path& path) {
-        if (SDL_Surface* raw = IMG_Load(path.string().c_str())) {
-            s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGB888, 0);
-            SDL_FreeSurface(raw);
-        }
-    }
-    ~Picture() { if (s) SDL_FreeSurface(s); }
-    uint32_t at(int x, int y) const {
-        return *reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4) & 0xFFFFFF;
-    }
-};
+class AppRun : public AppRunTest {};
 
 TEST_F(AppRun, HeadlessScreenshotShowsTheCreatures) {
     fs::path shot = dir / "shot.png";
@@ -121,19 +68,6 @@ TEST_F(AppRun, TheBoardSceneShowsAFullBoardInEitherPictureSet) {
     EXPECT_GT(differing, 1000) << "the two picture sets look different";
 }
 
-// The store as the lab prints it.
-nlohmann::json storeOf(const fs::path& dataDir) {
-    std::string cmd = std::string("\"") + TWINPATH_LAB_PATH + "\" prefs --data-dir \"" + dataDir.string() + "\"";
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        std::array<char, 4096> buf{};
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-        pclose(p);
-    }
-    return nlohmann::json::parse(out, nullptr, false);
-}
-
 TEST_F(AppRun, FromTheMenuIntoALevelBackAndContinue) {
     std::string in = file("in.txt",
                           "wait 0.5\npress StartButton\nwait 0.3\npress PlayButton\nwait 2\n"
@@ -177,6 +111,67 @@ TEST_F(AppRun, TappingLevelOneInTheStripOpensItsPopupAndADragScrolls) {
     EXPECT_TRUE(cream(b.at(cardX, cardY))) << "the popup is open: " << std::hex << b.at(cardX, cardY);
     EXPECT_FALSE(cream(c.at(cardX, cardY))) << "closed, and the drag opened nothing: " << std::hex << c.at(cardX, cardY);
     EXPECT_FALSE(cream(c.at(plateX, plateY))) << "level 1 has moved off to the left: " << std::hex << c.at(plateX, plateY);
+}
+
+TEST_F(AppRun, TheSameSeedDealsTheSameFirstBoardWhicheverWayTheLevelStarts) {
+    // Through the menu, whose walking creatures draw their looks at random first.
+    std::string viaMenu = file("menu.txt", "wait 0.5\npress StartButton\nwait 0.3\npress PlayButton\nwait 2\nquit\n");
+    RunResult menu = runApp("--headless --seed 7 --script \"" + viaMenu + "\" --data-dir \"" + (dir / "menu").string() + "\"");
+    RunResult direct = runApp("--headless --seed 7 --new-game --frames 30 --data-dir \"" + (dir / "direct").string() + "\"");
+    ASSERT_EQ(menu.exitCode, 0) << menu.output;
+    ASSERT_EQ(direct.exitCode, 0) << direct.output;
+    nlohmann::json fromMenu = storeOf(dir / "menu"), straight = storeOf(dir / "direct");
+    ASSERT_TRUE(fromMenu.is_object() && straight.is_object());
+    ASSERT_EQ(fromMenu["current_level"], 1) << "a fresh store plays level 1";
+    ASSERT_EQ(straight["current_level"], 1);
+    auto board = [](const nlohmann::json& store) {
+        return nlohmann::json::parse(store["map_data"].get<std::string>())["map_data"];
+    };
+    ASSERT_TRUE(board(straight).is_object());
+    EXPECT_EQ(board(fromMenu), board(straight));
+    EXPECT_EQ(labJson("deal --level 1 --seed 7")["map_data"], board(straight));
+}
+
+TEST_F(AppRun, DebugLinesReachTheLogOnlyWhenAskedFor) {
+    const std::string run = "--headless --new-game --frames 3 " + dataDir();
+    const std::string line = "DEBUG: Temp 2 "; // written when the board is dealt
+    RunResult quiet = runApp(run, "-u TWINPATH_VERBOSE");
+    RunResult verbose = runApp(run + " --verbose", "-u TWINPATH_VERBOSE");
+    RunResult fromEnvironment = runApp(run, "TWINPATH_VERBOSE=1");
+    ASSERT_EQ(quiet.exitCode, 0) << quiet.output;
+    ASSERT_EQ(verbose.exitCode, 0) << verbose.output;
+    ASSERT_EQ(fromEnvironment.exitCode, 0) << fromEnvironment.output;
+    EXPECT_EQ(quiet.output.find(line), std::string::npos) << quiet.output;
+    EXPECT_NE(verbose.output.find(line), std::string::npos) << verbose.output;
+    EXPECT_NE(fromEnvironment.output.find(line), std::string::npos) << fromEnvironment.output;
+}
+
+// A window run with no display, and a program copied away from its assets,
+// stop before anything is stored, with one line that says what is missing.
+TEST_F(AppRun, NoDisplayOrNoAssetsStopsAtOnceWithOneLine) {
+    fs::path copied = dir / "elsewhere" / "twinpath";
+    fs::create_directories(copied.parent_path());
+    fs::copy_file(TWINPATH_APP_PATH, copied);
+    const std::string noDisplay = "-u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=";
+    struct Case { std::string env, program, args, line; };
+    const Case cases[] = {
+        {noDisplay + "offscreen", TWINPATH_APP_PATH, "--frames 30",
+         "twinpath: no display: SDL found no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset, "
+         "SDL_VIDEODRIVER is \"offscreen\"); use --headless to run without one"},
+        {noDisplay + "dummy", TWINPATH_APP_PATH, "--frames 30",
+         "twinpath: no display: SDL found no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset, "
+         "SDL_VIDEODRIVER is \"dummy\"); use --headless to run without one"},
+        {"", copied.string(), "--headless --frames 30",
+         "twinpath: the game's assets are missing: no \"" + (copied.parent_path() / "assets").string() + "\" next to the program"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        fs::path data = dir / ("data" + std::to_string(i));
+        RunResult r = runApp(c.args + " --data-dir \"" + data.string() + "\"", c.env, c.program);
+        EXPECT_EQ(r.exitCode, 1) << c.line;
+        EXPECT_EQ(r.output, c.line + "\n");
+        EXPECT_FALSE(fs::exists(data)) << "nothing is stored: " << c.line;
+    }
 }
 
 TEST_F(AppRun, BadOptionsAndScriptsStopWithExitCodeTwo) {

@@ -50,6 +50,43 @@ TEST(LevelLoader, ReadsRulesAndSurvivesBadText) {
     }
 }
 
+// Whole numbers written with a point read as integers; a rule that does not
+// read is dropped on its own, and the rules after it are kept.
+TEST(LevelLoader, WholeNumbersWithAPointReadAndABadRuleCostsOnlyItself) {
+    struct Case {
+        const char* name;
+        std::string rules; // the elements of "info"
+        std::vector<ConstraintData> read;
+        const char* log; // a fragment the log must hold, or ""
+    };
+    auto r = [](int d, int r1, int c1, int r2, int c2) { return ConstraintData(d, Vec2(r1, c1), Vec2(r2, c2)); };
+    const std::string good = R"({"direction":1,"cell1":{"row":5,"col":1},"cell2":{"row":6,"col":8}})";
+    const ConstraintData g = r(1, 5, 1, 6, 8);
+    const Case cases[] = {
+        {"whole numbers with a point", R"({"direction":3.0,"cell1":{"row":2.0,"col":1e0},"cell2":{"row":1.5e1,"col":8.00}})",
+         {r(3, 2, 1, 15, 8)}, ""},
+        {"a fraction between good rules", good + R"(,{"direction":3.5,"cell1":{"row":1,"col":1},"cell2":{"row":4,"col":4}},)" + good,
+         {g, g}, "do not read at rule 2: \"direction\" is not an integer; that rule is dropped"},
+        {"a fraction in a corner", R"({"direction":2,"cell1":{"row":1,"col":0.5},"cell2":{"row":4,"col":4}},)" + good, {g},
+         "at rule 1: \"col\" is not an integer"},
+        {"a digit string with a point", R"({"direction":"3.0","cell1":{"row":1,"col":1},"cell2":{"row":4,"col":4}},)" + good,
+         {g}, "at rule 1: \"direction\" is not an integer"},
+        {"a corner missing", good + R"(,{"direction":4,"cell1":{"row":1,"col":1}},)" + good, {g, g},
+         "at rule 2: no \"cell2\""},
+        {"a rule that is not an object", "7," + good, {g}, "at rule 1: no \"direction\""},
+    };
+    for (const Case& c : cases) {
+        engine::LogCapture capture;
+        EXPECT_EQ(LevelData::parse(R"({"info":[)" + c.rules + "]}", "test"), c.read) << c.name;
+        if (*c.log) {
+            EXPECT_TRUE(capture.contains(c.log)) << c.name;
+            EXPECT_EQ(capture.lines().size(), 1u) << c.name;
+        } else {
+            EXPECT_TRUE(capture.lines().empty()) << c.name;
+        }
+    }
+}
+
 // Every level file the game ships loads cleanly and says what the design says.
 TEST(LevelContent, EveryLevelFileMatchesTheDesign) {
     engine::Engine engine(engine::EngineConfig{TWINPATH_ASSET_DIR, 1});

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
@@ -180,6 +182,31 @@ TEST(EnergyRecovery, OnePointAPeriodUpToThreeAndNeverLowered) {
     }
     EXPECT_EQ(EnergyRecovery::offlineTimeOver(1000, 100), 0);
     EXPECT_EQ(EnergyRecovery::offlineTimeOver(100, 1000), -0);
+}
+
+// The clock behind the stored "time_energy" (moved back, or the stored float
+// rounded up): the countdown starts from one whole period, never more.
+TEST_F(ProgressTest, TheEnergyCountdownNeverReadsLongerThanItsPeriod) {
+    FixedServices services;
+    // Multiples of 128 s, which the stored float holds exactly at this time.
+    for (int64_t behind : {128, 1024, 100'096}) {
+        Engine engine(EngineConfig{TWINPATH_ASSET_DIR, 3});
+        engine.setServices(&services);
+        ItemController::setEnergyItem(1);
+        store->setFloat("time_energy", static_cast<float>(services.utc + static_cast<double>(behind)));
+        GameObject* barObj = engine.createObject("EnergyBar");
+        barObj->addComponent<RectTransform>();
+        GameObject* timeObj = engine.createObject("Time", barObj);
+        timeObj->addComponent<RectTransform>();
+        Text* countdown = timeObj->addComponent<Text>();
+        barObj->addComponent<EnergyBar>()->txtTime = countdown;
+        for (int i = 0; i < 3; ++i) engine.frame(1.0 / 60.0);
+        int minutes = -1, seconds = -1;
+        ASSERT_EQ(std::sscanf(countdown->text.c_str(), "%dm %dsec", &minutes, &seconds), 2)
+            << behind << " s behind: \"" << countdown->text << "\"";
+        EXPECT_LE(minutes * 60 + seconds, 900) << behind << " s behind: \"" << countdown->text << "\"";
+        EXPECT_GE(minutes * 60 + seconds, 899) << behind << " s behind: \"" << countdown->text << "\"";
+    }
 }
 
 // The board scene with a store: the game's save and continue, end to end in-process.

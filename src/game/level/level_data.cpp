@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 
@@ -17,9 +18,16 @@ namespace game {
 using nlohmann::json;
 
 namespace {
-// An integer written as a JSON number or as a string of decimal digits.
+// An integer written as a JSON number or as a string of decimal digits. A
+// number with a point reads when it is whole (3.0); 3.5 does not. A string
+// stays digits only: "3.0" does not read.
 std::optional<int64_t> readInteger(const json& v) {
     if (v.is_number_integer()) return v.get<int64_t>();
+    if (v.is_number_float()) {
+        double d = v.get<double>();
+        if (!std::isfinite(d) || d != std::trunc(d) || std::fabs(d) > 1e15) return std::nullopt;
+        return static_cast<int64_t>(d);
+    }
     if (!v.is_string()) return std::nullopt;
     const std::string& s = v.get_ref<const std::string&>();
     if (s.empty() || s.size() > 10) return std::nullopt;
@@ -41,6 +49,11 @@ Vec2 readCell(const json& rule, const char* key) {
     if (!rule.contains(key)) throw std::runtime_error(std::string("no \"") + key + "\"");
     const json& cell = rule.at(key);
     return Vec2(requireInteger(cell, StringUtils::Row), requireInteger(cell, StringUtils::Col));
+}
+
+ConstraintData readRule(const json& rule) {
+    int32_t direction = requireInteger(rule, StringUtils::Direction);
+    return ConstraintData(direction, readCell(rule, StringUtils::Cell1), readCell(rule, StringUtils::Cell2));
 }
 
 // The inner cells, where tiles stand.
@@ -72,11 +85,19 @@ std::vector<ConstraintData> LevelData::parse(const std::string& text, const std:
         if (!info.is_array()) throw std::runtime_error("\"info\" is not an array");
         for (size_t i = 0; i < info.size(); ++i) {
             const json& rule = info[i];
-            int32_t direction = requireInteger(rule, StringUtils::Direction);
-            ConstraintData read(direction, readCell(rule, StringUtils::Cell1), readCell(rule, StringUtils::Cell2));
+            std::string which = source + " rule " + std::to_string(i + 1);
+            // A rule that does not read costs only itself: the others are kept.
+            std::optional<ConstraintData> parsed;
+            try {
+                parsed = readRule(rule);
+            } catch (const std::exception& ex) {
+                engine::Log::error(LevelData::Tag, "level rules \"" + source + "\" do not read at rule " +
+                                                       std::to_string(i + 1) + ": " + ex.what() + "; that rule is dropped");
+                continue;
+            }
+            const ConstraintData& read = *parsed;
             int32_t r0 = std::max(read.rmin(), InnerRowMin), r1 = std::min(read.rmax(), InnerRowMax);
             int32_t c0 = std::max(read.cmin(), InnerColMin), c1 = std::min(read.cmax(), InnerColMax);
-            std::string which = source + " rule " + std::to_string(i + 1);
             if (r0 > r1 || c0 > c1) {
                 engine::Log::warn(LevelData::Tag, which + " lies outside the board's tiles: dropped");
                 continue;
@@ -85,7 +106,7 @@ std::vector<ConstraintData> LevelData::parse(const std::string& text, const std:
                 engine::Log::warn(LevelData::Tag, which + " reaches outside the board's tiles: clipped to rows " +
                                                       std::to_string(r0) + "-" + std::to_string(r1) + ", columns " +
                                                       std::to_string(c0) + "-" + std::to_string(c1));
-                rules.emplace_back(direction, Vec2(r0, c0), Vec2(r1, c1));
+                rules.emplace_back(read.direction, Vec2(r0, c0), Vec2(r1, c1));
             } else {
                 rules.push_back(read);
             }

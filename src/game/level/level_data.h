@@ -22,10 +22,11 @@ public:
 
     // The resource path of a level's rules.
     static std::string resourcePath(int32_t level);
-    // Reads rules from a level text. A text that does not parse keeps the
-    // rules read before the fault (logged). Rectangles are clipped to the
-    // inner cells (logged); one with nothing inside is dropped.
-    // `error`, when given, receives why the text did not read.
+    // Reads rules from a level text. A text that does not parse has no rules;
+    // a rule that does not read is dropped and the others are kept (both
+    // logged). Rectangles are clipped to the inner cells (logged); one with
+    // nothing inside is dropped.
+    // `error`, when given, receives why the text as a whole did not read.
     static std::vector<ConstraintData> parse(const std::string& text, const std::string& source,
                                              std::string* error = nullptr);
 };

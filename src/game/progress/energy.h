@@ -18,8 +18,10 @@ class ItemController;
 // The arithmetic of energy, apart from the clock and the store.
 struct EnergyRecovery {
     static constexpr int64_t Period = 900;
-    // Seconds into the current period: (now − last) mod 900, sign of (now − last).
-    static int64_t offlineTimeOver(int64_t now, int64_t last) { return (now - last) % Period; }
+    // Seconds into the current period: (now − last) mod 900. A clock behind the
+    // reference time counts as no time at all, so the countdown never reads
+    // longer than one period.
+    static int64_t offlineTimeOver(int64_t now, int64_t last) { return now < last ? 0 : (now - last) % Period; }
     struct Result {
         int32_t energy;     // the count to store
         bool store;         // whether it changes

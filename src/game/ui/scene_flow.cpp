@@ -84,7 +84,7 @@ void MainSceneUI::start() {
     for (int i = 0; i <= 70; i += 2) {
         GameObject* clone = engine().resources().instantiate(prefap_wuggle, gameObject());
         if (!clone) continue;
-        int k = static_cast<int>(engine().random().value() * 36);
+        int k = static_cast<int>(engine().cosmeticRandom().value() * 36); // looks only: the deal never sees it
         if (Image* img = clone->getComponent<Image>())
             img->sprite = engine().resources().loadSprite("Images/item/c" + std::to_string(k));
         if (Animal* a = clone->getComponent<Animal>()) a->TimeLive = static_cast<float>(i) + TimeLive;

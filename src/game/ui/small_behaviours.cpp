@@ -39,7 +39,7 @@ void TurnAroundUI::update() {
 }
 
 void SpawnMachine::update() {
-    auto draw = [this] { return engine().random().range(time_min, time_max); };
+    auto draw = [this] { return engine().cosmeticRandom().range(time_min, time_max); };
     if (last_time < 0) last_time = draw();
     curTime += time().deltaTime();
     if (curTime <= last_time) return;
@@ -51,8 +51,8 @@ void SpawnMachine::update() {
     clone->setActive(true);
     clone->setLocalScale({1, 1, 1});
     clone->setLocalPosition(element->localPosition());
-    float r1 = engine().random().value();
-    float r2 = engine().random().value();
+    float r1 = engine().cosmeticRandom().value();
+    float r2 = engine().cosmeticRandom().value();
     float fy = force_min + (force_max - force_min) * r1;
     float fx = 2 * force_min * r2 - force_min;
     if (auto* body = clone->getComponent<Rigidbody2D>()) body->AddForce({fx, fy});
@@ -73,9 +73,9 @@ void ItemMoveRandomTo::start() {
                          Vec3 p1 = targetObj ? targetObj->position() : p0;
                          flight->x = AnimationCurve({0, p0.x}, {0.4f, p1.x});
                          flight->y = AnimationCurve({0, p0.y}, {0.5f, p1.y});
-                         flight->y.addSmoothKey(0.2f, p0.y + engine().random().range(-2.f, 0.5f));
+                         flight->y.addSmoothKey(0.2f, p0.y + engine().cosmeticRandom().range(-2.f, 0.5f));
                          flight->start = time().time();
-                         flight->speed = engine().random().range(0.4f, 0.6f);
+                         flight->speed = engine().cosmeticRandom().range(0.4f, 0.6f);
                      })
                      .build());
     // The flight itself runs at the physics steps, once the curves exist.

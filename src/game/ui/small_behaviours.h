@@ -50,6 +50,7 @@ public:
 };
 
 // Throws objects upwards now and then: clones of a template with a 2D body.
+// Looks only: its timing and forces come from the cosmetic random source.
 class SpawnMachine : public engine::Component {
 public:
     engine::GameObject* element = nullptr; // where the clones appear, hidden
@@ -61,7 +62,8 @@ public:
     void update() override;
 };
 
-// After a delay, flies to a target on a curve, spinning, then goes.
+// After a delay, flies to a target on a curve, spinning, then goes. Its curve
+// and speed come from the cosmetic random source.
 class ItemMoveRandomTo : public engine::Component {
 public:
     engine::GameObject* targetObj = nullptr;

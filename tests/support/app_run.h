@@ -1,0 +1,94 @@
+#pragma once
+// Runs the built program (or the lab) the way a player or a script would,
+// in a scratch directory of the test's own, and reads what it left behind.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace testing_support {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string output; // standard output and error together
+};
+
+// A shell command's exit code and standard output.
+inline RunResult runCommand(const std::string& cmd) {
+    RunResult r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+    int status = pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+// `env`, when given, are arguments of env(1) that change the run's environment.
+inline RunResult runApp(const std::string& args, const std::string& env = "",
+                        const std::string& program = TWINPATH_APP_PATH) {
+    return runCommand((env.empty() ? "" : "env " + env + " ") + "\"" + program + "\" " + args + " 2>&1");
+}
+
+// What the lab prints on standard output, as JSON; a discarded value when it does not read.
+inline nlohmann::json labJson(const std::string& args) {
+    RunResult r = runCommand(std::string("\"") + TWINPATH_LAB_PATH + "\" " + args + " 2>/dev/null");
+    return nlohmann::json::parse(r.output, nullptr, false);
+}
+
+// The store as the lab prints it.
+inline nlohmann::json storeOf(const std::filesystem::path& dataDir) {
+    return labJson("prefs --data-dir \"" + dataDir.string() + "\"");
+}
+
+class AppRunTest : public ::testing::Test {
+protected:
+    std::filesystem::path dir;
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("twinpath-run-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::string dataDir() const { return "--data-dir \"" + (dir / "data").string() + "\""; }
+    std::string file(const std::string& name, const std::string& text) const {
+        std::ofstream(dir / name) << text;
+        return (dir / name).string();
+    }
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+};
+
+// Reads pixels of a PNG as 0xRRGGBB.
+struct Picture {
+    SDL_Surface* s = nullptr;
+    explicit Picture(const std::filesystem::path& path) {
+        if (SDL_Surface* raw = IMG_Load(path.string().c_str())) {
+            s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGB888, 0);
+            SDL_FreeSurface(raw);
+        }
+    }
+    ~Picture() {
+        if (s) SDL_FreeSurface(s);
+    }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+    uint32_t at(int x, int y) const {
+        return *reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4) & 0xFFFFFF;
+    }
+};
+
+} // namespace testing_support
