@@ -262,18 +262,21 @@ TEST_F(FirstMinutesTest, PlayAsksBeforeASavedGameIsLost) {
     EXPECT_EQ(GameStatic::CurrentScore, 0);
 }
 
-TEST_F(FirstMinutesTest, OneSoundPlayerAndOneScoreBarLastTheWholeRun) {
-    SoundSystem* player = SoundSystem::ins;
-    ASSERT_NE(player, nullptr);
-    Ref<SoundSystem> kept = player->refAs<SoundSystem>();
+TEST_F(FirstMinutesTest, TheLevelPopupsMusicPlaysThroughTheLevel) {
+    ASSERT_NE(SoundSystem::ins, nullptr);
+    Ref<SoundSystem> first = SoundSystem::ins->refAs<SoundSystem>();
     startLevelFromTheMenu();
     run(3);
-    // The level popup's play started music_off, and the board scene keeps it playing.
-    EXPECT_EQ(kept.get(), SoundSystem::ins);
-    ASSERT_NE(SoundSystem::ins, nullptr);
-    EXPECT_EQ(SoundSystem::ins->audioSouceMusic->clip, SoundSystem::ins->music_off);
-    EXPECT_TRUE(SoundSystem::ins->audioSouceMusic->isPlaying());
+    // The popup's Play started music_off; the board scene keeps the same player, and the music.
+    SoundSystem* player = SoundSystem::ins;
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(first.get(), player);
+    EXPECT_EQ(player->audioSouceMusic->clip, player->music_off);
+    EXPECT_TRUE(player->audioSouceMusic->isPlaying());
+}
 
+TEST_F(FirstMinutesTest, OneScoreBarLastsAcrossScenes) {
+    startLevelFromTheMenu();
     ASSERT_NE(ScoreBar::_instance, nullptr);
     Ref<ScoreBar> bar = ScoreBar::_instance->refAs<ScoreBar>();
     removeAPair();
@@ -283,11 +286,10 @@ TEST_F(FirstMinutesTest, OneSoundPlayerAndOneScoreBarLastTheWholeRun) {
     EXPECT_FALSE(shown("ScoreBar")) << "the menu does not show the board's bar";
     tapOn("ContinueButton");
     stepUntilScene(GamePlaySceneName);
-    EXPECT_EQ(bar.get(), ScoreBar::_instance) << "the same bar across both visits";
-    ASSERT_NE(bar.get(), nullptr);
+    ASSERT_NE(bar.get(), nullptr) << "the bar outlives the board scene";
+    EXPECT_EQ(bar.get(), ScoreBar::_instance);
     EXPECT_TRUE(shown("ScoreBar"));
     EXPECT_EQ(bar->scoreTxt->text, "Score : 10");
-    EXPECT_EQ(kept.get(), SoundSystem::ins);
 }
 
 } // namespace

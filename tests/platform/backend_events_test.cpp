@@ -32,4 +32,25 @@ TEST(BackendEvents, TheMouseWheelArrivesAsNotchesWhereThePointerIs) {
     EXPECT_EQ(engine.input().wheelDelta(), (engine::Vec2f{0, 0})) << "one frame's turn";
 }
 
+// A minimised window is not drawn; the backend follows the window's state.
+TEST(BackendEvents, AMinimisedWindowIsKnownUntilItIsRestored) {
+    platform::BackendOptions o;
+    o.headless = true;
+    auto backend = platform::Backend::create(o);
+    ASSERT_TRUE(backend);
+    engine::Engine engine(engine::EngineConfig{TWINPATH_ASSET_DIR, 1});
+    auto send = [&](Uint8 windowEvent) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = windowEvent;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        ASSERT_TRUE(backend->pumpEvents(engine));
+    };
+    EXPECT_FALSE(backend->minimized());
+    send(SDL_WINDOWEVENT_MINIMIZED);
+    EXPECT_TRUE(backend->minimized());
+    send(SDL_WINDOWEVENT_RESTORED);
+    EXPECT_FALSE(backend->minimized());
+}
+
 } // namespace
