@@ -3,19 +3,28 @@
 
 #include <SDL.h>
 
+#include <memory>
+
 #include "engine/engine.h"
 #include "platform/backend.h"
 
 namespace {
 
-TEST(BackendEvents, TheMouseWheelArrivesAsNotchesWhereThePointerIs) {
-    platform::BackendOptions o;
-    o.headless = true;
-    auto backend = platform::Backend::create(o);
-    ASSERT_TRUE(backend);
-    engine::Engine engine(engine::EngineConfig{TWINPATH_ASSET_DIR, 1});
-    engine.setRenderDevice(backend->renderDevice());
+class BackendEvents : public ::testing::Test {
+protected:
+    std::unique_ptr<platform::Backend> backend;
+    engine::Engine engine{engine::EngineConfig{TWINPATH_ASSET_DIR, 1}};
+    void SetUp() override {
+        platform::BackendOptions o;
+        o.headless = true;
+        backend = platform::Backend::create(o);
+        ASSERT_TRUE(backend);
+        engine.setRenderDevice(backend->renderDevice());
+    }
+    void TearDown() override { engine.setRenderDevice(nullptr); }
+};
 
+TEST_F(BackendEvents, TheMouseWheelArrivesAsNotchesWhereThePointerIs) {
     SDL_Event e{};
     e.type = SDL_MOUSEWHEEL;
     e.wheel.y = -1;
@@ -33,12 +42,7 @@ TEST(BackendEvents, TheMouseWheelArrivesAsNotchesWhereThePointerIs) {
 }
 
 // A minimised window is not drawn; the backend follows the window's state.
-TEST(BackendEvents, AMinimisedWindowIsKnownUntilItIsRestored) {
-    platform::BackendOptions o;
-    o.headless = true;
-    auto backend = platform::Backend::create(o);
-    ASSERT_TRUE(backend);
-    engine::Engine engine(engine::EngineConfig{TWINPATH_ASSET_DIR, 1});
+TEST_F(BackendEvents, AMinimisedWindowIsKnownUntilItIsRestored) {
     auto send = [&](Uint8 windowEvent) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
