@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ad_networks.h"
 #include "engine/audio_device.h"
 #include "engine/component.h"
 #include "engine/game_object.h"
@@ -41,6 +42,9 @@ public:
     void setRenderDevice(RenderDevice* device) { _render = device; }
     void setAudioDevice(AudioDevice* device) { _audio = device; }
     void setServices(Services* services) { _services = services; }
+    // The ad networks and the analytics service of this run (each may be absent).
+    void setAdNetworks(AdNetworks networks) { _adNetworks = networks; }
+    const AdNetworks& adNetworks() const { return _adNetworks; }
     void setPrefs(Prefs* prefs) { _prefs = prefs; }
 
     RenderDevice* renderDevice() const { return _render; }
@@ -135,6 +139,7 @@ private:
     RenderDevice* _render = nullptr;
     AudioDevice* _audio = nullptr;
     Services* _services = nullptr;
+    AdNetworks _adNetworks;
     std::unique_ptr<Services> _ownedServices;
     Prefs* _prefs = nullptr;
     bool _hasFocus = true;
