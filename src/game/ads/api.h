@@ -13,6 +13,13 @@ namespace game {
 
 class API {
 public:
+    enum class BannerPositionInfo { Top = 0, Bottom = 1 };
+    static constexpr const char* RemoveAdsKey = "Game_Remove_Ads";
+    // The player removed ads: the stored flag is 1.
+    static bool IsRemoveAds();
+    // Where the banner is anchored; Bottom without a facade.
+    static BannerPositionInfo BannerPosition() { return BannerPositionInfo::Bottom; }
+
     // Debug mode: a facade exists and is set to debug. The facade object
     // reports its setting here when it starts and withdraws it when it goes.
     static bool IsDebug() { return _debugFacade; }
