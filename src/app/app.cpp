@@ -149,7 +149,8 @@ std::optional<int> App::start() {
     _engine->setPrefs(_prefs.get());
     if (auto* rec = _backend->recordingAudio()) rec->clock = [e = _engine.get()] { return e->time().realtimeSinceStartup(); };
     game::Save::setStore(_prefs.get());
-    _events = std::make_unique<engine::EventLog>((fs::path(dataDir) / engine::EventLog::FileName).string());
+    _events = std::make_unique<engine::EventLog>((fs::path(dataDir) / engine::EventLog::FileName).string(),
+                                                 [s = _services.get()] { return s->utcNow(); });
     game::API::setAnalytics(_events.get());
 
     registerScenes(*_engine);

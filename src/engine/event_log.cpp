@@ -1,21 +1,84 @@
 #include "engine/event_log.h"
 
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
 #include "engine/log.h"
 
 namespace engine {
 
-EventLog::EventLog(std::string filePath) : _path(std::move(filePath)) {
+namespace fs = std::filesystem;
+
+namespace {
+// Days since 1970-01-01 to a civil date (proleptic Gregorian).
+void civilFromDays(int64_t z, int& y, int& m, int& d) {
+    z += 719468;
+    int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    int64_t doe = z - era * 146097;
+    int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    int64_t mp = (5 * doy + 2) / 153;
+    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    y = static_cast<int>(yoe + era * 400 + (m <= 2 ? 1 : 0));
+}
+} // namespace
+
+std::string utcTimestamp(double utcSeconds) {
+    int64_t t = static_cast<int64_t>(std::floor(utcSeconds));
+    int64_t days = t >= 0 ? t / 86400 : (t - 86399) / 86400;
+    int64_t rest = t - days * 86400;
+    int y, m, d;
+    civilFromDays(days, y, m, d);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02dZ", y, m, d, static_cast<int>(rest / 3600),
+                  static_cast<int>(rest / 60 % 60), static_cast<int>(rest % 60));
+    return buf;
+}
+
+EventLog::EventLog(std::string filePath, std::function<double()> utcNow) : _path(std::move(filePath)), _utcNow(std::move(utcNow)) {
     if (_path.empty()) return;
+    std::error_code ec;
+    if (fs::exists(_path, ec)) _bytes = fs::file_size(_path, ec);
     _out.open(_path, std::ios::app | std::ios::binary);
     if (!_out) Log::warn("Events", "cannot open \"" + _path + "\": events are kept in memory only");
 }
 
-void EventLog::record(const nlohmann::ordered_json& event) {
-    _recorded.push_back(event);
-    if (_out) {
-        _out << event.dump() << "\n";
-        _out.flush();
+void EventLog::logEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) {
+    nlohmann::ordered_json e;
+    if (_utcNow) e["time"] = utcTimestamp(_utcNow());
+    e["event"] = name;
+    e["params"] = nlohmann::ordered_json::object();
+    e["types"] = nlohmann::ordered_json::object();
+    for (const AnalyticsParameter& p : parameters) {
+        std::visit([&](const auto& v) { e["params"][p.name] = v; }, p.value);
+        static const char* const TypeNames[] = {"int32", "int64", "double", "string"};
+        e["types"][p.name] = TypeNames[p.value.index()];
     }
+    write(e);
+}
+
+void EventLog::write(const nlohmann::ordered_json& event) {
+    _recorded.push_back(event);
+    if (!_out) return;
+    std::string line = event.dump() + "\n";
+    if (_bytes > 0 && _bytes + line.size() > MaxBytes) {
+        // The older file makes way: one file before the current one is kept.
+        _out.close();
+        std::error_code ec;
+        fs::rename(_path, _path + ".1", ec);
+        if (ec) Log::warn("Events", "cannot move \"" + _path + "\" aside: " + ec.message());
+        _out.open(_path, std::ios::trunc | std::ios::binary);
+        _bytes = 0;
+        if (!_out) {
+            Log::warn("Events", "cannot open \"" + _path + "\": events are kept in memory only");
+            return;
+        }
+    }
+    _out << line;
+    _out.flush();
+    _bytes += line.size();
 }
 
 } // namespace engine

@@ -1,28 +1,46 @@
 #pragma once
-// An append-only log of JSON events, one object a line (the local analytics
-// sink). Each event is written and flushed at once.
+// The local analytics sink: an append-only log of events, one JSON object a
+// line, each with its UTC time and every parameter's type kept. The file is
+// bounded: past MaxBytes it is moved aside as FILE.1 (one older file is kept)
+// and a new one begins. Events hold only what the game sends: no personal data.
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/ad_networks.h"
+
 namespace engine {
 
-class EventLog {
+class EventLog : public Analytics {
 public:
+    static constexpr const char* FileName = "analytics.jsonl";
+    static constexpr std::uintmax_t MaxBytes = 1024 * 1024;
+
     // Appends to the file; an empty path keeps the events in memory only.
-    explicit EventLog(std::string filePath = {});
-    void record(const nlohmann::ordered_json& event);
+    // `utcNow` gives seconds since 1970 UTC for each event's time (none: no time).
+    explicit EventLog(std::string filePath = {}, std::function<double()> utcNow = {});
+
+    // {"time": "2027-01-15T12:00:00Z", "event": name, "params": {name: value, ...},
+    //  "types": {name: "int32" | "int64" | "double" | "string", ...}}
+    void logEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) override;
     // What this log recorded since it opened.
     const std::vector<nlohmann::ordered_json>& recorded() const { return _recorded; }
-
-    static constexpr const char* FileName = "analytics.jsonl";
+    // Bytes in the current file.
+    std::uintmax_t fileBytes() const { return _bytes; }
 
 private:
+    void write(const nlohmann::ordered_json& event);
     std::string _path;
+    std::function<double()> _utcNow;
     std::ofstream _out;
+    std::uintmax_t _bytes = 0;
     std::vector<nlohmann::ordered_json> _recorded;
 };
+
+// Seconds since 1970 UTC as "YYYY-MM-DDTHH:MM:SSZ".
+std::string utcTimestamp(double utcSeconds);
 
 } // namespace engine

@@ -136,8 +136,8 @@ TEST_F(TurnFlowTest, RunningOutOfTimeShowsTheFailPopupAndEndsTheGame) {
     run(1.0);
     API::setAnalytics(nullptr);
     ASSERT_EQ(events.recorded().size(), 2u);
-    EXPECT_EQ(events.recorded()[0].dump(), R"({"event":"GameOver","params":{"Score":70}})");
-    EXPECT_EQ(events.recorded()[1].dump(), R"({"event":"GameOver","params":{"Level":1}})");
+    EXPECT_EQ(events.recorded()[0].dump(), R"({"event":"GameOver","params":{"Score":70},"types":{"Score":"int32"}})");
+    EXPECT_EQ(events.recorded()[1].dump(), R"({"event":"GameOver","params":{"Level":1},"types":{"Level":"int32"}})");
     EXPECT_TRUE(shown("Fail"));
     EXPECT_EQ(map->mapState, MapState::result);
     EXPECT_TRUE(map->_isGameOver);

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/event_log.h"
+#include "engine/ad_networks.h"
 #include "engine/log.h"
 
 namespace game {
@@ -51,20 +51,15 @@ public:
     static void LogEvent(const std::string& name, const std::string& parameterName, const std::string& value) {
         send(name, parameterName, value);
     }
-    // Where events go: the local analytics sink (none: events are dropped).
-    static void setAnalytics(engine::EventLog* sink) { _analytics = sink; }
+    // Where events go: the analytics service (none: events are dropped).
+    static void setAnalytics(engine::Analytics* sink) { _analytics = sink; }
 
 private:
     template <class T>
     static void send(const std::string& name, const std::string& parameterName, const T& value) {
-        if (!_analytics) return;
-        nlohmann::ordered_json e;
-        e["event"] = name;
-        e["params"] = nlohmann::ordered_json::object();
-        e["params"][parameterName] = value;
-        _analytics->record(e);
+        if (_analytics) _analytics->logEvent(name, {{parameterName, value}});
     }
-    static inline engine::EventLog* _analytics = nullptr;
+    static inline engine::Analytics* _analytics = nullptr;
     static inline bool _debugFacade = false;
 };
 
