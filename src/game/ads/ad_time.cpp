@@ -1,0 +1,147 @@
+#include "game/ads/ad_time.h"
+
+#include <cctype>
+#include <cstdio>
+
+namespace game {
+
+namespace {
+
+bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int daysInMonth(int y, int m) {
+    static const int Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && isLeap(y) ? 29 : Days[m - 1];
+}
+
+// Days from 1970-01-01 to y-m-d, and back (H. Hinnant's civil calendar algorithms).
+int64_t daysFromCivil(int64_t y, int m, int d) {
+    y -= m <= 2;
+    int64_t era = (y >= 0 ? y : y - 399) / 400;
+    int64_t yoe = y - era * 400;
+    int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+void civilFromDays(int64_t z, int& y, int& m, int& d) {
+    z += 719468;
+    int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    int64_t doe = z - era * 146097;
+    int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    int64_t mp = (5 * doy + 2) / 153;
+    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    y = static_cast<int>(yoe + era * 400 + (m <= 2 ? 1 : 0));
+}
+
+const int64_t EpochFromYearOne = -daysFromCivil(1, 1, 1) * 86400;
+
+// A small reader over the text: numbers and single characters.
+struct Reader {
+    const std::string& s;
+    size_t i = 0;
+    bool end() const { return i >= s.size(); }
+    bool number(int& out, size_t minDigits, size_t maxDigits) {
+        size_t start = i;
+        long v = 0;
+        while (!end() && std::isdigit(static_cast<unsigned char>(s[i])) && i - start < maxDigits) v = v * 10 + (s[i++] - '0');
+        if (i - start < minDigits || (!end() && std::isdigit(static_cast<unsigned char>(s[i])))) return false;
+        out = static_cast<int>(v);
+        return true;
+    }
+    bool take(char c) {
+        if (end() || s[i] != c) return false;
+        ++i;
+        return true;
+    }
+    void blanks() {
+        while (!end() && s[i] == ' ') ++i;
+    }
+};
+
+bool validDate(const engine::LocalDateTime& t) {
+    return t.year >= 1 && t.year <= 9999 && t.month >= 1 && t.month <= 12 && t.day >= 1 &&
+           t.day <= daysInMonth(t.year, t.month);
+}
+
+// "HH:MM[:SS]" then, in the US form, an optional AM/PM.
+bool readTime(Reader& r, engine::LocalDateTime& t, bool allowMeridiem) {
+    if (!r.number(t.hour, 1, 2) || !r.take(':') || !r.number(t.minute, 2, 2)) return false;
+    if (r.take(':') && !r.number(t.second, 2, 2)) return false;
+    if (t.minute > 59 || t.second > 59) return false;
+    r.blanks();
+    if (allowMeridiem && r.i + 2 <= r.s.size()) {
+        std::string m = r.s.substr(r.i, 2);
+        for (char& c : m) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (m == "AM" || m == "PM") {
+            if (t.hour < 1 || t.hour > 12) return false;
+            t.hour = t.hour % 12 + (m == "PM" ? 12 : 0);
+            r.i += 2;
+            return true;
+        }
+    }
+    return t.hour <= 23;
+}
+
+} // namespace
+
+int64_t toLocalSeconds(const engine::LocalDateTime& t) {
+    return daysFromCivil(t.year, t.month, t.day) * 86400 + t.hour * 3600 + t.minute * 60 + t.second + EpochFromYearOne;
+}
+
+engine::LocalDateTime fromLocalSeconds(int64_t seconds) {
+    int64_t s = seconds - EpochFromYearOne;
+    int64_t days = s >= 0 ? s / 86400 : (s - 86399) / 86400;
+    int64_t rest = s - days * 86400;
+    engine::LocalDateTime t;
+    civilFromDays(days, t.year, t.month, t.day);
+    t.hour = static_cast<int>(rest / 3600);
+    t.minute = static_cast<int>(rest / 60 % 60);
+    t.second = static_cast<int>(rest % 60);
+    return t;
+}
+
+engine::LocalDateTime addSeconds(const engine::LocalDateTime& t, int64_t seconds) {
+    return fromLocalSeconds(toLocalSeconds(t) + seconds);
+}
+
+std::optional<engine::LocalDateTime> parseAdDate(const std::string& text) {
+    Reader r{text};
+    r.blanks();
+    engine::LocalDateTime t;
+    bool us = false;
+    int a = 0;
+    size_t start = r.i;
+    if (!r.number(a, 1, 4)) return std::nullopt;
+    if (r.i - start == 4 && r.take('-')) {
+        t.year = a;
+        if (!r.number(t.month, 2, 2) || !r.take('-') || !r.number(t.day, 2, 2)) return std::nullopt;
+    } else if (r.i - start <= 2 && r.take('/')) {
+        us = true;
+        t.month = a;
+        if (!r.number(t.day, 1, 2) || !r.take('/') || !r.number(t.year, 4, 4)) return std::nullopt;
+    } else {
+        return std::nullopt;
+    }
+    if (!validDate(t)) return std::nullopt;
+    bool separated = false;
+    if (!us && r.take('T')) separated = true;
+    else if (!r.end() && r.s[r.i] == ' ') {
+        r.blanks();
+        separated = !r.end();
+    }
+    if (separated && !readTime(r, t, us)) return std::nullopt;
+    r.blanks();
+    if (!r.end()) return std::nullopt;
+    return t;
+}
+
+std::string formatLocalDateTime(const engine::LocalDateTime& t) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+    return buf;
+}
+
+} // namespace game
