@@ -152,6 +152,7 @@ std::optional<int> App::start() {
     _events = std::make_unique<engine::EventLog>((fs::path(dataDir) / engine::EventLog::FileName).string(),
                                                  [s = _services.get()] { return s->utcNow(); });
     game::API::setAnalytics(_events.get());
+    game::API::setServices(_services.get());
 
     registerScenes(*_engine);
     std::string scene = firstScene(_o);
@@ -214,6 +215,7 @@ int App::finish() {
     if (_prefs && _prefs->hasPendingChanges()) _prefs->commit();
     game::Save::setStore(nullptr);
     game::API::setAnalytics(nullptr);
+    game::API::setServices(nullptr);
     return _exitCode;
 }
 
