@@ -149,10 +149,14 @@ void Engine::runStarts() {
 
 void Engine::update(double realDelta) {
     _inFrame = true;
-    _time.beginFrame(realDelta);
+    _time.beginFrame(realDelta, cover() != nullptr);
     _input.beginFrame();
     runPosted();
     _ui->processInput();
+    if (cover()) {
+        updateCover();
+        return;
+    }
     int steps = _time.takeFixedSteps();
     for (int s = 0; s < steps; ++s) {
         _time.beginFixedStep();
@@ -167,6 +171,32 @@ void Engine::update(double realDelta) {
     _scenes.stepAsync();
 }
 
+namespace {
+bool isUnder(const GameObject* o, const GameObject* root) {
+    for (; o; o = o->parent())
+        if (o == root) return true;
+    return false;
+}
+} // namespace
+
+void Engine::updateCover() {
+    GameObject* cover = _cover.get();
+    std::vector<Ref<Component>> list;
+    collect(list);
+    std::erase_if(list, [cover](const Ref<Component>& r) { return !r.get() || !isUnder(r.get()->gameObject(), cover); });
+    for (auto& r : list) {
+        Component* c = r.get();
+        if (!c || c->_started || !c->_awoken || !c->isActiveAndEnabled()) continue;
+        c->_started = true;
+        guarded(*c, "start", [&] { c->start(); });
+    }
+    for (auto& r : list)
+        if (Component* c = r.get(); c && c->_started && c->isActiveAndEnabled()) guarded(*c, "update", [&] { c->update(); });
+    for (auto& r : list)
+        if (Component* c = r.get(); c && c->_started && c->isActiveAndEnabled())
+            guarded(*c, "lateUpdate", [&] { c->lateUpdate(); });
+}
+
 void Engine::render() {
     if (!_render) return;
     RenderWalker walker(*this, *_render);
@@ -174,7 +204,7 @@ void Engine::render() {
 }
 
 void Engine::finishFrame() {
-    _scheduler.runEndOfFrame();
+    if (!cover()) _scheduler.runEndOfFrame();
     processDestroyed();
     _scenes.applyPending();
     _inFrame = false;

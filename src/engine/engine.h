@@ -96,6 +96,14 @@ public:
     // Runs an action at the start of the next frame's update, where game code
     // may do anything (load a scene, destroy objects). For callers outside a frame.
     void post(std::function<void()> action) { _posted.push_back(std::move(action)); }
+
+    // A layer that covers the whole application (a full-screen ad, say). While
+    // one is set, a frame runs only that layer's components (the UI still takes
+    // the pointer: the layer's own canvas lies on top); the scenes under it stand still:
+    // no scaled time passes and no routine, tween or scene load of theirs runs.
+    // Real time goes on; posted actions and focus changes still arrive.
+    void setCover(GameObject* layer) { _cover = layer ? layer->ref() : Ref<GameObject>(); }
+    GameObject* cover() const { return _cover.get(); }
     bool inFrame() const { return _inFrame; }
 
     // While a scope is alive, awake and enable calls are held back, so a
@@ -121,6 +129,7 @@ private:
     void forEachComponent(Fn&& fn);
     void collect(std::vector<Ref<Component>>& out);
     void runStarts();
+    void updateCover();
     void flushPendingActivations();
     void processDestroyed();
     void deliverFocus(bool hasFocus);
@@ -144,6 +153,7 @@ private:
     Prefs* _prefs = nullptr;
     bool _hasFocus = true;
     bool _inFrame = false;
+    Ref<GameObject> _cover;
     int _constructionDepth = 0;
     std::vector<Ref<Component>> _pendingActivation;
     std::vector<Ref<GameObject>> _pendingDestroy;

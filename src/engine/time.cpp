@@ -4,10 +4,15 @@
 
 namespace engine {
 
-void Time::beginFrame(double realDelta) {
+void Time::beginFrame(double realDelta, bool held) {
     if (realDelta < 0) realDelta = 0;
     _realtime += realDelta;
     _unscaledDeltaTime = static_cast<float>(std::min<double>(realDelta, MaximumDeltaTime));
+    if (held) {
+        _deltaTime = 0;
+        ++_frameCount;
+        return;
+    }
     _deltaTime = _unscaledDeltaTime * _timeScale;
     _smoothDeltaTime = _frameCount == 0 ? _deltaTime : _smoothDeltaTime + (_deltaTime - _smoothDeltaTime) * 0.2f;
     _time += _deltaTime;

@@ -28,7 +28,8 @@ public:
     static constexpr float MaximumDeltaTime = 1.f / 3.f;
 
     // Called by the engine at the start of a frame with the real time elapsed.
-    void beginFrame(double realDelta);
+    // A held frame lets real time pass while scaled time stands still.
+    void beginFrame(double realDelta, bool held = false);
     // Called by the engine for each fixed step taken this frame.
     void beginFixedStep() { _fixedTime += _fixedDeltaTime; }
     // How many fixed steps the accumulated scaled time calls for now.

@@ -260,3 +260,56 @@ TEST(InputState, APressAndReleaseInOneFrameAreSeenOnSeparateFrames) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ObjectTest, UnderACoverOnlyTheCoverRunsAndTheGameTimeStandsStill) {
+    auto* game = engine.createObject("Game")->addComponent<Probe>();
+    GameObject* layer = engine.createObject("Cover");
+    auto* cover = layer->addComponent<Probe>();
+    int gameUpdates = 0, coverUpdates = 0, routineSteps = 0;
+    std::vector<bool> focus;
+    game->onUpdate = [&] { ++gameUpdates; };
+    game->onFocus = [&](bool f) { focus.push_back(f); };
+    cover->onUpdate = [&] { ++coverUpdates; };
+    game->startRoutine([&] {
+        ++routineSteps;
+        return Wait::nextFrame();
+    });
+    step(2);
+    int updatesBefore = gameUpdates, stepsBefore = routineSteps;
+    double scaled = engine.time().time(), real = engine.time().realtimeSinceStartup();
+
+    engine.setCover(layer);
+    engine.setApplicationFocus(false);
+    step(30);
+    EXPECT_EQ(gameUpdates, updatesBefore);
+    EXPECT_EQ(routineSteps, stepsBefore);
+    EXPECT_EQ(coverUpdates, 32);
+    EXPECT_DOUBLE_EQ(engine.time().time(), scaled);
+    EXPECT_NEAR(engine.time().realtimeSinceStartup() - real, 0.5, 1e-6);
+    EXPECT_EQ(focus, std::vector<bool>{false}); // focus still arrives
+
+    engine.setCover(nullptr);
+    step(1);
+    EXPECT_EQ(gameUpdates, updatesBefore + 1);
+    EXPECT_EQ(routineSteps, stepsBefore + 1);
+    EXPECT_NEAR(engine.time().time() - scaled, Frame, 1e-6);
+}
+
+TEST_F(ObjectTest, ADestroyedCoverLetsTheGameRunAgain) {
+    auto* game = engine.createObject("Game")->addComponent<Probe>();
+    int updates = 0;
+    game->onUpdate = [&] { ++updates; };
+    GameObject* layer = engine.createObject("Cover");
+    engine.setCover(layer);
+    step(3);
+    EXPECT_EQ(updates, 0);
+    engine.destroy(layer);
+    step(1);
+    step(1);
+    EXPECT_EQ(engine.cover(), nullptr);
+    EXPECT_GE(updates, 1);
+}
+
+} // namespace

@@ -166,6 +166,8 @@ void PauseBar::hideResult() {
 void PauseOnFocusLoss::onApplicationFocus(bool hasFocus) {
     Map* map = GameStatic::Map;
     if (hasFocus || !pause || !map || map->_isGameOver) return;
+    // The program covered itself (a full-screen ad): the player has not left.
+    if (engine().cover()) return;
     // Only a level in play: a popup that is already up keeps the board still.
     MapState s = map->mapState;
     if (s == MapState::playing || s == MapState::eating || s == MapState::moving) pause->pauseGame();
