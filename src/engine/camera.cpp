@@ -9,13 +9,13 @@ constexpr int DefaultWidth = 540, DefaultHeight = 960;
 }
 
 int Camera::pixelWidth() const {
-    RenderDevice* d = engine().renderDevice();
-    return d ? d->width() : DefaultWidth;
+    if (!engine().renderDevice()) return DefaultWidth;
+    return static_cast<int>(engine().viewport().w);
 }
 
 int Camera::pixelHeight() const {
-    RenderDevice* d = engine().renderDevice();
-    return d ? d->height() : DefaultHeight;
+    if (!engine().renderDevice()) return DefaultHeight;
+    return static_cast<int>(engine().viewport().h);
 }
 
 float Camera::aspect() const {
@@ -36,14 +36,18 @@ Vec3 Camera::viewportToWorldPoint(Vec3 v) const {
     return {c.x + (v.x - 0.5f) * 2 * halfW, c.y + (v.y - 0.5f) * 2 * halfH, c.z + v.z};
 }
 
+// Screen points count from the bottom-left of the whole screen; the view
+// starts above the bottom strip.
 Vec3 Camera::worldToScreenPoint(Vec3 w) const {
     Vec3 v = worldToViewportPoint(w);
-    return {v.x * pixelWidth(), v.y * pixelHeight(), v.z};
+    float bottom = engine().renderDevice() ? engine().insetBottom() : 0;
+    return {v.x * pixelWidth(), v.y * pixelHeight() + bottom, v.z};
 }
 
 Vec3 Camera::screenToWorldPoint(Vec3 s) const {
     float pw = static_cast<float>(pixelWidth()), ph = static_cast<float>(pixelHeight());
-    return viewportToWorldPoint({pw > 0 ? s.x / pw : 0, ph > 0 ? s.y / ph : 0, s.z});
+    float bottom = engine().renderDevice() ? engine().insetBottom() : 0;
+    return viewportToWorldPoint({pw > 0 ? s.x / pw : 0, ph > 0 ? (s.y - bottom) / ph : 0, s.z});
 }
 
 float Camera::unitsPerPixel() const {

@@ -1,5 +1,7 @@
 #include "engine/engine.h"
 
+#include <algorithm>
+
 #include <typeinfo>
 
 #include "engine/camera.h"
@@ -169,6 +171,18 @@ void Engine::update(double realDelta) {
     _tweens.update();
     forEachComponent([](Component& c) { guarded(c, "lateUpdate", [&] { c.lateUpdate(); }); });
     _scenes.stepAsync();
+}
+
+void Engine::setScreenInsets(float top, float bottom) {
+    _insetTop = std::max(0.f, top);
+    _insetBottom = std::max(0.f, bottom);
+}
+
+Rect Engine::viewport() const {
+    float w = _render ? static_cast<float>(_render->width()) : 540.f;
+    float h = _render ? static_cast<float>(_render->height()) : 960.f;
+    float top = std::min(_insetTop, h), bottom = std::min(_insetBottom, h - top);
+    return {0, top, w, h - top - bottom};
 }
 
 namespace {

@@ -102,6 +102,15 @@ public:
     // the pointer: the layer's own canvas lies on top); the scenes under it stand still:
     // no scaled time passes and no routine, tween or scene load of theirs runs.
     // Real time goes on; posted actions and focus changes still arrive.
+    // The part of the screen the scenes use, in pixels from the top-left: the
+    // whole screen, less the strips the platform keeps for itself at the top
+    // and the bottom (a banner). Cameras and canvases fit into it, so nothing
+    // of a scene lies under a strip.
+    void setScreenInsets(float top, float bottom);
+    Rect viewport() const;
+    float insetTop() const { return _insetTop; }
+    float insetBottom() const { return _insetBottom; }
+
     void setCover(GameObject* layer) { _cover = layer ? layer->ref() : Ref<GameObject>(); }
     GameObject* cover() const { return _cover.get(); }
     bool inFrame() const { return _inFrame; }
@@ -154,6 +163,7 @@ private:
     bool _hasFocus = true;
     bool _inFrame = false;
     Ref<GameObject> _cover;
+    float _insetTop = 0, _insetBottom = 0;
     int _constructionDepth = 0;
     std::vector<Ref<Component>> _pendingActivation;
     std::vector<Ref<GameObject>> _pendingDestroy;

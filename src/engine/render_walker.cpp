@@ -31,7 +31,10 @@ void RenderWalker::draw() {
         std::erase_if(renderers, [](Renderer* r) { return !r->isActiveAndEnabled(); });
         std::stable_sort(renderers.begin(), renderers.end(),
                          [](Renderer* a, Renderer* b) { return a->sortingOrder < b->sortingOrder; });
-        DrawContext ctx(_device, *cam);
+        Rect view = _engine.viewport();
+        bool inset = view.h < static_cast<float>(_device.height());
+        if (inset) _device.setClip(view);
+        DrawContext ctx(_device, *cam, view);
         for (Renderer* r : renderers) {
             try {
                 r->draw(ctx);
@@ -39,6 +42,7 @@ void RenderWalker::draw() {
                 Log::error("Render", "\"" + r->gameObject()->name() + "\" failed: " + ex.what());
             }
         }
+        if (inset) _device.setClip(Rect{0, 0, -1, -1});
     }
     for (auto it = firstFront; it != canvases.end(); ++it) drawCanvas(_engine, _device, **it);
     _device.endFrame();

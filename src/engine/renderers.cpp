@@ -8,17 +8,17 @@
 
 namespace engine {
 
-DrawContext::DrawContext(RenderDevice& device, const Camera& camera) : _device(device) {
+DrawContext::DrawContext(RenderDevice& device, const Camera& camera, Rect view) : _device(device), _view(view) {
     _center = camera.gameObject()->position().xy();
     _halfH = camera.orthographicSize;
-    _halfW = camera.orthographicSize * (static_cast<float>(device.width()) / std::max(1, device.height()));
-    _pixelsPerUnit = device.height() / (2 * _halfH);
+    _halfW = camera.orthographicSize * (view.w / std::max(1.f, view.h));
+    _pixelsPerUnit = view.h / (2 * _halfH);
 }
 
 Vec2f DrawContext::toDevice(Vec2f w) const {
     float x = (w.x - _center.x + _halfW) * _pixelsPerUnit;
     float y = (_halfH - (w.y - _center.y)) * _pixelsPerUnit;
-    return {x, y};
+    return {_view.x + x, _view.y + y};
 }
 
 void DrawContext::quad(TextureId texture, const Vec2f c[4], Rect uv, Color color) {

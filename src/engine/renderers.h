@@ -14,7 +14,8 @@ class RenderDevice;
 // Turns world geometry into device triangles for one camera.
 class DrawContext {
 public:
-    DrawContext(RenderDevice& device, const Camera& camera);
+    // Draws what the camera sees into `view`, a part of the screen (pixels, top-left origin).
+    DrawContext(RenderDevice& device, const Camera& camera, Rect view);
     RenderDevice& device() const { return _device; }
     // World point to device pixels (top-left origin).
     Vec2f toDevice(Vec2f world) const;
@@ -24,6 +25,7 @@ public:
 
 private:
     RenderDevice& _device;
+    Rect _view;
     Vec2f _center;
     float _pixelsPerUnit;
     float _halfW, _halfH;

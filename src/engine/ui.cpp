@@ -94,10 +94,18 @@ bool RectTransform::containsScreenPoint(Vec2f screen) const {
 
 // ---------------------------------------------------------------- Canvas
 
-Vec2f Canvas::screenSize() const {
+Rect Canvas::screenArea() const {
     RenderDevice* d = engine().renderDevice();
-    return d ? Vec2f{static_cast<float>(d->width()), static_cast<float>(d->height())}
-             : Vec2f{FallbackWidth, FallbackHeight};
+    if (!d) return {0, 0, FallbackWidth, FallbackHeight};
+    float w = static_cast<float>(d->width()), h = static_cast<float>(d->height());
+    if (fullScreen) return {0, 0, w, h};
+    Rect v = engine().viewport(); // top-left origin
+    return {v.x, h - v.y - v.h, v.w, v.h};
+}
+
+Vec2f Canvas::screenSize() const {
+    Rect a = screenArea();
+    return {a.w, a.h};
 }
 
 float Canvas::scaleFactor() const {
@@ -111,10 +119,16 @@ Vec2f Canvas::size() const { return screenSize() / scaleFactor(); }
 
 Vec2f Canvas::toDevice(Vec2f p) const {
     float k = scaleFactor();
-    return {p.x * k, screenSize().y - p.y * k};
+    Rect a = screenArea();
+    RenderDevice* d = engine().renderDevice();
+    float deviceH = d ? static_cast<float>(d->height()) : a.y + a.h;
+    return {a.x + p.x * k, deviceH - (a.y + p.y * k)};
 }
 
-Vec2f Canvas::screenToCanvas(Vec2f s) const { return s / scaleFactor(); }
+Vec2f Canvas::screenToCanvas(Vec2f s) const {
+    Rect a = screenArea();
+    return Vec2f{s.x - a.x, s.y - a.y} / scaleFactor();
+}
 
 void Canvas::awake() {
     if (!gameObject()->rectTransform()) gameObject()->addComponent<RectTransform>();
@@ -545,7 +559,8 @@ void walkUi(GameObject* o, Rect clip, bool clipped, const Canvas& canvas, Fn&& v
     if (auto* s = o->getComponent<ScrollRect>(); s && s->enabled()) {
         Rect r = o->rectTransform()->canvasRect();
         float k = canvas.scaleFactor();
-        Rect screen{r.x * k, r.y * k, r.w * k, r.h * k}; // bottom-left origin
+        Rect area = canvas.screenArea();
+        Rect screen{area.x + r.x * k, area.y + r.y * k, r.w * k, r.h * k}; // bottom-left origin
         if (clipped) {
             float x0 = std::max(clip.x, screen.x), y0 = std::max(clip.y, screen.y);
             float x1 = std::min(clip.x + clip.w, screen.x + screen.w), y1 = std::min(clip.y + clip.h, screen.y + screen.h);
@@ -579,13 +594,18 @@ std::vector<Canvas*> sortedCanvases(Engine& engine) {
 
 void drawCanvas(Engine& engine, RenderDevice& device, Canvas& canvas) {
     UiDrawContext ctx(engine, device, canvas);
-    float screenH = canvas.screenSize().y;
+    float screenH = static_cast<float>(device.height());
+    // Device clips are top-left based. A canvas in the viewport never draws over the strips beside it.
+    Rect area = canvas.screenArea();
+    Rect unclipped = area.h < screenH || area.w < static_cast<float>(device.width())
+                         ? Rect{area.x, screenH - area.y - area.h, area.w, area.h}
+                         : Rect{0, 0, -1, -1};
+    device.setClip(unclipped);
     bool clipping = false;
     Rect current{};
     walkUi(canvas.gameObject(), Rect{}, false, canvas, [&](Graphic& g, Rect clip, bool clipped) {
         if (clipped != clipping || (clipped && !(clip == current))) {
-            // Device clips are top-left based.
-            device.setClip(clipped ? Rect{clip.x, screenH - clip.y - clip.h, clip.w, clip.h} : Rect{0, 0, -1, -1});
+            device.setClip(clipped ? Rect{clip.x, screenH - clip.y - clip.h, clip.w, clip.h} : unclipped);
             clipping = clipped;
             current = clip;
         }
@@ -595,7 +615,7 @@ void drawCanvas(Engine& engine, RenderDevice& device, Canvas& canvas) {
             Log::error("UI", "drawing \"" + g.gameObject()->name() + "\" failed: " + ex.what());
         }
     });
-    if (clipping) device.setClip(Rect{0, 0, -1, -1});
+    device.setClip(Rect{0, 0, -1, -1});
 }
 
 Graphic* UiSystem::raycast(Vec2f screen) const {

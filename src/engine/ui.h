@@ -50,10 +50,15 @@ public:
     float matchWidthOrHeight = 0.5f;
     // Drawing order among canvases; below 0 the canvas lies behind the world's sprites.
     int sortingOrder = 0;
+    // Lays out over the whole screen, the platform's strips included, rather
+    // than over the engine's viewport (the layer that draws those strips).
+    bool fullScreen = false;
 
     float scaleFactor() const;
     Vec2f size() const; // canvas units
     Vec2f screenSize() const;
+    // Where the canvas lies on the screen, in pixels from the bottom-left.
+    Rect screenArea() const;
     // Canvas point to device pixels (top-left origin).
     Vec2f toDevice(Vec2f canvasPoint) const;
     Vec2f screenToCanvas(Vec2f screenBottomLeft) const;

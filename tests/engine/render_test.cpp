@@ -97,3 +97,55 @@ TEST_F(RenderTest, FilledImagesShowTheirShare) {
 }
 
 } // namespace
+
+namespace {
+
+// A strip kept at the bottom (a banner): the world and the canvases fit into
+// the rest of the screen, and taps land where things are drawn.
+TEST_F(RenderTest, ABottomStripShrinksTheViewAndNothingOfTheSceneIsUnderIt) {
+    auto* sprite = engine.createObject("s")->addComponent<SpriteRenderer>();
+    sprite->sprite = &picture;
+    sprite->gameObject()->setPosition({0, -5, 0}); // the camera's bottom edge
+    GameObject* canvasObj = engine.createObject("Canvas");
+    canvasObj->addComponent<Canvas>()->referenceResolution = {540, 960};
+    auto* panel = engine.createObject("Panel", canvasObj)->addComponent<RectTransform>();
+    panel->stretchToParent();
+    panel->gameObject()->addComponent<Image>();
+    GameObject* stripObj = engine.createObject("Strip");
+    Canvas* strip = stripObj->addComponent<Canvas>();
+    strip->referenceResolution = {540, 960};
+    strip->fullScreen = true;
+    strip->sortingOrder = 10;
+    auto* band = engine.createObject("Band", stripObj)->addComponent<RectTransform>();
+    band->anchorMin = {0, 0};
+    band->anchorMax = {1, 0};
+    band->pivot = {0.5f, 0};
+    band->sizeDelta = {0, 100};
+    band->gameObject()->addComponent<Image>();
+
+    engine.setScreenInsets(0, 100);
+    step();
+    ASSERT_EQ(device.draws.size(), 3u);
+    // The world: 10 units high over 860 pixels; its bottom edge is the strip's top.
+    const auto& world = device.draws[0];
+    EXPECT_NEAR((world.minY() + world.maxY()) / 2, 860.f, 0.01f);
+    EXPECT_NEAR(world.maxY() - world.minY(), 1.28f * 86.f, 0.01f);
+    // The panel fills the view, not the screen; the strip's canvas lies under it.
+    EXPECT_NEAR(device.draws[1].minY(), 0.f, 0.01f);
+    EXPECT_NEAR(device.draws[1].maxY(), 860.f, 0.01f);
+    EXPECT_NEAR(device.draws[2].minY(), 860.f, 0.01f);
+    EXPECT_NEAR(device.draws[2].maxY(), 960.f, 0.01f);
+    // A tap just above the strip is on the panel; one in the strip is on the band.
+    EXPECT_EQ(engine.ui().raycast({270, 105}), panel->gameObject()->getComponent<Image>());
+    EXPECT_EQ(engine.ui().raycast({270, 95}), band->gameObject()->getComponent<Image>());
+    EXPECT_FALSE(panel->containsScreenPoint({270, 95}));
+    Camera* cam = engine.mainCamera();
+    EXPECT_NEAR(cam->screenToWorldPoint({270, 100, 0}).y, -5.f, 1e-4);
+    EXPECT_NEAR(cam->worldToScreenPoint({0, 5, 0}).y, 960.f, 1e-3);
+
+    engine.setScreenInsets(0, 0);
+    step();
+    EXPECT_NEAR(device.draws[1].maxY(), 960.f, 0.01f);
+}
+
+} // namespace

@@ -128,12 +128,10 @@ void Map::update() {
     // A press on a button or popup is the UI's, not a tap on the tile beneath it.
     if (in.pointerPressedThisFrame() && !engine().ui().pointerOverUi()) {
         if (_isGameOver || _isShowSetting || checking_paire) return;
-        float w = 540, h = 960;
-        if (engine::RenderDevice* d = engine().renderDevice()) {
-            w = static_cast<float>(d->width());
-            h = static_cast<float>(d->height());
-        }
-        Select(cellAt(in.pointerPosition(), w, h));
+        // The board fills the engine's view, which leaves out the banner's strip.
+        engine::Rect view = engine().viewport();
+        engine::Vec2f p = in.pointerPosition();
+        Select(cellAt({p.x - view.x, p.y - engine().insetBottom()}, view.w, view.h));
     }
     if (mapState != MapState::pause) {
         currentTime += time().deltaTime();
