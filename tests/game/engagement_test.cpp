@@ -1,5 +1,5 @@
-// The pieces around the ads facade: the redirect and bonus hooks, the rating
-// popup and the decorative image animation.
+// The pieces around the ads facade that the menu carries: the redirect and
+// bonus hooks, the rating popup and the decorative image animation.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,7 +16,9 @@
 #include "game/progress/item_controller.h"
 #include "game/progress/save.h"
 #include "game/scenes/gameplay_scene.h"
+#include "game/scenes/main_scene.h"
 #include "game/ui/image_ui_animation.h"
+#include "game/ui/level_select.h"
 #include "game/ui/parse_controller.h"
 #include "game/ui/popup.h"
 #include "game/ui/rate_popup.h"
@@ -244,6 +246,87 @@ TEST_F(ImageAnimationTest, TheTurnFollowsTheAxisInTheScreensPlane) {
     anim->rotateAround = {1, 0, 0}; // a flip out of the screen's plane shows no turn
     step(10);
     EXPECT_NEAR(image->rotation(), -30, 1e-3);
+}
+
+// ---------------------------------------------------------------- the real menu
+
+// The menu as the game builds it, at 540 x 960 (no window: the canvas falls
+// back to that size), tapped where a player would tap.
+class MenuEngagementTest : public ::testing::Test {
+protected:
+    std::unique_ptr<Prefs> store = Prefs::openInMemory();
+    FixedServices os;
+    std::unique_ptr<Engine> engine;
+
+    void SetUp() override {
+        Save::setStore(store.get());
+        API::setServices(&os);
+        DontDestroy::Collection.clear();
+        ListLevel::CurrentLevel = 1;
+        ListLevel::level_lock = 2;
+        engine = std::make_unique<Engine>(EngineConfig{TWINPATH_ASSET_DIR, 5});
+        engine->setServices(&os);
+        registerMainScene(*engine);
+        engine->scenes().loadScene(MainSceneName);
+        step(2);
+    }
+    void TearDown() override {
+        engine->scenes().unloadAll();
+        engine.reset();
+        API::setServices(nullptr);
+        Save::setStore(nullptr);
+    }
+    void step(int n = 1) {
+        for (int i = 0; i < n; ++i) engine->frame(1.0 / 60.0);
+    }
+    // A tap at window pixels from the top-left corner.
+    void tap(float x, float y) {
+        Vec2f p{x, 960 - y};
+        engine->input().pointerMove(p);
+        engine->input().pointerDown(p);
+        engine->input().pointerUp(p);
+        step(20);
+    }
+    bool showing(const char* cover) { return engine->find(cover) != nullptr; }
+};
+
+TEST_F(MenuEngagementTest, TheRateEntryOpensThePopupAndNotNowClosesItWithoutAStoreVisit) {
+    EXPECT_FALSE(showing("Rate"));
+    tap(150, 50); // "Rate", beside the sound switch
+    EXPECT_TRUE(showing("Rate"));
+    tap(50, 50); // the sound switch lies under the popup's cover
+    EXPECT_TRUE(Save::getSound()) << "the cover takes the tap";
+    tap(270, 612); // "Not now"
+    EXPECT_FALSE(showing("Rate"));
+    EXPECT_TRUE(os.lastUrl.empty());
+    EXPECT_FALSE(os.quitAsked);
+}
+
+TEST_F(MenuEngagementTest, RateNowOpensTheStorePageAndOnAnAndroidPhoneEndsTheApplication) {
+    for (bool android : {false, true}) {
+        os.android = android;
+        os.lastUrl.clear();
+        tap(150, 50);
+        tap(270, 545); // "Rate now"
+        EXPECT_EQ(os.lastUrl, StorePage) << "android " << android;
+        EXPECT_EQ(os.quitAsked, android);
+        EXPECT_FALSE(showing("Rate")) << "the popup closes behind the store";
+    }
+}
+
+TEST_F(MenuEngagementTest, AGrantArmedOnTheMenuShowsTheMessageAndTheNewEnergy) {
+    GameObject* keeper = engine->find("ParseController");
+    ASSERT_NE(keeper, nullptr);
+    auto* bonus = keeper->getComponent<ParseController>();
+    Text* energy = engine->find("Energy")->find("Count/Text")->getComponent<Text>();
+    EXPECT_EQ(energy->text, "10");
+    bonus->_numBonusEnergy = 5;
+    bonus->_isShowBonus = true;
+    step();
+    EXPECT_EQ(energy->text, "15");
+    EXPECT_TRUE(showing("Message"));
+    tap(270, 545); // "OK"
+    EXPECT_FALSE(showing("Message"));
 }
 
 } // namespace
