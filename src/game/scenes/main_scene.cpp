@@ -138,7 +138,7 @@ void rateEntry(Engine& e, GameObject* canvas, RatePopup* popup) {
     star->raycastTarget = false;
 }
 
-// The invitation to rate the game: five stars, a word of thanks to come, and two ways out.
+// The invitation to rate the game: five stars, a line on why it helps, and two ways out.
 RatePopup* ratePopup(Engine& e, GameObject* canvas) {
     RectTransform* card = ui::popupCard(e, canvas, "Rate", {820, 780});
     GameObject* o = card->gameObject();
