@@ -17,6 +17,7 @@
 #include "game/level/game_config.h"
 #include "game/progress/game_static.h"
 #include "game/progress/save.h"
+#include "game/scenes/diagnostics_scene.h"
 #include "game/scenes/gameplay_scene.h"
 #include "game/scenes/main_scene.h"
 #include "game/ui/scene_flow.h"
@@ -47,6 +48,7 @@ void registerScenes(engine::Engine& engine) {
     registerGalleryScene(engine);
     game::registerGamePlayScene(engine);
     game::registerMainScene(engine);
+    game::registerDiagnosticsScene(engine);
 }
 
 // A program copied away from its assets would open blank: what is missing, if anything.

@@ -24,6 +24,8 @@ public:
     // Hands the address to the desktop's opener; false when it could not.
     virtual bool openUrl(const std::string& url) = 0;
     virtual std::string applicationIdentifier() = 0;
+    // Whether the application runs on an Android phone.
+    virtual bool isAndroid() const = 0;
     // Asks the application to end after the current frame.
     virtual void quit() = 0;
     virtual bool quitRequested() const = 0;
@@ -39,6 +41,7 @@ public:
     bool reachable = true;
     std::string identifier = "app.twinpath";
     std::string lastUrl;
+    bool android = false;
     bool quitAsked = false;
 
     double utcNow() override { return utc; }
@@ -48,6 +51,7 @@ public:
     bool isNetworkReachable() override { return reachable; }
     bool openUrl(const std::string& url) override { lastUrl = url; return true; }
     std::string applicationIdentifier() override { return identifier; }
+    bool isAndroid() const override { return android; }
     void quit() override { quitAsked = true; }
     bool quitRequested() const override { return quitAsked; }
 };

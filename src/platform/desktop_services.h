@@ -19,6 +19,7 @@ public:
     // Only web and mail addresses are handed on, and never through a shell.
     bool openUrl(const std::string& url) override;
     std::string applicationIdentifier() override { return ApplicationIdentifier; }
+    bool isAndroid() const override { return false; }
     void quit() override { _quit = true; }
     bool quitRequested() const override { return _quit; }
 

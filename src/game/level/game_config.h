@@ -43,6 +43,16 @@ struct Const {
     static constexpr float TimeStar3 = 320.f;
     static constexpr int32_t StateNormal = 0;
     static constexpr int32_t StateDisappearing = 2;
+    // Redirect codes: what the redirect hook does next (see RedirectController).
+    static constexpr const char* RedirectNone = "none";
+    static constexpr const char* RedirectOpenMessage = "open_message";
+    static constexpr const char* RedirectOpenStore = "open_store";
+    static constexpr const char* RedirectOpenEvent = "open_event";
+    static constexpr const char* RedirectOpenEventReward = "open_reward";
+    static constexpr const char* RedirectOpenStoreItem = "open_store_item";
+    static constexpr const char* RedirectOpenStoreUI = "open_store_ui";
+    static constexpr const char* RedirectOpenStoreCoin = "open_store_coin";
+    static constexpr const char* RedirectOpenStoreOther = "open_store_other";
 };
 
 } // namespace game

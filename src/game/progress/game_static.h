@@ -15,6 +15,7 @@ class GameObject;
 
 namespace game {
 
+class ItemController;
 class Map;
 class MessagePopup;
 
@@ -37,12 +38,15 @@ public:
     // The saved board being continued, when there is one.
     static inline std::optional<nlohmann::json> MapData;
 
-    // Scene references of the board scene, set when it starts.
+    // Scene references, set by the scene that holds them when it is built.
     static inline ::game::Map* Map = nullptr;
     static inline LevelTimer* TimeBar = nullptr;
     static inline engine::Ref<engine::GameObject> ToastPool;
     static inline engine::Ref<MessagePopup> RecoverLifePopup;
-    static inline engine::Ref<engine::GameObject> canvas; // the board scene's canvas
+    static inline engine::Ref<engine::GameObject> canvas; // the canvas of the running scene
+    // The menu's plain message popup and its energy counter.
+    static inline engine::Ref<MessagePopup> messagePopup;
+    static inline engine::Ref<ItemController> ItemEnergy;
 
     // Saves the board in progress with its remaining time, the level and the
     // score, and marks the game as one to continue. Needs the level timer.

@@ -12,8 +12,13 @@
 #include "game/progress/item_controller.h"
 #include "game/progress/save.h"
 #include "game/ui/hud.h"
+#include "game/ui/image_ui_animation.h"
 #include "game/ui/level_select.h"
 #include "game/ui/overlay.h"
+#include "game/ui/parse_controller.h"
+#include "game/ui/popup.h"
+#include "game/ui/rate_popup.h"
+#include "game/ui/redirect_controller.h"
 #include "game/ui/scene_flow.h"
 #include "game/ui/small_behaviours.h"
 #include "game/ui/sound_system.h"
@@ -106,6 +111,94 @@ NewGameQuestion* newGameQuestion(Engine& e, GameObject* canvas) {
     return question;
 }
 
+// A star that twinkles beside the title: it swells and turns, and one of
+// the pair also bobs.
+ImageUIAnimation* twinkle(Engine& e, GameObject* parent, const std::string& name, Vec2f offset, float size) {
+    RectTransform* rt = ui::rect(e, name, parent, {0.5f, 0.5f}, offset, {size, size});
+    Image* img = rt->gameObject()->addComponent<Image>();
+    img->sprite = e.resources().loadSprite("Images/ui/star");
+    img->raycastTarget = false;
+    ImageUIAnimation* anim = rt->gameObject()->addComponent<ImageUIAnimation>();
+    anim->isScale = true;
+    anim->scaleTo = {1.3f, 1.3f, 1};
+    anim->isRotate = true;
+    anim->rotationSpeed = 0.6f;
+    return anim;
+}
+
+// "Rate", next to the sound switch: a star and the word.
+void rateEntry(Engine& e, GameObject* canvas, RatePopup* popup) {
+    Button* b = ui::button(e, "RateButton", canvas, {0, 1}, {300, -100}, {250, 110}, "Rate", ui::Sky,
+                           [popup] { popup->showPopup(); });
+    GameObject* o = b->gameObject();
+    o->find("Label")->rectTransform()->anchoredPosition = {32, 0};
+    RectTransform* starRt = ui::rect(e, "Star", o, {0, 0.5f}, {58, 3}, {60, 60});
+    Image* star = starRt->gameObject()->addComponent<Image>();
+    star->sprite = e.resources().loadSprite("Images/ui/star");
+    star->raycastTarget = false;
+}
+
+// The invitation to rate the game: five stars, a line on why it helps, and two ways out.
+RatePopup* ratePopup(Engine& e, GameObject* canvas) {
+    RectTransform* card = ui::popupCard(e, canvas, "Rate", {820, 780});
+    GameObject* o = card->gameObject();
+    RatePopup* popup = o->addComponent<RatePopup>();
+    for (int i = 0; i < 5; ++i) {
+        float lift = i == 2 ? 24.f : (i == 1 || i == 3 ? 10.f : 0.f); // a gentle arch
+        float size = i == 2 ? 120.f : 96.f;
+        RectTransform* st = ui::rect(e, "Star" + std::to_string(i + 1), o, {0.5f, 1}, {-280.f + 140.f * i, -150 + lift},
+                                     {size, size});
+        Image* img = st->gameObject()->addComponent<Image>();
+        img->sprite = e.resources().loadSprite("Images/ui/star");
+        img->raycastTarget = false;
+        if (i == 2) {
+            ImageUIAnimation* pulse = st->gameObject()->addComponent<ImageUIAnimation>();
+            pulse->isScale = true;
+            pulse->scaleTo = {1.15f, 1.15f, 1};
+        }
+    }
+    RectTransform* titleRt = ui::rect(e, "Title", o, {0.5f, 1}, {0, -300}, {740, 90});
+    ui::text(e, "Text", titleRt->gameObject(), "Enjoying Twinpath?", 60, ui::Ink, true);
+    RectTransform* bodyRt = ui::rect(e, "Body", o, {0.5f, 1}, {0, -410}, {700, 130});
+    Text* body = ui::text(e, "Text", bodyRt->gameObject(), "A few stars in the store help other players find the twins.",
+                          38, Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.8f));
+    body->lineSpacing = 1.1f;
+    ui::button(e, "RateNowButton", o, {0.5f, 0}, {0, 220}, {460, 124}, "Rate now", Color::rgb(255, 200, 70), [popup] {
+        popup->RateNow();
+        popup->hidePopup();
+    });
+    ui::button(e, "NotNowButton", o, {0.5f, 0}, {0, 85}, {320, 88}, "Not now", Color(1, 1, 1, 0.0f),
+               [popup] { popup->hidePopup(); });
+    o->parent()->setActive(false);
+    return popup;
+}
+
+// The plain message popup: a line of news and OK.
+MessagePopup* messagePopup(Engine& e, GameObject* canvas) {
+    RectTransform* card = ui::popupCard(e, canvas, "Message", {800, 560});
+    GameObject* o = card->gameObject();
+    MessagePopup* popup = o->addComponent<MessagePopup>();
+    popup->_rect = card;
+    RectTransform* iconRt = ui::rect(e, "Icon", o, {0.5f, 1}, {0, -110}, {110, 110});
+    Image* icon = iconRt->gameObject()->addComponent<Image>();
+    icon->sprite = e.resources().loadSprite("Images/ui/star");
+    icon->raycastTarget = false;
+    RectTransform* textRt = ui::rect(e, "Text", o, {0.5f, 0.5f}, {0, 10}, {700, 190});
+    popup->text = ui::text(e, "Text", textRt->gameObject(), "", 46, ui::Ink, true);
+    ui::button(e, "OkButton", o, {0.5f, 0}, {0, 110}, {360, 116}, "OK", ui::Mint, [popup] { popup->hidePopup(); });
+    o->parent()->setActive(false);
+    return popup;
+}
+
+// Hooks that wait for another part of the game to hand them work: a redirect
+// code and a grant of bonus items.
+void engagementHooks(Engine& e) {
+    e.createObject("RedirectController")->addComponent<RedirectController>();
+    GameObject* bonus = e.createObject("ParseController");
+    bonus->addComponent<DontDestroy>(); // one grant keeper for the whole run
+    bonus->addComponent<ParseController>();
+}
+
 } // namespace
 
 void registerMenuTemplates(Engine& engine) {
@@ -142,6 +235,11 @@ void registerMainScene(Engine& engine) {
             RectTransform* titleRt = ui::rect(engine, "Title", canvasObj, {0.5f, 1}, {0, -330}, {1000, 200});
             Text* title = ui::text(engine, "Text", titleRt->gameObject(), "Twinpath", 150, ui::Cream, true);
             title->shadowColor = Color(0.05f, 0.05f, 0.2f, 0.45f);
+            twinkle(engine, titleRt->gameObject(), "TwinkleLeft", {-450, 60}, 70);
+            ImageUIAnimation* bob = twinkle(engine, titleRt->gameObject(), "TwinkleRight", {450, -40}, 56);
+            bob->isMove = true;
+            bob->moveTo = {0, 24, 0};
+            bob->rotationSpeed = -0.9f;
             RectTransform* tagRt = ui::rect(engine, "Tagline", canvasObj, {0.5f, 1}, {0, -450}, {1000, 70});
             ui::text(engine, "Text", tagRt->gameObject(), "Join the twins, clear the board", 40, Color(1, 1, 1, 0.8f));
 
@@ -159,6 +257,7 @@ void registerMainScene(Engine& engine) {
             ItemController* energyCount = countRt->gameObject()->addComponent<ItemController>();
             energyCount->itemType = ItemController::ItemType::energy;
             energyCount->label = countText;
+            GameStatic::ItemEnergy = energyCount->refAs<ItemController>();
             RectTransform* timeRt = ui::rect(engine, "Time", energyRt->gameObject(), {1, 0.5f}, {-62, 0}, {120, 90});
             Text* timeText = ui::text(engine, "Text", timeRt->gameObject(), "", 32, Color(1, 1, 1, 0.8f));
             EnergyBar* energy = energyRt->gameObject()->addComponent<EnergyBar>();
@@ -223,6 +322,14 @@ void registerMainScene(Engine& engine) {
             card->gameObject()->parent()->setActive(false);
             question->gameObject()->parent()->setAsLastSibling(); // over the level popup
 
+            // Rating and plain messages, over the strip and the level popup.
+            RatePopup* rate = ratePopup(engine, canvasObj);
+            rateEntry(engine, canvasObj, rate);
+            rate->gameObject()->parent()->setAsLastSibling(); // the popup covers its entry
+            MessagePopup* message = messagePopup(engine, canvasObj);
+            GameStatic::messagePopup = message->refAs<MessagePopup>();
+            engagementHooks(engine);
+
             // The loading screen, over everything while the board loads.
             RectTransform* loadCover = ui::fill(engine, "LoadingScreen", canvasObj);
             Image* loadBack = loadCover->gameObject()->addComponent<Image>();
@@ -248,11 +355,13 @@ void registerMainScene(Engine& engine) {
             rank->loading = loading;
             loadCover->gameObject()->setActive(false);
 
-            // Escape closes the level popup.
+            // Escape closes the popup on top.
             KeyAction* escape = canvasObj->addComponent<KeyAction>();
             escape->key = "Escape";
-            escape->action = [rank, question] {
-                if (question->isAsking()) question->cancel();
+            escape->action = [rank, question, rate, message] {
+                if (message->gameObject()->parent()->activeSelf()) message->hidePopup();
+                else if (rate->gameObject()->parent()->activeSelf()) rate->hidePopup();
+                else if (question->isAsking()) question->cancel();
                 else if (rank->gameObject()->parent()->activeSelf()) rank->hidePopup();
             };
 

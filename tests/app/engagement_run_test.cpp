@@ -1,0 +1,54 @@
+// The rating popup and the diagnostics screen in the built program, under
+// scripted taps at 540 x 960.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "support/app_run.h"
+
+using namespace testing_support;
+
+namespace {
+
+class EngagementRun : public AppRunTest {};
+
+bool cream(uint32_t px) { return ((px >> 16) & 0xFF) > 240 && ((px >> 8) & 0xFF) > 235 && (px & 0xFF) > 215; }
+
+// How many pixels differ inside a rectangle of two pictures of one size.
+int differingPixels(const Picture& a, const Picture& b, int x0, int y0, int w, int h) {
+    int n = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) n += a.at(x, y) != b.at(x, y);
+    return n;
+}
+
+TEST_F(EngagementRun, TheMenusRateEntryOpensThePopupAndNotNowClosesIt) {
+    // "Rate" sits beside the sound switch; "Not now" at the card's foot.
+    std::string script = file("rate.txt", "wait 0.5\nscreenshot " + path("menu.png") + "\ntap 150 50\nwait 0.5\nscreenshot " +
+                                              path("open.png") + "\ntap 270 612\nwait 0.5\nscreenshot " +
+                                              path("closed.png") + "\nquit\n");
+    RunResult r = runApp("--headless --script \"" + script + "\" " + dataDir());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    Picture menu(dir / "menu.png"), open(dir / "open.png"), closed(dir / "closed.png");
+    ASSERT_TRUE(menu.s && open.s && closed.s);
+    const int cardX = 90, cardY = 420; // inside the card, left of its title
+    EXPECT_FALSE(cream(menu.at(cardX, cardY))) << std::hex << menu.at(cardX, cardY);
+    EXPECT_TRUE(cream(open.at(cardX, cardY))) << "the popup is open: " << std::hex << open.at(cardX, cardY);
+    EXPECT_FALSE(cream(closed.at(cardX, cardY))) << "and closed again: " << std::hex << closed.at(cardX, cardY);
+}
+
+TEST_F(EngagementRun, TheDiagnosticsScreenLogsTheQueryDateAndATapChangesTheLastAction) {
+    // The banner's "Show" is the first button; the card above it holds the last action.
+    std::string script = file("diag.txt", "wait 0.5\nscreenshot " + path("before.png") + "\ntap 150 424\nwait 0.2\nscreenshot " +
+                                              path("after.png") + "\nquit\n");
+    RunResult r = runApp("--headless --scene Diagnostics --script \"" + script + "\" " + dataDir());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(std::regex_search(r.output, std::regex("APIConfig: API Query Time : \\d{1,2}/\\d{1,2}/\\d{4}\\n"))) << r.output;
+    Picture before(dir / "before.png"), after(dir / "after.png");
+    ASSERT_TRUE(before.s && after.s);
+    EXPECT_TRUE(cream(before.at(40, 300))) << "the card: " << std::hex << before.at(40, 300);
+    EXPECT_GT(differingPixels(before, after, 40, 220, 460, 90), 200) << "the card's line changed";
+    EXPECT_EQ(differingPixels(before, after, 30, 360, 480, 30), 0) << "the buttons look the same";
+}
+
+} // namespace
