@@ -2,7 +2,9 @@
 // Scripted ad networks and analytics for tests. Each records every call in
 // `calls` (one short line per call, in order) and in typed records, and
 // answers nothing by itself: the test answers each pending initialisation,
-// load and show by hand.
+// load and show by hand. A fake must outlive the components that talk to it
+// (unload the scenes before the fakes go): a wrapper's last words, such as a
+// destroyed banner or a forgotten listener, still reach it.
 #include <algorithm>
 #include <deque>
 #include <map>
