@@ -10,6 +10,7 @@
 #include <iostream>
 #include <optional>
 
+#include "app/ad_overlay.h"
 #include "app/gallery_scene.h"
 #include "app/script.h"
 #include "engine/event_log.h"
@@ -25,6 +26,8 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "platform/ads/ad_simulation.h"
+#include "platform/ads/ad_simulation_driver.h"
 #include "platform/backend.h"
 #include "platform/desktop_services.h"
 #include "platform/headless/recording_audio_device.h"
@@ -93,6 +96,7 @@ private:
     std::unique_ptr<engine::Prefs> _prefs;
     std::unique_ptr<engine::EventLog> _events;
     std::unique_ptr<platform::DesktopServices> _services;
+    std::unique_ptr<platform::AdSimulation> _ads;
     std::unique_ptr<engine::Engine> _engine;
     int64_t _frames = 0;
     int _exitCode = 0;
@@ -155,6 +159,16 @@ std::optional<int> App::start() {
                                                  [s = _services.get()] { return s->utcNow(); });
     game::API::setAnalytics(_events.get());
     game::API::setServices(_services.get());
+
+    // The ad networks: simulated, on their own random source, drawn over everything.
+    std::string simPath = _o.adsSim.empty() ? (fs::path(dataDir) / platform::AdSimSettings::FileName).string() : _o.adsSim;
+    if (!_o.adsSim.empty() && !fs::exists(simPath))
+        engine::Log::warn("Ads", "no ad settings file \"" + simPath + "\": the simulated networks use their defaults");
+    _ads = std::make_unique<platform::AdSimulation>(platform::AdSimSettings::load(simPath), config.seed ^ 0xAD5u);
+    _ads->setScreenWidth(_backend->renderDevice()->width());
+    _engine->setAdNetworks({&_ads->admob(), &_ads->lumo(), _events.get()});
+    AdOverlay* overlay = buildAdOverlay(*_engine, *_ads);
+    overlay->gameObject()->addComponent<platform::AdSimulationDriver>()->attach(*_ads);
 
     registerScenes(*_engine);
     std::string scene = firstScene(_o);

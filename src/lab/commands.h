@@ -37,5 +37,6 @@ int runDeal(const std::vector<std::string>& args);
 int runLevel(const std::vector<std::string>& args);
 int runShift(const std::vector<std::string>& args);
 int runPlay(const std::vector<std::string>& args);
+int runAds(const std::vector<std::string>& args);
 
 } // namespace lab

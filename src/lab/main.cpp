@@ -32,6 +32,20 @@ const Command Commands[] = {
      "  --level N        the level to start on (a new game)\n"
      "  --levels K       how many levels to play (default 1); a loss ends the run\n"
      "  --seed S         seed of the game's random source (default 1)\n", runPlay},
+    {"ads", "FILE", "the ads facade and the simulated networks on a timeline, one line of JSON per happening",
+     "  FILE             the timeline (JSON), or - for standard input:\n"
+     "                   {\"language\": \"en\", \"now\": \"2027-03-01 12:00:00\", \"adsActiveTime\": \"\",\n"
+     "                    \"releaseDateInfo\": \"\", \"debug\": false, \"removeAds\": false,\n"
+     "                    \"ids\": {\"banner\": ..., \"interstitial\": ..., \"rewardedVideo\": ...,\n"
+     "                             \"appOpenAds\": ..., \"lumoAdsId\": ...},\n"
+     "                    \"sim\": {\"admob\": {...}, \"lumo\": {...}}, \"until\": seconds,\n"
+     "                    \"steps\": [{\"at\": 0, \"call\": \"IsInterstitialAvailable\"},\n"
+     "                              {\"at\": 5, \"call\": \"ShowInterstitial\", \"callback\": true},\n"
+     "                              {\"at\": 8, \"ad\": \"close\" | \"finish\" | \"click\"},\n"
+     "                              {\"at\": 9, \"focus\": true}]}\n"
+     "                   Time runs in frames of 1/60 s; it ends at \"until\" (default: 1 s after the\n"
+     "                   last step). Output: {\"at\", \"call\", \"result\"}, {\"at\", \"callback\"},\n"
+     "                   {\"at\", \"log\": {\"tag\", \"text\"}}, {\"at\", \"event\"}.\n", runAds},
 };
 
 bool isHelp(const std::string& a) { return a == "--help" || a == "-h"; }

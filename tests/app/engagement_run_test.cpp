@@ -37,9 +37,10 @@ TEST_F(EngagementRun, TheMenusRateEntryOpensThePopupAndNotNowClosesIt) {
     EXPECT_FALSE(cream(closed.at(cardX, cardY))) << "and closed again: " << std::hex << closed.at(cardX, cardY);
 }
 
-TEST_F(EngagementRun, TheDiagnosticsScreenLogsTheQueryDateAndATapChangesTheLastAction) {
-    // The banner's "Show" is the first button; the card above it holds the last action.
-    std::string script = file("diag.txt", "wait 0.5\nscreenshot " + path("before.png") + "\ntap 150 424\nwait 0.2\nscreenshot " +
+TEST_F(EngagementRun, TheDiagnosticsScreenLogsTheQueryDateAndItsBannerButtonShowsTheBanner) {
+    // The banner's "Show" is the first button; the card above it holds the last
+    // action. The simulated banner has loaded (hidden) by 2 s; the tap shows it.
+    std::string script = file("diag.txt", "wait 2\nscreenshot " + path("before.png") + "\ntap 150 424\nwait 0.2\nscreenshot " +
                                               path("after.png") + "\nquit\n");
     RunResult r = runApp("--headless --scene Diagnostics --script \"" + script + "\" " + dataDir());
     ASSERT_EQ(r.exitCode, 0) << r.output;
@@ -47,8 +48,12 @@ TEST_F(EngagementRun, TheDiagnosticsScreenLogsTheQueryDateAndATapChangesTheLastA
     Picture before(dir / "before.png"), after(dir / "after.png");
     ASSERT_TRUE(before.s && after.s);
     EXPECT_TRUE(cream(before.at(40, 300))) << "the card: " << std::hex << before.at(40, 300);
-    EXPECT_GT(differingPixels(before, after, 40, 220, 460, 90), 200) << "the card's line changed";
-    EXPECT_EQ(differingPixels(before, after, 30, 360, 480, 30), 0) << "the buttons look the same";
+    EXPECT_GT(differingPixels(before, after, 40, 220, 460, 60), 200) << "the card's line changed";
+    // The banner strip across the foot, and the screen above it made room.
+    EXPECT_FALSE(cream(before.at(20, 940))) << std::hex << before.at(20, 940);
+    EXPECT_TRUE(cream(after.at(20, 940))) << "the banner shows: " << std::hex << after.at(20, 940);
+    EXPECT_TRUE(cream(after.at(40, 280))) << "the card moved up with the rest of the screen";
+    EXPECT_TRUE(r.output.find("Admob: Banner view recorded an impression.") != std::string::npos) << r.output;
 }
 
 } // namespace

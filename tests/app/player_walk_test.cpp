@@ -9,7 +9,13 @@ using namespace testing_support;
 
 namespace {
 
-class PlayerWalk : public AppRunTest {};
+class PlayerWalk : public AppRunTest {
+protected:
+    void SetUp() override {
+        AppRunTest::SetUp();
+        adsWithoutFill();
+    }
+};
 
 // How many pixels differ inside a rectangle of two pictures of one size.
 int differingPixels(const Picture& a, const Picture& b, int x0, int y0, int w, int h) {

@@ -14,6 +14,7 @@
 #include "game/scenes/gameplay_scene.h"
 #include "game/ui/level_select.h"
 #include "game/ui/scene_flow.h"
+#include "support/debug_facade.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;
@@ -38,7 +39,6 @@ protected:
     void TearDown() override {
         engine.scenes().unloadAll();
         API::setAnalytics(nullptr);
-        API::setDebugFacade(false);
         Save::setStore(nullptr);
     }
     std::string activeScene() { return engine.scenes().activeScene() ? engine.scenes().activeScene()->name() : ""; }
@@ -261,7 +261,7 @@ TEST_F(LevelStripTest, AfterAWinTheNextLevelOpensAndTheStripScrolls) {
 }
 
 TEST_F(LevelStripTest, DebugModeGreysButStillOpensLockedLevels) {
-    API::setDebugFacade(true);
+    testing_support::placeDebugFacade(engine);
     auto levels = build();
     EXPECT_TRUE(levels[5]->gameObject()->find("Lock")->activeSelf());
     EXPECT_TRUE(levels[5]->gameObject()->getComponent<Button>()->interactable);

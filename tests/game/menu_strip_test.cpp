@@ -12,6 +12,7 @@
 #include "game/scenes/main_scene.h"
 #include "game/ui/level_select.h"
 #include "game/ui/scene_flow.h"
+#include "support/debug_facade.h"
 
 using namespace engine;
 using namespace game;
@@ -32,12 +33,12 @@ protected:
         store = Prefs::openInMemory();
         store->setInt("level_lock", lock);
         Save::setStore(store.get());
-        API::setDebugFacade(debug);
         ListLevel::CurrentLevel = 1;
         ListLevel::level_lock = 2;
         engine = std::make_unique<Engine>(EngineConfig{TWINPATH_ASSET_DIR, 5});
         engine->setServices(&os);
         registerMainScene(*engine);
+        if (debug) testing_support::placeDebugFacade(*engine);
         engine->scenes().loadScene(MainSceneName);
         step(2);
         strip = engine->find("Levels")->getComponent<ScrollRect>();
@@ -45,7 +46,6 @@ protected:
     void close() {
         if (engine) engine->scenes().unloadAll();
         engine.reset();
-        API::setDebugFacade(false);
         Save::setStore(nullptr);
     }
     void step(int n = 1) {

@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/ui.h"
+#include "game/ads/api.h"
 #include "game/board/map.h"
 #include "game/board/zorbit.h"
 #include "game/level/logic_level.h"
@@ -294,6 +295,9 @@ TEST_F(SavedGameTest, ItemsLabelsAndToasts) {
     EXPECT_FALSE(toast->gameObject()->activeSelf()) << "gone after its 2.5 s";
     EXPECT_EQ(ToastManager::pool.listAvai.size(), 1u);
 
+    // Ads that are not active yet: the items come with no video.
+    ASSERT_NE(API::instance(), nullptr);
+    API::instance()->adsActiveTime = "2099-12-31";
     RewardedVideo* reward = labelObj->addComponent<RewardedVideo>();
     reward->RewardGetHintAndRandom();
     EXPECT_EQ(ItemController::getNumHintItem(), 2);

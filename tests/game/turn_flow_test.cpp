@@ -173,18 +173,22 @@ TEST_F(TurnFlowTest, HintsSpendItemsAndPointOutAPair) {
     EXPECT_TRUE(shown("RecoverLife")) << "out of hints: the offer of more";
     ASSERT_TRUE(ToastManager::instance);
     EXPECT_EQ(ToastManager::instance->infoText, "You don't have enough item! Please wait or using reward video.");
-    press("WatchButton"); // ads are off: the reward comes at once
+    // Ads that are not active yet: the reward comes at once, with no video.
+    ASSERT_NE(API::instance(), nullptr);
+    API::instance()->adsActiveTime = "2099-12-31";
+    press("WatchButton");
     run(0.3);
     EXPECT_FALSE(shown("RecoverLife"));
     EXPECT_EQ(ItemController::getNumHintItem(), 2);
 }
 
 TEST_F(TurnFlowTest, InDebugModeTheHintPlaysThePairItself) {
-    API::setDebugFacade(true);
+    ASSERT_NE(API::instance(), nullptr);
+    API::instance()->isDebugMode = true;
     ItemController::setHintItem(3);
     int remain = map->numberZorbitRemain;
     press("HintButton");
-    API::setDebugFacade(false);
+    API::instance()->isDebugMode = false;
     EXPECT_EQ(ItemController::getNumHintItem(), 3) << "no item used";
     EXPECT_FALSE(map->_isHinting);
     EXPECT_EQ(map->mapState, MapState::eating) << "the pair is being removed";

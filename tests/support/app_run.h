@@ -70,6 +70,12 @@ protected:
         return (dir / name).string();
     }
     std::string path(const std::string& name) const { return (dir / name).string(); }
+    // The simulated ad networks fill nothing in this data directory: no banner
+    // takes room and no full-screen ad covers a walk that is about something else.
+    void adsWithoutFill() const {
+        std::filesystem::create_directories(dir / "data");
+        std::ofstream(dir / "data" / "ads-sim.json") << R"({"admob": {"fill": 0}, "lumo": {"fill": 0}})";
+    }
 };
 
 // Reads pixels of a PNG as 0xRRGGBB.

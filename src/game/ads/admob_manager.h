@@ -56,9 +56,15 @@ public:
     void LogResponseInfo();
 
     // Read-only state, for the facade and for diagnosis.
+    const std::string& bannerId() const { return _bannerId; }
+    const std::string& interstitialId() const { return _interstitialId; }
+    const std::string& rewardedVideoId() const { return _rewardedVideoId; }
+    const std::string& appOpenId() const { return _appOpenId; }
     int32_t currentRetryInterstitial() const { return _currentRetryInterstitial; }
     int32_t currentRetryRewardedVideo() const { return _currentRetryRewardedVideo; }
     bool isShowingBannerAd() const { return _isShowingBannerAd; }
+    // The banner view holds an ad (it answers who served one), so showing it shows something.
+    bool bannerHasAd() const { return _bannerView && _bannerView->responseInfo().has_value(); }
     bool isShowingAppOpenAd() const { return _isShowingAppOpenAd; }
     const engine::LocalDateTime& appOpenExpireTime() const { return _appOpenExpireTime; }
 

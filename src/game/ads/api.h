@@ -4,18 +4,72 @@
 // sensible answer when no facade object runs.
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/ad_networks.h"
+#include "engine/component.h"
 #include "engine/log.h"
+#include "engine/ref.h"
 #include "engine/services.h"
+#include "game/ads/ad_gate.h"
 
 namespace game {
 
-class API {
+class AdmobManager;
+class LumoAdsManager;
+
+// The facade object: placed in a scene, the first one lives until the program
+// ends; later copies remove themselves. Its statics below are what callers use.
+class API : public engine::Component {
 public:
+    // One build's identifiers; an empty ad unit id switches its format off.
+    struct AdsConfig {
+        std::string banner;
+        std::string interstitial; // also switches the second network's interstitial
+        std::string rewardedVideo; // also switches the second network's rewarded video
+        std::string appOpenAds;
+        std::string lumoAdsId;
+        std::string developerStore;
+        std::string gameNote; // for whoever edits the configuration; never read
+        const std::string& BannerID() const { return banner; }
+        const std::string& InterstitialID() const { return interstitial; }
+        const std::string& RewardedVideoID() const { return rewardedVideo; }
+        const std::string& AppOpenID() const { return appOpenAds; }
+        const std::string& LumoAdsId() const { return lumoAdsId; }
+        const std::string& DeveloperStore() const { return developerStore; }
+    };
+    // The test ad units the first network publishes, used in debug mode.
+    static constexpr const char* TestBannerId = "ca-app-pub-3940256099942544/6300978111";
+    static constexpr const char* TestInterstitialId = "ca-app-pub-3940256099942544/1033173712";
+    static constexpr const char* TestRewardedId = "ca-app-pub-3940256099942544/5224354917";
+    static constexpr const char* TestAppOpenId = "ca-app-pub-3940256099942544/9257395921";
+
+    // Set where the object is built, before its first frame.
+    bool isDebugMode = false;
+    AdsConfig androidConfig;
+    AdsConfig iosConfig; // for the other phone platform; not read here
     enum class BannerPositionInfo { Top = 0, Bottom = 1 };
+    BannerPositionInfo bannerPosition = BannerPositionInfo::Bottom;
+    bool autoShowBanner = false;
+    std::string adsActiveTime;  // "" : ads always active
+    std::string releaseDateInfo; // "" : not released
+
+    void awake() override;
+    void start() override;
+    void onDestroy() override;
+    void onApplicationFocus(bool hasFocus) override;
+
+    // The live facade, or none.
+    static API* instance() { return _instance; }
+    AdmobManager* admobManager() const;
+    LumoAdsManager* lumoAdsManager() const;
+    // A new run of the program: the earliest-show times back at the smallest date.
+    static void resetPacing() { _pacing = {}; }
+    static const AdPacing& pacing() { return _pacing; }
+
     static constexpr const char* RemoveAdsKey = "Game_Remove_Ads";
     static constexpr bool DirectedForChildren = false;
 
@@ -26,10 +80,8 @@ public:
     // Where the banner is anchored; Bottom without a facade.
     static BannerPositionInfo BannerPosition();
 
-    // Debug mode: a facade exists and is set to debug. The facade object
-    // reports its setting here when it starts and withdraws it when it goes.
-    static bool IsDebug() { return _debugFacade; }
-    static void setDebugFacade(bool debug) { _debugFacade = debug; }
+    // Debug mode: a facade exists and is set to debug.
+    static bool IsDebug();
     // The release date has passed; false without a facade.
     static bool CheckGameHasRelease();
     // The activation gate, afresh on every call: false without a facade.
@@ -46,6 +98,8 @@ public:
     static void HideBanner();
     // The banner's height in pixels; 0 while ads are off or removed.
     static float BannerHeight();
+    // The banner is on screen (our own question, for the layout that leaves it room).
+    static bool IsBannerShown();
     static void RequestAndLoadAppOpenAd();
     static void ShowAppOpenAd();
     // Straight to one network, past the gate and the pacing (the diagnostics screen).
@@ -84,9 +138,29 @@ public:
     static engine::Services* services() { return _services; }
 
 private:
+    void AdmobLoader();
+    void LumoAdsLoader();
+    bool IsInterstitialAdsAvailable() const;
+    void ShowInterstitialAds(const std::function<void()>& onInterstitialClose);
+    bool IsRewardedVideoAdsAvailable() const;
+    void ShowRewardedVideoAds(const std::function<void()>& rewardVideoCallBack);
+    void ShowBannerAds();
+    void HideBannerAds();
+    float BannerHeightAds() const;
+    engine::LocalDateTime now() const;
+    // A configured date read once; an unreadable text is logged once and counts as none.
+    std::optional<engine::LocalDateTime> configuredDate(const std::string& text, const char* what) const;
+
+    bool _duplicate = false;
+    std::string _bannerID, _interstitialID, _rewardedVideoID, _appOpenAdsId, _lumoAdsId, _developerStoreUrl;
+    engine::Ref<AdmobManager> _admobManager;
+    engine::Ref<LumoAdsManager> _lumoAdsManager;
+    mutable std::map<std::string, std::optional<engine::LocalDateTime>> _dates;
+
+    static inline API* _instance = nullptr;
+    static inline AdPacing _pacing;
     static inline engine::Analytics* _analytics = nullptr;
     static inline engine::Services* _services = nullptr;
-    static inline bool _debugFacade = false;
 };
 
 } // namespace game

@@ -8,6 +8,8 @@
 #include "engine/engine.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
+#include "game/scenes/ads_facade.h"
+#include "game/ui/banner_room.h"
 #include "game/ui/test_controller.h"
 #include "game/ui/ui_kit.h"
 
@@ -152,6 +154,9 @@ void registerDiagnosticsScene(Engine& engine) {
             Camera* cam = camObj->addComponent<Camera>();
             cam->orthographicSize = 160;
             cam->backgroundColor = Color::rgb(40, 52, 94);
+            // The facade the buttons drive, as the other scenes place it.
+            placeAdsFacade(engine);
+            engine.createObject("BannerRoom")->addComponent<BannerRoom>();
 
             GameObject* canvasObj = engine.createObject("Canvas");
             canvasObj->addComponent<RectTransform>();

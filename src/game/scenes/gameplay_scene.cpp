@@ -1,5 +1,8 @@
 #include "game/scenes/gameplay_scene.h"
 
+#include "game/scenes/ads_facade.h"
+#include "game/ui/banner_room.h"
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -219,6 +222,22 @@ ScoreBar* keptScoreBar(Engine& engine) {
     scoreBar->zorbitTxt = ui::text(engine, "Text", movesCount->gameObject(), "", 36, ui::Cream, true);
     return scoreBar;
 }
+// "Remove ads?" over the settings drawer.
+RemoveAdsQuestion* removeAdsQuestion(Engine& e, GameObject* canvas) {
+    RectTransform* card = ui::popupCard(e, canvas, "RemoveAds", {820, 560});
+    RemoveAdsQuestion* question = card->gameObject()->addComponent<RemoveAdsQuestion>();
+    RectTransform* titleRt = ui::rect(e, "Question", card->gameObject(), {0.5f, 1}, {0, -110}, {740, 100});
+    ui::text(e, "Text", titleRt->gameObject(), RemoveAdsQuestion::Question, 60, ui::Ink, true);
+    RectTransform* detailRt = ui::rect(e, "Detail", card->gameObject(), {0.5f, 1}, {0, -240}, {740, 130});
+    ui::text(e, "Text", detailRt->gameObject(), RemoveAdsQuestion::Detail, 38, Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.8f));
+    ui::button(e, "CancelButton", card->gameObject(), {0.5f, 0}, {-190, 100}, {330, 120}, "Cancel", ui::Sky,
+               [question] { question->cancel(); });
+    ui::button(e, "ConfirmRemoveAdsButton", card->gameObject(), {0.5f, 0}, {190, 100}, {330, 120}, "Remove ads", ui::Coral,
+               [question] { question->confirm(); });
+    card->gameObject()->parent()->setActive(false);
+    return question;
+}
+
 } // namespace
 
 void registerBoardTemplates(Engine& engine) {
@@ -246,6 +265,9 @@ void registerGamePlayScene(Engine& engine) {
 
             // The sound player: effects and music on two sources.
             createSoundSystem(engine);
+            // The ads facade: the first one placed lives on across scenes.
+            placeAdsFacade(engine);
+            engine.createObject("BannerRoom")->addComponent<BannerRoom>(); // the banner's strip stays out of the scene
 
             // Both picture sets, for every tile view.
             GameObject* cacheObj = engine.createObject("TileSprites");
@@ -411,7 +433,7 @@ void registerGamePlayScene(Engine& engine) {
             // Its cover takes every tap while it is open, so nothing under it reacts.
             RectTransform* drawerCover = ui::fill(engine, "Settings", canvasObj);
             drawerCover->gameObject()->addComponent<Image>()->color = Color(0.02f, 0.03f, 0.1f, 0.25f);
-            RectTransform* drawer = ui::rect(engine, "SettingsDrawer", drawerCover->gameObject(), {0.5f, 0}, {0, -300}, {1000, 420});
+            RectTransform* drawer = ui::rect(engine, "SettingsDrawer", drawerCover->gameObject(), {0.5f, 0}, {0, -300}, {1000, 440});
             ui::rounded(engine, drawer->gameObject(), ui::Cream, 1.6f);
             SettingBar* settings = drawer->gameObject()->addComponent<SettingBar>();
             settings->_rect = drawer;
@@ -420,7 +442,13 @@ void registerGamePlayScene(Engine& engine) {
             pause->settingBar = settings;
             line(engine, drawer->gameObject(), "Title", -70, 80, "Settings", 48, true);
             auto soundLabel = [] { return std::string("Sound: ") + (Save::getSound() ? "On" : "Off"); };
-            soundSwitch(engine, drawer->gameObject(), {0.5f, 0.5f}, {0, -10}, {440, 100}, soundLabel);
+            soundSwitch(engine, drawer->gameObject(), {0.5f, 0.5f}, {-235, 0}, {420, 100}, soundLabel);
+            RemoveAdsQuestion* removeAds = removeAdsQuestion(engine, canvasObj);
+            Button* removeEntry = ui::button(engine, "RemoveAdsButton", drawer->gameObject(), {0.5f, 0.5f}, {235, 0},
+                                             {420, 100}, "Remove ads", ui::Sky, [removeAds] { removeAds->ask(); });
+            removeAds->entry = removeEntry;
+            removeAds->entryLabel = removeEntry->gameObject()->find("Label")->getComponent<Text>();
+            removeAds->refreshEntry();
             ui::button(engine, "CloseSettingsButton", drawer->gameObject(), {0.5f, 0}, {0, 80}, {300, 90}, "Close", ui::Mint,
                        [settings, map] {
                            settings->toogle();
@@ -439,6 +467,7 @@ void registerGamePlayScene(Engine& engine) {
             // The popups cover the buttons.
             for (RectTransform* card : {winCard, failCard, pauseCard}) card->gameObject()->parent()->setAsLastSibling();
             drawerCover->gameObject()->setAsLastSibling(); // the drawer opens over the pause popup
+            removeAds->gameObject()->parent()->setAsLastSibling(); // and its question over the drawer
 
             // The recover-life popup: more hints and shuffles for a video.
             RectTransform* panel = ui::popupCard(engine, canvasObj, "RecoverLife", {860, 720});

@@ -1,5 +1,8 @@
 #include "game/scenes/main_scene.h"
 
+#include "game/scenes/ads_facade.h"
+#include "game/ui/banner_room.h"
+
 #include <algorithm>
 
 #include "engine/camera.h"
@@ -220,6 +223,9 @@ void registerMainScene(Engine& engine) {
             cam->orthographicSize = 160;
             cam->backgroundColor = Color::rgb(40, 52, 94);
             createSoundSystem(engine);
+            // The ads facade: the first one placed lives on across scenes.
+            placeAdsFacade(engine);
+            engine.createObject("BannerRoom")->addComponent<BannerRoom>(); // the banner's strip stays out of the scene
             // The board's score bar is kept for the next level; the menu does not show it.
             if (ScoreBar* bar = ScoreBar::_instance; bar && &bar->engine() == &engine) bar->gameObject()->parent()->setActive(false);
 

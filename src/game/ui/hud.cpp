@@ -173,6 +173,25 @@ void PauseOnFocusLoss::onApplicationFocus(bool hasFocus) {
     if (s == MapState::playing || s == MapState::eating || s == MapState::moving) pause->pauseGame();
 }
 
+void RemoveAdsQuestion::ask() {
+    if (API::IsRemoveAds()) return;
+    showPopup();
+}
+
+void RemoveAdsQuestion::confirm() {
+    API::SetRemoveAds();
+    hidePopup();
+    refreshEntry();
+}
+
+void RemoveAdsQuestion::cancel() { hidePopup(); }
+
+void RemoveAdsQuestion::refreshEntry() {
+    bool removed = API::IsRemoveAds();
+    if (entry) entry->interactable = !removed;
+    if (entryLabel) entryLabel->text = removed ? "Ads removed" : "Remove ads";
+}
+
 void SettingBar::toogle() {
     bool wasOpen = _isOpen;
     _isOpen = !_isOpen;

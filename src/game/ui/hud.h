@@ -9,6 +9,7 @@
 #include "game/ui/popup.h"
 
 namespace engine {
+class Button;
 class Animator;
 class Image;
 class RectTransform;
@@ -72,6 +73,22 @@ public:
     engine::RectTransform* _rect = nullptr;
     void toogle();
     void MoveGuiElement(engine::Vec2f position);
+};
+
+// "Remove ads?" from the settings drawer: banners, interstitials and app-open
+// ads stop at once; rewarded videos stay, for the items they bring.
+class RemoveAdsQuestion : public Popup {
+public:
+    static constexpr const char* Question = "Remove ads?";
+    static constexpr const char* Detail = "Banners and ads between levels stop.\nVideos for items stay available.";
+    // The drawer's entry, which reads "Ads removed" once they are.
+    engine::Button* entry = nullptr;
+    engine::Text* entryLabel = nullptr;
+    void ask();
+    void confirm();
+    void cancel();
+    // Shows the entry as the stored flag has it.
+    void refreshEntry();
 };
 
 class PauseBar : public Popup {

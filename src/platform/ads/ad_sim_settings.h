@@ -11,6 +11,8 @@
 namespace platform {
 
 struct AdSimSettings {
+    // The settings file in the data directory.
+    static constexpr const char* FileName = "ads-sim.json";
     struct Network {
         double initDelay = 0.5;      // seconds after initialize() until it completes
         double latency = 1.0;        // seconds per load

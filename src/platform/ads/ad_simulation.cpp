@@ -574,6 +574,20 @@ void AdSimulation::finish() { _core->closeShowing(true); }
 
 void AdSimulation::click() { _core->click(); }
 
+void AdSimulation::clickBanner() {
+    if (_core->banners.empty()) return;
+    int id = _core->banners.rbegin()->first;
+    const Core::Banner& b = _core->banners.rbegin()->second;
+    if (!b.loaded || !b.shown) return;
+    std::weak_ptr<Core> weak = _core;
+    _core->schedule(0, [weak, id]() {
+        auto core = weak.lock();
+        if (!core) return;
+        auto it = core->banners.find(id);
+        if (it != core->banners.end()) fire(it->second.view->events.onAdClicked);
+    });
+}
+
 void AdSimulation::requestClose() {
     if (!_core->showing) return;
     OnScreenAd& ad = _core->showing->ad;

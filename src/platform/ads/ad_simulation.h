@@ -69,6 +69,7 @@ public:
     void close();        // closes now; a rewarded video before its end closes with no reward
     void finish();       // a rewarded video plays to its end (reward earned) and closes; others just close
     void click();        // a tap on the ad's body
+    void clickBanner();  // a tap on the banner while it shows
     void requestClose(); // the close button: a rewarded video before its end raises the question; otherwise closes
     void confirmClose(); // the question answered yes: closes with no reward
     void cancelClose();  // the question answered no: the video plays on
