@@ -16,17 +16,25 @@ namespace ui = game::ui;
 namespace {
 
 const Color Backdrop = Color::rgb(24, 30, 52);
-const Color Creative = Color::rgb(64, 86, 150);
 const Color BannerFill = Color::rgb(250, 244, 226);
 const Color Badge = Color::rgb(255, 214, 102);
 
 std::string badgeText(const std::string& network) { return "Test ad \xC2\xB7 " + network; }
 
+const char* kindOf(platform::SimAdFormat f) {
+    switch (f) {
+    case platform::SimAdFormat::Interstitial: return "INTERSTITIAL";
+    case platform::SimAdFormat::Rewarded: return "REWARDED VIDEO";
+    case platform::SimAdFormat::AppOpen: return "APP OPEN";
+    }
+    return "";
+}
+
 const char* titleOf(platform::SimAdFormat f) {
     switch (f) {
-    case platform::SimAdFormat::Interstitial: return "Interstitial";
-    case platform::SimAdFormat::Rewarded: return "Rewarded video";
-    case platform::SimAdFormat::AppOpen: return "Welcome back";
+    case platform::SimAdFormat::Interstitial: return "Match, clear, repeat!";
+    case platform::SimAdFormat::Rewarded: return "Reward on its way";
+    case platform::SimAdFormat::AppOpen: return "Welcome back!";
     }
     return "";
 }
@@ -55,70 +63,100 @@ AdOverlay* buildAdOverlay(Engine& e, platform::AdSimulation& ads) {
     overlay->_canvas = canvas;
 
     // The banner: a strip across the full width; a tap on it is a click.
-    RectTransform* banner = ui::rect(e, "Banner", root, {0.5f, 0}, {0, 0}, {1080, 100});
+    RectTransform* banner = ui::rect(e, "Banner", root, {0.5f, 0}, {0, 0}, {0, 168});
     banner->anchorMin = {0, 0};
     banner->anchorMax = {1, 0};
     banner->pivot = {0.5f, 0};
     Image* strip = banner->gameObject()->addComponent<Image>();
     strip->color = BannerFill;
-    Button* bannerTap = banner->gameObject()->addComponent<Button>();
-    bannerTap->addListener([&ads] { ads.clickBanner(); });
+    banner->gameObject()->addComponent<Button>()->addListener([&ads] { ads.clickBanner(); });
+    RectTransform* hairline = ui::rect(e, "Edge", banner->gameObject(), {0.5f, 1}, {0, 0}, {0, 4});
+    hairline->anchorMin = {0, 1};
+    hairline->anchorMax = {1, 1};
+    hairline->pivot = {0.5f, 1};
+    Image* edge = hairline->gameObject()->addComponent<Image>();
+    edge->color = Color(0, 0, 0, 0.18f);
+    edge->raycastTarget = false;
+    overlay->_bannerLabel = plate(e, "Badge", banner->gameObject(), {0, 0.5f}, {190, 0}, {320, 64}, Badge, 28);
+    overlay->_bannerText = ui::text(e, "Text", banner->gameObject(), "Your banner here \xC2\xB7 tap to count a click", 32, ui::Ink);
+    overlay->_bannerText->wrap = false;
+    overlay->_bannerText->rectTransform()->anchorMin = {0.36f, 0};
+    overlay->_bannerText->rectTransform()->anchorMax = {1, 1};
     overlay->_banner = banner;
-    overlay->_bannerLabel = ui::text(e, "Label", banner->gameObject(), "", 30, ui::Ink, true);
-    overlay->_bannerLabel->wrap = false;
 
     // The full-screen ad: it covers the whole program while it shows.
     RectTransform* screen = ui::fill(e, "FullScreenAd", root);
     screen->gameObject()->addComponent<Image>()->color = Backdrop;
     overlay->_screen = screen->gameObject();
-    overlay->_badge = plate(e, "Badge", screen->gameObject(), {0, 1}, {200, -70}, {340, 64}, Badge, 30);
+    overlay->_badge = plate(e, "Badge", screen->gameObject(), {0, 1}, {210, -90}, {360, 72}, Badge, 32);
 
-    // The creative: a tap on it counts as a click.
-    RectTransform* creative = ui::rect(e, "Creative", screen->gameObject(), {0.5f, 0.5f}, {0, 40}, {880, 1180});
-    ui::rounded(e, creative->gameObject(), Creative, 1.8f);
+    // The creative: a card whose every tap counts as a click.
+    RectTransform* creative = ui::rect(e, "Creative", screen->gameObject(), {0.5f, 0.5f}, {0, 10}, {900, 1240});
+    ui::rounded(e, creative->gameObject(), ui::Cream, 1.8f);
     creative->gameObject()->addComponent<Button>()->addListener([&ads] { ads.click(); });
-    overlay->_title = ui::text(e, "Title", creative->gameObject(), "", 76, ui::Cream, true);
-    overlay->_title->rectTransform()->anchorMin = {0, 0.62f};
-    overlay->_title->rectTransform()->anchorMax = {1, 0.8f};
-    overlay->_body = ui::text(e, "Body", creative->gameObject(), "", 38, Color(1, 1, 1, 0.85f));
-    overlay->_body->rectTransform()->anchorMin = {0.08f, 0.36f};
-    overlay->_body->rectTransform()->anchorMax = {0.92f, 0.6f};
+    GameObject* card = creative->gameObject();
+    RectTransform* kindRt = ui::rect(e, "Kind", card, {0.5f, 1}, {0, -90}, {520, 64});
+    ui::rounded(e, kindRt->gameObject(), ui::Sky, 1.2f)->raycastTarget = false;
+    overlay->_kind = ui::text(e, "Text", kindRt->gameObject(), "", 30, ui::Ink, true);
+    // Three creatures, as a picture for the ad.
+    for (int i = 0; i < 3; ++i) {
+        static const char* const Pictures[] = {"Images/item/h3", "Images/item/h12", "Images/item/h21"};
+        RectTransform* tile = ui::rect(e, "Tile", card, {0.5f, 1}, {-230.f + 230.f * i, -330}, {200, 200});
+        ui::rounded(e, tile->gameObject(), Color::white(), 1.4f)->raycastTarget = false;
+        RectTransform* pic = ui::fill(e, "Picture", tile->gameObject());
+        pic->sizeDelta = {-30, -30};
+        Image* img = pic->gameObject()->addComponent<Image>();
+        img->sprite = e.resources().loadSprite(Pictures[i]);
+        img->preserveAspect = true;
+        img->raycastTarget = false;
+    }
+    overlay->_title = ui::text(e, "Title", card, "", 66, ui::Ink, true);
+    overlay->_title->rectTransform()->anchorMin = {0.05f, 0.44f};
+    overlay->_title->rectTransform()->anchorMax = {0.95f, 0.56f};
+    overlay->_body = ui::text(e, "Body", card, "", 38, Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.75f));
+    overlay->_body->rectTransform()->anchorMin = {0.08f, 0.3f};
+    overlay->_body->rectTransform()->anchorMax = {0.92f, 0.44f};
+    overlay->_cta = ui::button(e, "LearnMore", card, {0.5f, 0}, {0, 150}, {440, 120}, "Learn more", ui::Mint,
+                               [&ads] { ads.click(); })
+                        ->gameObject();
 
-    // Rewarded video: the progress of the video.
-    RectTransform* progress = ui::rect(e, "Progress", creative->gameObject(), {0.5f, 0}, {0, 200}, {720, 36});
-    ui::rounded(e, progress->gameObject(), Color(1, 1, 1, 0.25f), 0.6f)->raycastTarget = false;
+    // Rewarded video: the video's progress, where the call to action would be.
+    RectTransform* progress = ui::rect(e, "Progress", card, {0.5f, 0}, {0, 150}, {720, 40});
+    ui::rounded(e, progress->gameObject(), Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.15f), 0.6f)->raycastTarget = false;
     RectTransform* fillRt = ui::fill(e, "Fill", progress->gameObject());
-    Image* fillImg = fillRt->gameObject()->addComponent<Image>();
-    fillImg->color = ui::Mint;
-    fillImg->type = Image::Type::Filled;
-    fillImg->fillMethod = Image::FillMethod::Horizontal;
-    fillImg->raycastTarget = false;
+    fillRt->pivot = {0, 0.5f};
+    ui::rounded(e, fillRt->gameObject(), ui::Mint, 0.6f)->raycastTarget = false;
     overlay->_progress = progress->gameObject();
-    overlay->_progressFill = fillImg;
-    overlay->_progressText = ui::text(e, "Caption", progress->gameObject(), "", 34, ui::Cream);
-    overlay->_progressText->rectTransform()->anchoredPosition = {0, 60};
+    overlay->_progressFill = fillRt;
+    overlay->_progressText = ui::text(e, "Caption", progress->gameObject(), "", 36, ui::Ink, true);
+    overlay->_progressText->rectTransform()->anchoredPosition = {0, 70};
 
-    // Interstitial: a countdown, then the close button.
-    RectTransform* countdown = ui::rect(e, "Countdown", screen->gameObject(), {1, 1}, {-90, -70}, {96, 96});
-    ui::rounded(e, countdown->gameObject(), Color(1, 1, 1, 0.2f), 3.f)->raycastTarget = false;
-    overlay->_countdownText = ui::text(e, "Seconds", countdown->gameObject(), "", 44, ui::Cream, true);
+    // Interstitial: a countdown, then the close button; the others close at once.
+    RectTransform* countdown = ui::rect(e, "Countdown", screen->gameObject(), {1, 1}, {-100, -90}, {110, 110});
+    Image* ring = countdown->gameObject()->addComponent<Image>();
+    ring->sprite = e.resources().loadSprite("Images/ui/circle");
+    ring->color = Color(1, 1, 1, 0.2f);
+    ring->raycastTarget = false;
+    overlay->_countdownText = ui::text(e, "Seconds", countdown->gameObject(), "", 48, ui::Cream, true);
     overlay->_countdown = countdown->gameObject();
-    overlay->_close = ui::button(e, "CloseAd", screen->gameObject(), {1, 1}, {-90, -70}, {96, 96}, "\xC3\x97", ui::Cream,
-                                 [&ads] { ads.requestClose(); })
-                          ->gameObject();
-    overlay->_continue = ui::button(e, "ContinueToApp", screen->gameObject(), {0.5f, 0}, {0, 150}, {560, 120},
+    Button* close = ui::button(e, "CloseAd", screen->gameObject(), {1, 1}, {-100, -90}, {110, 110}, "\xC3\x97", ui::Cream,
+                               [&ads] { ads.requestClose(); });
+    close->gameObject()->find("Label")->getComponent<Text>()->fontSize = 64;
+    overlay->_close = close->gameObject();
+    overlay->_continue = ui::button(e, "ContinueToApp", screen->gameObject(), {0.5f, 0}, {0, 120}, {600, 130},
                                     "Continue to app", ui::Mint, [&ads] { ads.close(); })
                              ->gameObject();
 
     // Closing a rewarded video before its end asks first.
-    RectTransform* card = ui::popupCard(e, screen->gameObject(), "CloseVideo", {820, 520});
-    overlay->_question = card->gameObject()->parent();
-    Text* ask = ui::text(e, "Question", card->gameObject(), "Close the video?\nYou will lose your reward", 44, ui::Ink, true);
-    ask->rectTransform()->anchorMin = {0.06f, 0.45f};
-    ask->rectTransform()->anchorMax = {0.94f, 0.92f};
-    ui::button(e, "KeepWatching", card->gameObject(), {0.5f, 0}, {-185, 100}, {330, 110}, "Keep watching", ui::Mint,
+    RectTransform* ask = ui::popupCard(e, screen->gameObject(), "CloseVideo", {860, 560});
+    overlay->_question = ask->gameObject()->parent();
+    RectTransform* askTitle = ui::rect(e, "Question", ask->gameObject(), {0.5f, 1}, {0, -120}, {780, 100});
+    ui::text(e, "Text", askTitle->gameObject(), "Close the video?", 60, ui::Ink, true);
+    RectTransform* askWarn = ui::rect(e, "Warning", ask->gameObject(), {0.5f, 1}, {0, -225}, {780, 80});
+    ui::text(e, "Text", askWarn->gameObject(), "You will lose your reward", 42, Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.8f));
+    ui::button(e, "KeepWatching", ask->gameObject(), {0.5f, 0}, {-200, 110}, {380, 100}, "Keep watching", ui::Mint,
                [&ads] { ads.cancelClose(); });
-    ui::button(e, "CloseVideo", card->gameObject(), {0.5f, 0}, {185, 100}, {330, 110}, "Close video", ui::Coral,
+    ui::button(e, "CloseVideo", ask->gameObject(), {0.5f, 0}, {200, 110}, {380, 100}, "Close video", ui::Coral,
                [&ads] { ads.confirmClose(); });
 
     overlay->refresh();
@@ -140,26 +178,27 @@ void AdOverlay::refresh() {
         _banner->anchorMax = {1, top ? 1.f : 0.f};
         _banner->pivot = {0.5f, top ? 1.f : 0.f};
         _banner->sizeDelta = {0, static_cast<float>(b->height) / scale};
-        _bannerLabel->text = badgeText(b->network) + "   Banner";
-        _bannerLabel->fontSize = std::min(30.f, 0.4f * b->height / scale);
+        _bannerLabel->text = badgeText(b->network);
     }
 
     const platform::OnScreenAd* ad = ads->onScreen();
     _screen->setActive(ad != nullptr);
     if (!ad) return;
     _badge->text = badgeText(ad->network);
-    _title->text = titleOf(ad->format);
     bool rewarded = ad->format == platform::SimAdFormat::Rewarded;
     bool interstitial = ad->format == platform::SimAdFormat::Interstitial;
     bool appOpen = ad->format == platform::SimAdFormat::AppOpen;
-    if (rewarded) _body->text = "Watch to the end to get your reward.\nTap the video to count a click.";
-    else if (appOpen) _body->text = "A simulated app-open ad.\nTap it to count a click.";
-    else _body->text = "A simulated full-screen ad.\nTap it to count a click.";
+    _kind->text = kindOf(ad->format);
+    _title->text = titleOf(ad->format);
+    if (rewarded) _body->text = "Watch to the end to get your reward.\nA tap on the video counts as a click.";
+    else if (appOpen) _body->text = "A simulated ad, shown as you come back.\nA tap on it counts as a click.";
+    else _body->text = "A simulated ad between levels.\nA tap on it counts as a click.";
+    _cta->setActive(!rewarded);
 
     _progress->setActive(rewarded);
     if (rewarded) {
         float t = ad->videoLength > 0 ? static_cast<float>(std::min(1.0, ad->shownFor / ad->videoLength)) : 1.f;
-        _progressFill->fillAmount = ad->rewardEarned ? 1.f : t;
+        _progressFill->anchorMax = {ad->rewardEarned ? 1.f : t, 1};
         int left = static_cast<int>(std::ceil(std::max(0.0, ad->videoLength - ad->shownFor)));
         _progressText->text = ad->rewardEarned ? "Reward earned" : "Reward in " + std::to_string(left) + " s";
     }

@@ -2,6 +2,7 @@
 // pacing, remove-ads and the start-up, as a player's run meets them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/engine.h"
@@ -38,7 +39,12 @@ protected:
         API::resetPacing();
         os.local = start;
         engine.setServices(&os);
-        sim = std::make_unique<platform::AdSimulation>(platform::AdSimSettings::defaults(), 11);
+    }
+    // The simulated networks, with `settings` as a test sets them before placing the facade.
+    platform::AdSimSettings settings = platform::AdSimSettings::defaults();
+    void connect() {
+        if (sim) return;
+        sim = std::make_unique<platform::AdSimulation>(settings, 11);
         engine.setAdNetworks({&sim->admob(), &sim->lumo(), &events});
         GameObject* layer = engine.createObject("AdNetworks");
         engine.dontDestroyOnLoad(layer);
@@ -52,6 +58,7 @@ protected:
     }
     // A facade as the scenes place one, with every format on.
     API* place(const std::function<void(API&)>& configure = {}) {
+        connect();
         API* api = nullptr;
         {
             Engine::ConstructionScope scope(engine);
@@ -69,6 +76,10 @@ protected:
             elapsed += Frame;
             os.local = addSeconds(start, static_cast<int64_t>(elapsed + 1e-9));
         }
+    }
+    void regainFocus() {
+        engine.setApplicationFocus(false);
+        engine.setApplicationFocus(true);
     }
     // Plays the full-screen ad on screen to its end and closes it.
     void finishAd() {
@@ -96,6 +107,7 @@ TEST_F(ApiTest, StartUpLogsTheConfigurationAndCreatesBothWrappers) {
 }
 
 TEST_F(ApiTest, ASecondFacadeRemovesItselfAndTheFirstOutlivesASceneLoad) {
+    connect();
     Ref<API> second;
     engine.scenes().registerScene("A", [this](Scene&) { place(); });
     engine.scenes().registerScene("B", [&](Scene&) { second = place()->refAs<API>(); });
@@ -311,6 +323,96 @@ TEST_F(ApiTest, TheReleaseDateIsPassedOnlyStrictlyAfterIt) {
         engine.destroyImmediate(api->gameObject());
     }
     EXPECT_EQ(log.count("\"soon\" is not a date"), 1);
+}
+
+TEST_F(ApiTest, TenFailedLoadsInARowSpendEachNetworksRetryBudgetThenAFocusGainTriesAgain) {
+    // Every first-network load fails 22 times (11 of each format), then fills; the second never fills.
+    settings.admob.failuresBeforeFill = 22;
+    settings.lumo.fill = 0;
+    place([](API& a) {
+        a.androidConfig.banner = "";
+        a.androidConfig.appOpenAds = "";
+    });
+    pass(400);
+    EXPECT_EQ(log.count("Admob: Requesting Interstitial ad."), 11);
+    EXPECT_EQ(log.count("Admob: Requesting Rewarded ad."), 11);
+    auto exactly = [&](const std::string& line) { return std::count(log.lines().begin(), log.lines().end(), line); };
+    for (int n = 1; n <= 10; ++n) EXPECT_EQ(exactly("Admob: Admob RETRY " + std::to_string(n)), 2) << n;
+    EXPECT_EQ(log.count("Admob: Admob RETRY"), 20);
+    // The second network: the first load and nine timed reloads, no more.
+    EXPECT_EQ(log.count("LumoAds: Loading Lumo Ads Interstitial_Android"), 10);
+    EXPECT_EQ(log.count("LumoAds: Loading Lumo Ads Rewarded_Android"), 10);
+    EXPECT_FALSE(API::IsInterstitialAvailable());
+
+    regainFocus();
+    pass(2);
+    EXPECT_EQ(log.count("Admob: Requesting Interstitial ad."), 12);
+    EXPECT_EQ(log.count("Admob: Requesting Rewarded ad."), 12);
+    EXPECT_TRUE(API::IsRewardedVideoAvailable());
+    pass(20); // past the focus gain's hold on interstitials
+    EXPECT_TRUE(API::IsInterstitialAvailable());
+}
+
+TEST_F(ApiTest, AnAppOpenAdExpiresAfterFourHoursAndASecondShowWhileOneShowsLoadsInstead) {
+    place();
+    pass(3);
+    int requests = log.count("Admob: Requesting App Open ad.");
+    API::ShowAppOpenAd();
+    pass(0.1);
+    ASSERT_NE(sim->onScreen(), nullptr);
+    API::ShowAppOpenAd(); // while it shows
+    pass(0.1);
+    EXPECT_EQ(log.count("Admob: Requesting App Open ad."), requests + 1);
+    EXPECT_EQ(log.count("Admob: App open ad full screen content opened."), 1);
+    sim->close();
+    pass(3); // closed: a new one loads
+    requests = log.count("Admob: Requesting App Open ad.");
+    EXPECT_EQ(log.count("Admob: App open ad loaded with response : "), 3);
+
+    elapsed += 4 * 3600; // the device's clock moves on four hours
+    pass(0.1);
+    API::ShowAppOpenAd();
+    pass(0.1);
+    EXPECT_EQ(sim->onScreen(), nullptr) << "a stale ad is not shown";
+    EXPECT_EQ(log.count("Admob: Requesting App Open ad."), requests + 1);
+    pass(2);
+    API::ShowAppOpenAd();
+    pass(0.1);
+    EXPECT_NE(sim->onScreen(), nullptr) << "the fresh one is";
+}
+
+TEST_F(ApiTest, ARewardedVideoClosedBeforeItsEndGivesNoRewardAndAnotherLoads) {
+    place();
+    pass(3);
+    int rewards = 0, requests = log.count("Admob: Requesting Rewarded ad.");
+    API::ShowRewardedVideo([&] { ++rewards; });
+    pass(2);
+    ASSERT_NE(sim->onScreen(), nullptr);
+    sim->requestClose();
+    EXPECT_TRUE(sim->onScreen()->confirmingClose);
+    sim->confirmClose();
+    pass(0.1);
+    EXPECT_EQ(sim->onScreen(), nullptr);
+    EXPECT_EQ(rewards, 0);
+    EXPECT_EQ(log.count("Admob: Requesting Rewarded ad."), requests + 1);
+    pass(2);
+    EXPECT_TRUE(API::IsRewardedVideoAvailable());
+}
+
+TEST_F(ApiTest, APaidImpressionOfOneAndAHalfMillionMicrosReportsAValueOf1Point5) {
+    settings.admob.paidMicros["interstitial"] = {1'500'000, 1'500'000};
+    place();
+    pass(3);
+    API::ShowInterstitial();
+    pass(0.1);
+    const nlohmann::ordered_json* revenue = nullptr;
+    for (const auto& e : events.recorded())
+        if (e["event"] == "Ad_Impression_Revenue" && e["params"]["ad_unit_id"] == "interstitial-unit") revenue = &e;
+    ASSERT_NE(revenue, nullptr);
+    EXPECT_EQ((*revenue)["params"].dump(),
+              R"({"value_micro":1500000,"value":1.5,"currency":"USD","precision":1,"ad_unit_id":"interstitial-unit","network":"admob"})");
+    EXPECT_EQ((*revenue)["types"].dump(),
+              R"({"value_micro":"int64","value":"double","currency":"string","precision":"int64","ad_unit_id":"string","network":"string"})");
 }
 
 } // namespace
