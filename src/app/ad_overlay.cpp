@@ -81,7 +81,7 @@ AdOverlay* buildAdOverlay(Engine& e, platform::AdSimulation& ads) {
     overlay->_bannerText = ui::text(e, "Text", banner->gameObject(), "Your banner here \xC2\xB7 tap to count a click", 32, ui::Ink);
     overlay->_bannerText->wrap = false;
     overlay->_bannerText->rectTransform()->anchorMin = {0.36f, 0};
-    overlay->_bannerText->rectTransform()->anchorMax = {1, 1};
+    overlay->_bannerText->rectTransform()->anchorMax = {0.98f, 1};
     overlay->_banner = banner;
 
     // The full-screen ad: it covers the whole program while it shows.
