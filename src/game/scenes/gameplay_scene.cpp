@@ -230,9 +230,9 @@ RemoveAdsQuestion* removeAdsQuestion(Engine& e, GameObject* canvas) {
     ui::text(e, "Text", titleRt->gameObject(), RemoveAdsQuestion::Question, 60, ui::Ink, true);
     RectTransform* detailRt = ui::rect(e, "Detail", card->gameObject(), {0.5f, 1}, {0, -240}, {740, 130});
     ui::text(e, "Text", detailRt->gameObject(), RemoveAdsQuestion::Detail, 38, Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.8f));
-    ui::button(e, "CancelButton", card->gameObject(), {0.5f, 0}, {-190, 100}, {330, 120}, "Cancel", ui::Sky,
+    ui::button(e, "CancelButton", card->gameObject(), {0.5f, 0}, {-195, 100}, {360, 106}, "Cancel", ui::Sky,
                [question] { question->cancel(); });
-    ui::button(e, "ConfirmRemoveAdsButton", card->gameObject(), {0.5f, 0}, {190, 100}, {330, 120}, "Remove ads", ui::Coral,
+    ui::button(e, "ConfirmRemoveAdsButton", card->gameObject(), {0.5f, 0}, {195, 100}, {360, 106}, "Remove ads", ui::Coral,
                [question] { question->confirm(); });
     card->gameObject()->parent()->setActive(false);
     return question;
