@@ -148,16 +148,11 @@ AdOverlay* buildAdOverlay(Engine& e, platform::AdSimulation& ads) {
                              ->gameObject();
 
     // Closing a rewarded video before its end asks first.
-    RectTransform* ask = ui::popupCard(e, screen->gameObject(), "CloseVideo", {860, 560});
+    RectTransform* ask =
+        ui::questionCard(e, screen->gameObject(), "CloseVideo", {860, 560}, "Close the video?", "You will lose your reward");
     overlay->_question = ask->gameObject()->parent();
-    RectTransform* askTitle = ui::rect(e, "Question", ask->gameObject(), {0.5f, 1}, {0, -120}, {780, 100});
-    ui::text(e, "Text", askTitle->gameObject(), "Close the video?", 60, ui::Ink, true);
-    RectTransform* askWarn = ui::rect(e, "Warning", ask->gameObject(), {0.5f, 1}, {0, -225}, {780, 80});
-    ui::text(e, "Text", askWarn->gameObject(), "You will lose your reward", 42, Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.8f));
-    ui::button(e, "KeepWatching", ask->gameObject(), {0.5f, 0}, {-200, 110}, {380, 100}, "Keep watching", ui::Mint,
-               [&ads] { ads.cancelClose(); });
-    ui::button(e, "CloseVideo", ask->gameObject(), {0.5f, 0}, {200, 110}, {380, 100}, "Close video", ui::Coral,
-               [&ads] { ads.confirmClose(); });
+    ui::answers(e, ask, {"KeepWatching", "Keep watching", ui::Mint, [&ads] { ads.cancelClose(); }},
+                {"CloseVideo", "Close video", ui::Coral, [&ads] { ads.confirmClose(); }});
 
     overlay->refresh();
     return overlay;

@@ -4,26 +4,13 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/calendar.h"
 #include "engine/log.h"
 
 namespace engine {
 
 namespace fs = std::filesystem;
 
-namespace {
-// Days since 1970-01-01 to a civil date (proleptic Gregorian).
-void civilFromDays(int64_t z, int& y, int& m, int& d) {
-    z += 719468;
-    int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    int64_t doe = z - era * 146097;
-    int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    int64_t mp = (5 * doy + 2) / 153;
-    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    y = static_cast<int>(yoe + era * 400 + (m <= 2 ? 1 : 0));
-}
-} // namespace
 
 std::string utcTimestamp(double utcSeconds) {
     int64_t t = static_cast<int64_t>(std::floor(utcSeconds));

@@ -14,14 +14,6 @@ class EngagementRun : public AppRunTest {};
 
 bool cream(uint32_t px) { return ((px >> 16) & 0xFF) > 240 && ((px >> 8) & 0xFF) > 235 && (px & 0xFF) > 215; }
 
-// How many pixels differ inside a rectangle of two pictures of one size.
-int differingPixels(const Picture& a, const Picture& b, int x0, int y0, int w, int h) {
-    int n = 0;
-    for (int y = y0; y < y0 + h; ++y)
-        for (int x = x0; x < x0 + w; ++x) n += a.at(x, y) != b.at(x, y);
-    return n;
-}
-
 TEST_F(EngagementRun, TheMenusRateEntryOpensThePopupAndNotNowClosesIt) {
     // "Rate" sits beside the sound switch; "Not now" at the card's foot.
     std::string script = file("rate.txt", "wait 0.5\nscreenshot " + path("menu.png") + "\ntap 150 50\nwait 0.5\nscreenshot " +

@@ -17,14 +17,6 @@ protected:
     }
 };
 
-// How many pixels differ inside a rectangle of two pictures of one size.
-int differingPixels(const Picture& a, const Picture& b, int x0, int y0, int w, int h) {
-    int n = 0;
-    for (int y = y0; y < y0 + h; ++y)
-        for (int x = x0; x < x0 + w; ++x) n += a.at(x, y) != b.at(x, y);
-    return n;
-}
-
 TEST_F(PlayerWalk, MutedStaysMutedAfterAQuitAndARestart) {
     // The sound switch sits in the menu's top-left corner.
     std::string mute = file("mute.txt",

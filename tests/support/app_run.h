@@ -97,4 +97,12 @@ struct Picture {
     }
 };
 
+// How many pixels differ inside a rectangle of two pictures of one size.
+inline int differingPixels(const Picture& a, const Picture& b, int x0, int y0, int w, int h) {
+    int n = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) n += a.at(x, y) != b.at(x, y);
+    return n;
+}
+
 } // namespace testing_support

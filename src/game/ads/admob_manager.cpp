@@ -168,14 +168,18 @@ void AdmobManager::LoadInterstitial() {
             log("Interstitial ad failed to load with error: " + error->message);
         else
             log("Interstitial ad failed to load.");
-        // The reload waits for the next frame and then the reload time, never
-        // from inside this callback.
-        if (me->_currentRetryInterstitial < MaxRetryCount) {
-            ++me->_currentRetryInterstitial;
-            log("Admob RETRY " + std::to_string(me->_currentRetryInterstitial));
-            me->_interstitialFailedToLoad = true;
-        }
+        retryStep(me->_currentRetryInterstitial, me->_interstitialFailedToLoad);
     });
+}
+
+// A failed load counts against the budget and asks for a reload. The reload
+// waits for the next frame and then the reload time, never from inside the
+// load's own callback.
+void AdmobManager::retryStep(int32_t& count, bool& failedToLoad) {
+    if (count >= MaxRetryCount) return;
+    ++count;
+    log("Admob RETRY " + std::to_string(count));
+    failedToLoad = true;
 }
 
 void AdmobManager::RegisterEventInterstitialAdHandlers(const std::shared_ptr<FullScreenAd>& ad) {
@@ -242,11 +246,7 @@ void AdmobManager::LoadRewardedVideo() {
             log("Rewarded ad failed to load with error: " + error->message);
         else
             log("Rewarded ad failed to load.");
-        if (me->_currentRetryRewardedVideo < MaxRetryCount) {
-            ++me->_currentRetryRewardedVideo;
-            log("Admob RETRY " + std::to_string(me->_currentRetryRewardedVideo));
-            me->_rewardedVideoFailedToLoad = true;
-        }
+        retryStep(me->_currentRetryRewardedVideo, me->_rewardedVideoFailedToLoad);
     });
 }
 

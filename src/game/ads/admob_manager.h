@@ -86,6 +86,7 @@ private:
     void SendAdPaidEvent(const engine::AdValue& adValue, const std::string& adUnitId, const std::string& network);
 
     engine::AdmobNetwork* network() const;
+    static void retryStep(int32_t& count, bool& failedToLoad);
     engine::LocalDateTime now() const;
     // Calls back into this wrapper only while it still exists.
     engine::Ref<AdmobManager> self() { return refAs<AdmobManager>(); }

@@ -224,17 +224,11 @@ ScoreBar* keptScoreBar(Engine& engine) {
 }
 // "Remove ads?" over the settings drawer.
 RemoveAdsQuestion* removeAdsQuestion(Engine& e, GameObject* canvas) {
-    RectTransform* card = ui::popupCard(e, canvas, "RemoveAds", {820, 560});
+    RectTransform* card =
+        ui::questionCard(e, canvas, "RemoveAds", {820, 560}, RemoveAdsQuestion::Question, RemoveAdsQuestion::Detail);
     RemoveAdsQuestion* question = card->gameObject()->addComponent<RemoveAdsQuestion>();
-    RectTransform* titleRt = ui::rect(e, "Question", card->gameObject(), {0.5f, 1}, {0, -110}, {740, 100});
-    ui::text(e, "Text", titleRt->gameObject(), RemoveAdsQuestion::Question, 60, ui::Ink, true);
-    RectTransform* detailRt = ui::rect(e, "Detail", card->gameObject(), {0.5f, 1}, {0, -240}, {740, 130});
-    ui::text(e, "Text", detailRt->gameObject(), RemoveAdsQuestion::Detail, 38, Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.8f));
-    ui::button(e, "CancelButton", card->gameObject(), {0.5f, 0}, {-195, 100}, {360, 106}, "Cancel", ui::Sky,
-               [question] { question->cancel(); });
-    ui::button(e, "ConfirmRemoveAdsButton", card->gameObject(), {0.5f, 0}, {195, 100}, {360, 106}, "Remove ads", ui::Coral,
-               [question] { question->confirm(); });
-    card->gameObject()->parent()->setActive(false);
+    ui::answers(e, card, {"CancelButton", "Cancel", ui::Sky, [question] { question->cancel(); }},
+                {"ConfirmRemoveAdsButton", "Remove ads", ui::Coral, [question] { question->confirm(); }});
     return question;
 }
 

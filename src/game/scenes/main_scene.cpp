@@ -100,17 +100,11 @@ GameObject* makeWuggle(Engine& e, GameObject* parent) {
 
 // "Start a new game?" over the level popup, while a saved game is waiting.
 NewGameQuestion* newGameQuestion(Engine& e, GameObject* canvas) {
-    RectTransform* card = ui::popupCard(e, canvas, "NewGame", {820, 560});
+    RectTransform* card =
+        ui::questionCard(e, canvas, "NewGame", {820, 560}, NewGameQuestion::Question, NewGameQuestion::Warning);
     NewGameQuestion* question = card->gameObject()->addComponent<NewGameQuestion>();
-    RectTransform* titleRt = ui::rect(e, "Question", card->gameObject(), {0.5f, 1}, {0, -120}, {740, 100});
-    ui::text(e, "Text", titleRt->gameObject(), NewGameQuestion::Question, 60, ui::Ink, true);
-    RectTransform* warnRt = ui::rect(e, "Warning", card->gameObject(), {0.5f, 1}, {0, -225}, {740, 80});
-    ui::text(e, "Text", warnRt->gameObject(), NewGameQuestion::Warning, 42, Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.8f));
-    ui::button(e, "CancelButton", card->gameObject(), {0.5f, 0}, {-190, 110}, {330, 120}, "Cancel", ui::Sky,
-               [question] { question->cancel(); });
-    ui::button(e, "NewGameButton", card->gameObject(), {0.5f, 0}, {190, 110}, {330, 120}, "New game", ui::Coral,
-               [question] { question->confirm(); });
-    card->gameObject()->parent()->setActive(false);
+    ui::answers(e, card, {"CancelButton", "Cancel", ui::Sky, [question] { question->cancel(); }},
+                {"NewGameButton", "New game", ui::Coral, [question] { question->confirm(); }});
     return question;
 }
 

@@ -63,4 +63,23 @@ RectTransform* popupCard(Engine& e, GameObject* canvas, const std::string& name,
     return card;
 }
 
+RectTransform* questionCard(Engine& e, GameObject* canvas, const std::string& name, Vec2f size, const std::string& question,
+                            const std::string& detail) {
+    RectTransform* card = popupCard(e, canvas, name, size);
+    RectTransform* titleRt = rect(e, "Question", card->gameObject(), {0.5f, 1}, {0, -115}, {size.x - 80, 100});
+    text(e, "Text", titleRt->gameObject(), question, 60, Ink, true);
+    RectTransform* detailRt = rect(e, "Detail", card->gameObject(), {0.5f, 1}, {0, -235}, {size.x - 80, 120});
+    text(e, "Text", detailRt->gameObject(), detail, 40, Color(Ink.r, Ink.g, Ink.b, 0.8f));
+    card->gameObject()->parent()->setActive(false);
+    return card;
+}
+
+void answers(Engine& e, RectTransform* card, Answer left, Answer right) {
+    float w = (card->sizeDelta.x - 100) / 2;
+    button(e, left.name, card->gameObject(), {0.5f, 0}, {-(w / 2 + 15), 105}, {w, 106}, left.label, left.color,
+           std::move(left.onClick));
+    button(e, right.name, card->gameObject(), {0.5f, 0}, {w / 2 + 15, 105}, {w, 106}, right.label, right.color,
+           std::move(right.onClick));
+}
+
 } // namespace game::ui

@@ -37,4 +37,16 @@ engine::Button* button(engine::Engine& e, const std::string& name, engine::GameO
 // A full-screen dimmed container with a centred card; returns the card.
 engine::RectTransform* popupCard(engine::Engine& e, engine::GameObject* canvas, const std::string& name, engine::Vec2f size);
 
+// A question card over what is under it (its container starts hidden): the
+// question, a line or two of detail, and two answers side by side.
+struct Answer {
+    std::string name, label;
+    engine::Color color;
+    std::function<void()> onClick;
+};
+engine::RectTransform* questionCard(engine::Engine& e, engine::GameObject* canvas, const std::string& name, engine::Vec2f size,
+                                    const std::string& question, const std::string& detail);
+// The two answers at the card's foot: the first on the left.
+void answers(engine::Engine& e, engine::RectTransform* card, Answer left, Answer right);
+
 } // namespace game::ui
