@@ -197,6 +197,7 @@ bool App::frame() {
             return false;
         }
     }
+    _ads->setScreenWidth(_backend->renderDevice()->width()); // the adaptive banner follows the window's width
     engine.update(dt);
     // Headless frames are drawn only when a picture of them is wanted.
     // A minimised window is not drawn either.
