@@ -431,6 +431,43 @@ TEST(LabAds, WithAdsRemovedTheInterstitialCallbackRunsAtOnceAndOnlyRewardedVideo
     EXPECT_EQ(timesLogged(report, "App open ad full screen content opened."), 0) << dumpAll(report);
     EXPECT_EQ(callbacks(report), 2);
 }
+TEST(LabAds, BadTimelinesExitWithTwoAndOneLine) {
+    struct Case { std::vector<std::string> args; std::string input; std::string fragment; };
+    const std::vector<std::string> fromInput = {"ads", "-"};
+    const Case cases[] = {
+        {fromInput, "not json", "not a JSON object"},
+        {fromInput, "[1, 2]", "not a JSON object"},
+        {fromInput, R"({"step": []})", R"(unknown key "step")"},
+        {fromInput, R"({"steps": [{"at": 1, "call": "ShowEverything"}]})", R"(step 1: no operation "ShowEverything")"},
+        {fromInput, R"({"steps": [{"at": 1, "call": "Show\nBanner"}]})", R"(no operation "Show\nBanner")"},
+        {fromInput, R"({"steps": [{"at": 5, "call": "IsDebug"}, {"at": 2, "call": "IsDebug"}]})",
+         "step 2 comes before the step above it"},
+        {fromInput, R"({"steps": [{"at": 1, "ad": "skip"}]})", R"("ad" must be "close", "finish" or "click")"},
+        {fromInput, R"({"steps": [{"at": 1, "ad": 3}]})", R"("ad" must be)"},
+        {fromInput, R"({"steps": [{"at": 1, "call": "IsDebug", "focus": true}]})", "needs one of"},
+        {fromInput, R"({"steps": [{"at": 1, "call": "IsDebug", "callback": true}]})", "IsDebug takes no callback"},
+        {fromInput, R"({"steps": [{"call": "IsDebug"}]})", R"(step 1 needs "at")"},
+        {fromInput, R"({"steps": [{"at": -1, "call": "IsDebug"}]})", R"(step 1 needs "at")"},
+        {fromInput, R"({"steps": [{"at": 1e300, "call": "IsDebug"}]})", R"(step 1 needs "at")"},
+        {fromInput, R"({"until": 1e12})", R"("until" must be a time)"},
+        {fromInput, R"({"sim": {"admob": {"fill": 2}}})", R"("sim": "admob.fill" must be a number from 0 to 1)"},
+        {fromInput, R"({"sim": {"lumo": {"latency": -1}}})", R"("lumo.latency")"},
+        {fromInput, R"({"sim": {"admob": {"paidMicros": {"banner": [5, 1]}}}})", "low above its high"},
+        {fromInput, R"({"sim": {"unity": {}}})", R"(unknown key "unity")"},
+        {fromInput, R"({"now": "yesterday"})", R"("now" is not a date)"},
+        {fromInput, R"({"ids": {"bannerId": "x"}})", R"(unknown id "bannerId")"},
+        {{"ads", "/nonexistent/timeline.json"}, "", "cannot read"},
+        {{"ads"}, "", "ads needs FILE"},
+    };
+    for (const Case& c : cases) {
+        LabRun r = runLab(c.args, c.input);
+        EXPECT_EQ(r.exitCode, 2) << c.input;
+        EXPECT_TRUE(r.out.empty()) << c.input;
+        EXPECT_NE(r.err.find(c.fragment), std::string::npos) << c.input << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
 } // namespace
 
 #endif
