@@ -1,10 +1,11 @@
-// Walks through the built program with the simulated ad networks filling
-// every load, by taps at screen positions of a 540 x 960 window: a level won
+// Walks through the built program with the simulated AdMob filling every
+// load, by taps at screen positions of a 540 x 960 window: a level won
 // and the interstitial after it, the hints spent and a rewarded video watched
 // for more, ads removed in the settings. Each step is a run of its own, so the
 // store and analytics.jsonl are read after it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
