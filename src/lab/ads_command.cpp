@@ -31,6 +31,11 @@ using nlohmann::ordered_json;
 using game::API;
 
 constexpr double Frame = 1.0 / 60.0;
+// A timeline spans at most a day: long enough for a stale app-open ad, and
+// short enough that frame by frame it ends within seconds.
+constexpr double MaxSeconds = 86400;
+
+bool isTime(const ordered_json& v) { return v.is_number() && v.get<double>() >= 0 && v.get<double>() <= MaxSeconds; }
 
 struct Step {
     double at = 0;
@@ -171,8 +176,8 @@ std::optional<Timeline> parseTimeline(const std::string& text, std::string* erro
             std::string where = "step " + std::to_string(t.steps.size() + 1);
             if (!s.is_object()) return fail(where + " is not an object");
             Step step;
-            if (!s.contains("at") || !s["at"].is_number() || s["at"].get<double>() < 0)
-                return fail(where + " needs \"at\", a time of 0 or more");
+            if (!s.contains("at") || !isTime(s["at"]))
+                return fail(where + " needs \"at\", a time from 0 to 86400 seconds");
             step.at = s["at"].get<double>();
             if (step.at < last) return fail(where + " comes before the step above it");
             last = step.at;
@@ -208,7 +213,7 @@ std::optional<Timeline> parseTimeline(const std::string& text, std::string* erro
     }
     t.until = t.steps.empty() ? 0 : t.steps.back().at + 1.0;
     if (j.contains("until")) {
-        if (!j["until"].is_number() || j["until"].get<double>() < 0) return fail("\"until\" must be a time of 0 or more");
+        if (!isTime(j["until"])) return fail("\"until\" must be a time from 0 to 86400 seconds");
         t.until = std::max(j["until"].get<double>(), t.steps.empty() ? 0.0 : t.steps.back().at);
     }
     return t;

@@ -43,8 +43,8 @@ const Command Commands[] = {
      "                              {\"at\": 5, \"call\": \"ShowInterstitial\", \"callback\": true},\n"
      "                              {\"at\": 8, \"ad\": \"close\" | \"finish\" | \"click\"},\n"
      "                              {\"at\": 9, \"focus\": true}]}\n"
-     "                   Time runs in frames of 1/60 s; it ends at \"until\" (default: 1 s after the\n"
-     "                   last step). Output: {\"at\", \"call\", \"result\"}, {\"at\", \"callback\"},\n"
+     "                   Time runs in frames of 1/60 s, for at most a day (86400 s); it ends at\n"
+     "                   \"until\" (default: 1 s after the last step). Output: {\"at\", \"call\", \"result\"}, {\"at\", \"callback\"},\n"
      "                   {\"at\", \"log\": {\"tag\", \"text\"}}, {\"at\", \"event\"}.\n", runAds},
 };
 
@@ -71,7 +71,14 @@ void printCommandUsage(const Command& c, std::ostream& out) {
 } // namespace
 
 int usageError(const std::string& message) {
-    std::cerr << "twinpath-lab: " << message << " (see twinpath-lab --help)\n";
+    // A bad name may hold a line break (an argument, a key in a file): the message stays one line.
+    std::string line;
+    for (char c : message) {
+        if (c == '\n') line += "\\n";
+        else if (c == '\r') line += "\\r";
+        else line += c;
+    }
+    std::cerr << "twinpath-lab: " << line << " (see twinpath-lab --help)\n";
     return ExitUsage;
 }
 

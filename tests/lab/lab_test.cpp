@@ -311,6 +311,163 @@ TEST(LabPlay, TheBoardPlaysItselfLevelAfterLevel) {
     }
 }
 
+// ---------------------------------------------------------------- ads
+
+// What `ads` prints for a timeline: one JSON object a line, members in the order printed.
+std::vector<nlohmann::ordered_json> adsReport(const std::string& timeline) {
+    LabRun r = runLab({"ads", "-"}, timeline);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::vector<nlohmann::ordered_json> lines;
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::ordered_json::parse(line, nullptr, false));
+    return lines;
+}
+
+std::string dumpAll(const std::vector<nlohmann::ordered_json>& report) {
+    std::string s;
+    for (const auto& line : report) s += line.dump() + "\n";
+    return s;
+}
+
+// Each expected line is in the report, after the one before it.
+void expectInOrder(const std::vector<nlohmann::ordered_json>& report, const std::vector<std::string>& expected) {
+    size_t next = 0;
+    for (const std::string& text : expected) {
+        nlohmann::ordered_json want = nlohmann::ordered_json::parse(text);
+        while (next < report.size() && report[next] != want) ++next;
+        if (next == report.size()) {
+            ADD_FAILURE() << "missing or out of order: " << text << "\nin:\n" << dumpAll(report);
+            return;
+        }
+        ++next;
+    }
+}
+
+// How many times the report logs `text`, at any time.
+long timesLogged(const std::vector<nlohmann::ordered_json>& report, const std::string& text) {
+    return std::count_if(report.begin(), report.end(), [&](const auto& l) { return l.contains("log") && l["log"]["text"] == text; });
+}
+long callbacks(const std::vector<nlohmann::ordered_json>& report) {
+    return std::count_if(report.begin(), report.end(), [](const auto& l) { return l.contains("callback"); });
+}
+
+// The AdMob units of the full-screen formats, and fixed pay for each.
+const std::string FullScreenUnits = R"("ids": {"interstitial": "unit/inter", "rewardedVideo": "unit/video", "appOpenAds": "unit/open"},
+    "sim": {"admob": {"paidMicros": {"interstitial": [1500000, 1500000], "rewarded": [2500000, 2500000],
+                                     "appOpen": [1000, 1000]}}})";
+
+std::string paidEvent(double at, const std::string& time, const std::string& params) {
+    return R"({"at": )" + std::to_string(at) + R"(, "event": {"time": ")" + time +
+           R"(", "event": "Ad_Impression_Revenue", "params": {)" + params +
+           R"(, "network": "admob"}, "types": {"value_micro": "int64", "value": "double", "currency": "string",
+           "precision": "int64", "ad_unit_id": "string", "network": "string"}}})";
+}
+
+TEST(LabAds, AnInterstitialItsPacingTwoRewardedVideosAndAFocusGain) {
+    auto report = adsReport("{" + FullScreenUnits + R"(, "steps": [
+        {"at": 3, "call": "IsInterstitialAvailable"},
+        {"at": 3, "call": "ShowInterstitial", "callback": true},
+        {"at": 9, "ad": "close"},
+        {"at": 10, "call": "IsInterstitialAvailable"},
+        {"at": 33, "call": "IsInterstitialAvailable"},
+        {"at": 34, "call": "IsInterstitialAvailable"},
+        {"at": 35, "call": "ShowRewardedVideo", "callback": true},
+        {"at": 37, "ad": "finish"},
+        {"at": 45, "call": "ShowRewardedVideo", "callback": true},
+        {"at": 47, "ad": "close"},
+        {"at": 100, "focus": false},
+        {"at": 101, "focus": true}]})");
+    expectInOrder(report, {
+        // Loaded by 3 s; shown, paid for, closed with its callback.
+        R"({"at": 3, "call": "IsInterstitialAvailable", "result": true})",
+        R"({"at": 3, "call": "ShowInterstitial", "result": null})",
+        R"({"at": 3, "log": {"tag": "Admob", "text": "Interstitial ad full screen content opened."}})",
+        R"({"at": 3, "log": {"tag": "Admob", "text": "Interstitial ad received a paid event. (currency: USD, value: 1500000"}})",
+        paidEvent(3, "2027-03-01T12:00:03Z", R"("value_micro": 1500000, "value": 1.5, "currency": "USD", "precision": 1,
+                  "ad_unit_id": "unit/inter")"),
+        R"({"at": 9, "log": {"tag": "Admob", "text": "Interstitial ad full screen content closed."}})",
+        R"({"at": 9, "callback": "close"})",
+        // A new one has loaded by 10 s, but the next may show only more than 30 s after the last.
+        R"({"at": 10, "log": {"tag": "Admob", "text": "Interstitial ad loaded with response : {ResponseId: sim-4, AdUnitId: unit/inter, Adapter: SimulatedAdapter}"}})",
+        R"({"at": 10, "call": "IsInterstitialAvailable", "result": false})",
+        R"({"at": 33, "call": "IsInterstitialAvailable", "result": false})",
+        R"({"at": 34, "call": "IsInterstitialAvailable", "result": true})",
+        // Played to its end: the reward, then the close.
+        R"({"at": 35, "log": {"tag": "Admob", "text": "Rewarded ad full screen content opened."}})",
+        paidEvent(35, "2027-03-01T12:00:35Z", R"("value_micro": 2500000, "value": 2.5, "currency": "USD", "precision": 1,
+                  "ad_unit_id": "unit/video")"),
+        R"({"at": 37, "log": {"tag": "Admob", "text": "Rewarded ad granted a reward: 10"}})",
+        R"({"at": 37, "callback": "reward"})",
+        R"({"at": 37, "log": {"tag": "Admob", "text": "Rewarded ad full screen content closed."}})",
+        // Closed early: no reward.
+        R"({"at": 45, "log": {"tag": "Admob", "text": "Rewarded ad full screen content opened."}})",
+        R"({"at": 47, "log": {"tag": "Admob", "text": "Rewarded ad full screen content closed."}})",
+        // Back in the program long after: the app-open ad, its micros through a 32-bit float.
+        R"({"at": 101, "log": {"tag": "Admob", "text": "App open ad full screen content opened."}})",
+        paidEvent(101, "2027-03-01T12:01:41Z", R"("value_micro": 1000, "value": 0.0010000000474974513, "currency": "USD",
+                  "precision": 1, "ad_unit_id": "unit/open")"),
+    });
+    EXPECT_EQ(callbacks(report), 2) << "the close and the first video's reward, no more:\n" << dumpAll(report);
+    EXPECT_EQ(timesLogged(report, "App open ad full screen content opened."), 1) << "a loss of focus shows nothing";
+}
+
+TEST(LabAds, WithAdsRemovedTheInterstitialCallbackRunsAtOnceAndOnlyRewardedVideosShow) {
+    auto report = adsReport("{\"removeAds\": true, " + FullScreenUnits + R"(, "steps": [
+        {"at": 3, "call": "IsInterstitialAvailable"},
+        {"at": 3, "call": "ShowInterstitial", "callback": true},
+        {"at": 5, "focus": false},
+        {"at": 6, "focus": true},
+        {"at": 8, "call": "ShowRewardedVideo", "callback": true},
+        {"at": 9, "ad": "finish"}]})");
+    expectInOrder(report, {
+        R"({"at": 3, "call": "IsInterstitialAvailable", "result": true})",
+        R"({"at": 3, "callback": "close"})",
+        R"({"at": 3, "call": "ShowInterstitial", "result": null})",
+        R"({"at": 8, "log": {"tag": "Admob", "text": "Rewarded ad full screen content opened."}})",
+        R"({"at": 9, "callback": "reward"})",
+    });
+    EXPECT_EQ(timesLogged(report, "Interstitial ad full screen content opened."), 0) << dumpAll(report);
+    EXPECT_EQ(timesLogged(report, "App open ad full screen content opened."), 0) << dumpAll(report);
+    EXPECT_EQ(callbacks(report), 2);
+}
+TEST(LabAds, BadTimelinesExitWithTwoAndOneLine) {
+    struct Case { std::vector<std::string> args; std::string input; std::string fragment; };
+    const std::vector<std::string> fromInput = {"ads", "-"};
+    const Case cases[] = {
+        {fromInput, "not json", "not a JSON object"},
+        {fromInput, "[1, 2]", "not a JSON object"},
+        {fromInput, R"({"step": []})", R"(unknown key "step")"},
+        {fromInput, R"({"steps": [{"at": 1, "call": "ShowEverything"}]})", R"(step 1: no operation "ShowEverything")"},
+        {fromInput, R"({"steps": [{"at": 1, "call": "Show\nBanner"}]})", R"(no operation "Show\nBanner")"},
+        {fromInput, R"({"steps": [{"at": 5, "call": "IsDebug"}, {"at": 2, "call": "IsDebug"}]})",
+         "step 2 comes before the step above it"},
+        {fromInput, R"({"steps": [{"at": 1, "ad": "skip"}]})", R"("ad" must be "close", "finish" or "click")"},
+        {fromInput, R"({"steps": [{"at": 1, "ad": 3}]})", R"("ad" must be)"},
+        {fromInput, R"({"steps": [{"at": 1, "call": "IsDebug", "focus": true}]})", "needs one of"},
+        {fromInput, R"({"steps": [{"at": 1, "call": "IsDebug", "callback": true}]})", "IsDebug takes no callback"},
+        {fromInput, R"({"steps": [{"call": "IsDebug"}]})", R"(step 1 needs "at")"},
+        {fromInput, R"({"steps": [{"at": -1, "call": "IsDebug"}]})", R"(step 1 needs "at")"},
+        {fromInput, R"({"steps": [{"at": 1e300, "call": "IsDebug"}]})", R"(step 1 needs "at")"},
+        {fromInput, R"({"until": 1e12})", R"("until" must be a time)"},
+        {fromInput, R"({"sim": {"admob": {"fill": 2}}})", R"("sim": "admob.fill" must be a number from 0 to 1)"},
+        {fromInput, R"({"sim": {"lumo": {"latency": -1}}})", R"("lumo.latency")"},
+        {fromInput, R"({"sim": {"admob": {"paidMicros": {"banner": [5, 1]}}}})", "low above its high"},
+        {fromInput, R"({"sim": {"unity": {}}})", R"(unknown key "unity")"},
+        {fromInput, R"({"now": "yesterday"})", R"("now" is not a date)"},
+        {fromInput, R"({"ids": {"bannerId": "x"}})", R"(unknown id "bannerId")"},
+        {{"ads", "/nonexistent/timeline.json"}, "", "cannot read"},
+        {{"ads"}, "", "ads needs FILE"},
+    };
+    for (const Case& c : cases) {
+        LabRun r = runLab(c.args, c.input);
+        EXPECT_EQ(r.exitCode, 2) << c.input;
+        EXPECT_TRUE(r.out.empty()) << c.input;
+        EXPECT_NE(r.err.find(c.fragment), std::string::npos) << c.input << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
 } // namespace
 
 #endif

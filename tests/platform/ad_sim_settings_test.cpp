@@ -100,11 +100,14 @@ TEST_F(AdSimSettingsFile, ABadFileIsOneWarningNamingFileAndProblemAndTheDefaults
         {R"({"admob": {"paidMicros": [1, 2]}})", "\"admob.paidMicros\" must be an object"},
         {R"({"admob": {"fil": 0.5}})", "unknown key \"admob.fil\""},
         {R"({"admob": {}, "unity": {}})", "unknown key \"unity\""},
+        {R"({"admob": {"fi\nll": 1}})", R"(unknown key "admob.fi\nll")"},
+        {R"({"lumo": {"paidMicros": {"vi\ndeo": [1, 2]}}})", R"(unknown format "vi\ndeo")"},
     };
     for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(AdSimSettings::parse(c.json, &error)) << c.json;
         EXPECT_NE(error.find(c.problem), std::string::npos) << c.json << " -> " << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
 
         std::string path = write(c.json);
         engine::LogCapture log;

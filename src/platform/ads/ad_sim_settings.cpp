@@ -18,6 +18,10 @@ using Json = nlohmann::json;
 
 const char* const Formats[] = {"banner", "interstitial", "rewarded", "appOpen"};
 
+// A name from the file, quoted and escaped as JSON writes it: a line break in a
+// key cannot split the one warning line.
+std::string quoted(const std::string& name) { return Json(name).dump(-1, ' ', false, Json::error_handler_t::replace); }
+
 bool isFormat(const std::string& name) {
     for (const char* f : Formats)
         if (name == f) return true;
@@ -29,7 +33,7 @@ bool readNumber(const Json& value, const std::string& key, double low, double hi
                 double& out, std::string* error) {
     if (!value.is_number() || !std::isfinite(value.get<double>()) || value.get<double>() < low ||
         value.get<double>() > high) {
-        *error = "\"" + key + "\" must be " + expected + ", not " + value.dump();
+        *error = quoted(key) + " must be " + expected + ", not " + value.dump();
         return false;
     }
     out = value.get<double>();
@@ -43,12 +47,12 @@ bool readMicros(const Json& value, const std::string& key, std::pair<int64_t, in
     if (!value.is_array() || value.size() != 2 || !isMicros(value[0]) || !isMicros(value[1]) ||
         value[0].get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) ||
         value[1].get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
-        *error = "\"" + key + "\" must be [low, high] in whole micros of 0 or more, not " + value.dump();
+        *error = quoted(key) + " must be [low, high] in whole micros of 0 or more, not " + value.dump();
         return false;
     }
     int64_t low = value[0].get<int64_t>(), high = value[1].get<int64_t>();
     if (low > high) {
-        *error = "\"" + key + "\" has its low above its high: " + value.dump();
+        *error = quoted(key) + " has its low above its high: " + value.dump();
         return false;
     }
     out = {low, high};
@@ -57,7 +61,7 @@ bool readMicros(const Json& value, const std::string& key, std::pair<int64_t, in
 
 bool readNetwork(const Json& object, const std::string& name, AdSimSettings::Network& network, std::string* error) {
     if (!object.is_object()) {
-        *error = "\"" + name + "\" must be an object, not " + object.dump();
+        *error = quoted(name) + " must be an object, not " + object.dump();
         return false;
     }
     for (const auto& [key, value] : object.items()) {
@@ -75,25 +79,25 @@ bool readNetwork(const Json& object, const std::string& name, AdSimSettings::Net
         } else if (key == "failuresBeforeFill") {
             bool whole = value.is_number_unsigned() || value.is_number_integer();
             if (!whole || value.get<int64_t>() < 0 || value.get<int64_t>() > std::numeric_limits<int>::max()) {
-                *error = "\"" + path + "\" must be a whole number, 0 or more, not " + value.dump();
+                *error = quoted(path) + " must be a whole number, 0 or more, not " + value.dump();
                 return false;
             }
             network.failuresBeforeFill = value.get<int>();
         } else if (key == "paidMicros") {
             if (!value.is_object()) {
-                *error = "\"" + path + "\" must be an object, not " + value.dump();
+                *error = quoted(path) + " must be an object, not " + value.dump();
                 return false;
             }
             for (const auto& [format, range] : value.items()) {
                 if (!isFormat(format)) {
-                    *error = "\"" + path + "\" has an unknown format \"" + format +
-                             "\" (known: banner, interstitial, rewarded, appOpen)";
+                    *error = quoted(path) + " has an unknown format " + quoted(format) +
+                             " (known: banner, interstitial, rewarded, appOpen)";
                     return false;
                 }
                 if (!readMicros(range, path + "." + format, network.paidMicros[format], error)) return false;
             }
         } else {
-            *error = "unknown key \"" + path + "\"";
+            *error = "unknown key " + quoted(path);
             return false;
         }
     }
@@ -134,7 +138,7 @@ std::optional<AdSimSettings> AdSimSettings::parse(const std::string& json, std::
     for (const auto& [key, value] : root.items()) {
         AdSimSettings::Network* network = key == "admob" ? &settings.admob : key == "lumo" ? &settings.lumo : nullptr;
         if (!network) {
-            *error = "unknown key \"" + key + "\" (known: admob, lumo)";
+            *error = "unknown key " + quoted(key) + " (known: admob, lumo)";
             return std::nullopt;
         }
         if (!readNetwork(value, key, *network, error)) return std::nullopt;
