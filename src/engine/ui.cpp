@@ -111,6 +111,7 @@ Vec2f Canvas::screenSize() const {
 float Canvas::scaleFactor() const {
     Vec2f s = screenSize();
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || s.x <= 0 || s.y <= 0) return 1.f;
+    if (screenMatch == ScreenMatch::Expand) return std::min(s.x / referenceResolution.x, s.y / referenceResolution.y);
     float lw = std::log2(s.x / referenceResolution.x), lh = std::log2(s.y / referenceResolution.y);
     return std::exp2(lerp(lw, lh, clamp01(matchWidthOrHeight)));
 }

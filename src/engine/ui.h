@@ -46,7 +46,12 @@ private:
 class Canvas : public Component {
 public:
     Vec2f referenceResolution{1080, 1920};
-    // 0 scales with the width, 1 with the height, between blends the two.
+    // Expand: the canvas is scaled so that the whole reference rectangle fits
+    // on the screen, whatever its shape (the canvas grows the other way).
+    // MatchWidthOrHeight: scaled by matchWidthOrHeight, 0 with the width, 1
+    // with the height, between blends the two.
+    enum class ScreenMatch { Expand, MatchWidthOrHeight };
+    ScreenMatch screenMatch = ScreenMatch::Expand;
     float matchWidthOrHeight = 0.5f;
     // Drawing order among canvases; below 0 the canvas lies behind the world's sprites.
     int sortingOrder = 0;

@@ -1,5 +1,7 @@
 #include "platform/backend.h"
 
+#include <algorithm>
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
@@ -52,6 +54,14 @@ bool opensNoWindow(const char* driver) {
 constexpr const char* HeadlessAdvice = "; use --headless to run without one";
 } // namespace
 
+WindowSize fitWindowSize(WindowSize requested, std::optional<WindowSize> usable) {
+    WindowSize size{std::max(requested.width, MinimumWidth), std::max(requested.height, MinimumHeight)};
+    if (!usable || usable->width <= 0 || usable->height <= 0) return size;
+    double k = std::min({1.0, static_cast<double>(usable->width) / size.width, static_cast<double>(usable->height) / size.height});
+    if (k < 1.0) size = {static_cast<int>(size.width * k), static_cast<int>(size.height * k)};
+    return size;
+}
+
 std::unique_ptr<Backend> Backend::create(const BackendOptions& options, std::string* noDisplay) {
     std::unique_ptr<Backend> b(new Backend(options));
     if (options.headless) {
@@ -82,7 +92,10 @@ std::unique_ptr<Backend> Backend::create(const BackendOptions& options, std::str
     IMG_Init(IMG_INIT_PNG);
 
     if (options.headless) {
-        b->_sdlRender = SdlRenderDevice::offscreen(options.width, options.height);
+        WindowSize size = fitWindowSize({options.width, options.height}, std::nullopt);
+        if (size.width != options.width || size.height != options.height)
+            Log::info("Platform", "picture size raised to " + std::to_string(size.width) + "x" + std::to_string(size.height));
+        b->_sdlRender = SdlRenderDevice::offscreen(size.width, size.height);
         b->_render.reset(b->_sdlRender);
         auto rec = std::make_unique<RecordingAudioDevice>();
         b->_recording = rec.get();
@@ -92,8 +105,16 @@ std::unique_ptr<Backend> Backend::create(const BackendOptions& options, std::str
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0"); // touches arrive as touches
         Uint32 wflags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (options.fullscreen) wflags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        b->_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      options.width, options.height, wflags);
+        std::optional<WindowSize> usable;
+        SDL_Rect bounds;
+        if (SDL_GetDisplayUsableBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) usable = WindowSize{bounds.w, bounds.h};
+        WindowSize size = fitWindowSize({options.width, options.height}, usable);
+        if (size.width != options.width || size.height != options.height)
+            Log::info("Platform", "window size " + std::to_string(size.width) + "x" + std::to_string(size.height) +
+                                      " (asked for " + std::to_string(options.width) + "x" + std::to_string(options.height) + ")");
+        b->_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                                      size.height, wflags);
+        if (b->_window) SDL_SetWindowMinimumSize(b->_window, MinimumWidth, MinimumHeight);
         if (!b->_window) {
             std::string why = std::string("no window: ") + SDL_GetError() + " (" + displaySettings() + ")";
             if (noDisplay) *noDisplay = why + HeadlessAdvice;

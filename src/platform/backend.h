@@ -2,6 +2,7 @@
 // Starts SDL and the devices for one run: a window, or headless with an
 // offscreen surface, silent recording audio and fixed 1/60 s frames.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/audio_device.h"
@@ -26,6 +27,16 @@ struct BackendOptions {
     bool verbose = false; // debug lines reach the log too
     std::string title = "Twinpath";
 };
+
+// The smallest window the game lays out in; smaller requests are raised to it.
+inline constexpr int MinimumWidth = 360, MinimumHeight = 640;
+struct WindowSize {
+    int width = 0, height = 0;
+};
+// The first window's size: the request raised to the smallest window, then,
+// when the display's usable area is known and the window would not fit in
+// it, scaled down with its shape kept until it does.
+WindowSize fitWindowSize(WindowSize requested, std::optional<WindowSize> usable);
 
 class Backend {
 public:

@@ -44,7 +44,8 @@ TEST_F(EngagementRun, TheDiagnosticsScreenLogsTheQueryDateAndItsBannerButtonShow
     // The banner strip across the foot, and the screen above it made room.
     EXPECT_FALSE(cream(before.at(20, 940))) << std::hex << before.at(20, 940);
     EXPECT_TRUE(cream(after.at(20, 940))) << "the banner shows: " << std::hex << after.at(20, 940);
-    EXPECT_TRUE(cream(after.at(40, 280))) << "the card moved up with the rest of the screen";
+    EXPECT_TRUE(cream(before.at(60, 320))) << "the card's foot: " << std::hex << before.at(60, 320);
+    EXPECT_FALSE(cream(after.at(60, 320))) << "the card moved up with the rest of the screen";
     EXPECT_TRUE(r.output.find("Admob: Banner view recorded an impression.") != std::string::npos) << r.output;
 }
 

@@ -167,11 +167,13 @@ TEST_F(DiagnosticsSceneTest, EveryButtonAnswersATapWhereItIsDrawn) {
     EXPECT_EQ(test()->fpsMeter->text, "60 fps") << "settled after some seventy frames at 60";
 }
 
-TEST_F(DiagnosticsSceneTest, OnAWideWindowTheButtonsStandBesideTheInfoCard) {
-    open(960, 540);
-    tap(605, 86); // Banner: Show, right of the card
+TEST_F(DiagnosticsSceneTest, OnAWideWindowTheColumnStandsInTheMiddleAndAnswersTaps) {
+    open(1200, 700);
+    tap(512, 309); // Banner: Show
     EXPECT_EQ(test()->infoText->text, "Requesting Banner ad.");
-    tap(711, 479); // Reload API Data, at the foot of the right column
+    tap(600, 630); // Reload API Data, at the column's foot
+    EXPECT_EQ(test()->infoText->text, "Reload API Data");
+    tap(200, 309); // beside the column: nothing
     EXPECT_EQ(test()->infoText->text, "Reload API Data");
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/backend.h"
 #include "platform/desktop_services.h"
 
 using platform::DesktopServices;
@@ -39,6 +40,29 @@ TEST(DesktopServices, ClocksAndIdentity) {
     EXPECT_FALSE(s.quitRequested());
     s.quit();
     EXPECT_TRUE(s.quitRequested());
+}
+
+} // namespace
+
+namespace {
+
+TEST(FirstWindow, SmallRequestsAreRaisedAndLargeOnesShrinkToTheUsableAreaKeepingTheirShape) {
+    struct Case {
+        platform::WindowSize asked;
+        std::optional<platform::WindowSize> usable;
+        int w, h;
+    } cases[] = {
+        {{540, 960}, platform::WindowSize{1920, 1040}, 540, 960},
+        {{200, 300}, std::nullopt, 360, 640},                      // raised to the smallest window
+        {{960, 540}, std::nullopt, 960, 640},
+        {{540, 960}, platform::WindowSize{1366, 728}, 409, 728},   // a laptop: the height decides
+        {{1920, 1080}, platform::WindowSize{1280, 1024}, 1280, 720},
+    };
+    for (const Case& c : cases) {
+        platform::WindowSize got = platform::fitWindowSize(c.asked, c.usable);
+        EXPECT_EQ(got.width, c.w) << c.asked.width << "x" << c.asked.height;
+        EXPECT_EQ(got.height, c.h) << c.asked.width << "x" << c.asked.height;
+    }
 }
 
 } // namespace
