@@ -1,0 +1,149 @@
+// Checks that no two creature pictures of a set are too alike to tell apart
+// on the board.
+//
+//   check_creatures <item dir> [--list N] [--report-only c|h]
+//
+// Reads <item dir>/creatures.json and the sprites it names, compares every
+// pair within the face set (c) and within the full-body set (h), prints the
+// closest pair of each set and fails when a pair comes closer than
+// creatures::MinDistance. --list N also prints the N closest pairs of each
+// set; --report-only names a set whose close pairs are printed as warnings
+// without failing.
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "creature_distance.h"
+
+namespace {
+
+struct Entry {
+    std::string sprite;
+    std::string name;
+};
+
+bool loadPicture(const std::filesystem::path& path, creatures::Picture& out) {
+    SDL_Surface* loaded = IMG_Load(path.string().c_str());
+    if (!loaded) {
+        std::fprintf(stderr, "check_creatures: cannot read %s: %s\n", path.string().c_str(), IMG_GetError());
+        return false;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) {
+        std::fprintf(stderr, "check_creatures: cannot convert %s: %s\n", path.string().c_str(), SDL_GetError());
+        return false;
+    }
+    out.width = rgba->w;
+    out.height = rgba->h;
+    out.rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
+    for (int y = 0; y < rgba->h; ++y) {
+        const auto* row = static_cast<const Uint8*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch;
+        std::copy_n(row, static_cast<size_t>(rgba->w) * 4, &out.rgba[static_cast<size_t>(y) * rgba->w * 4]);
+    }
+    SDL_FreeSurface(rgba);
+    return true;
+}
+
+std::string label(const Entry& e) {
+    return e.name + " (" + e.sprite + ")";
+}
+
+void printPair(const char* lead, const std::vector<Entry>& entries, const creatures::Pair& p) {
+    std::printf("%s%s and %s: %.3f (shape %.3f, colour %.3f)\n", lead, label(entries[static_cast<size_t>(p.first)]).c_str(),
+                label(entries[static_cast<size_t>(p.second)]).c_str(), p.distance.total(), p.distance.shape,
+                p.distance.colour);
+}
+
+// Returns how many pairs of the set are too close, or -1 when a picture
+// cannot be read.
+int checkSet(const char* title, const std::vector<Entry>& entries, const std::filesystem::path& itemDir, int list) {
+    std::vector<creatures::Features> features;
+    for (const Entry& e : entries) {
+        creatures::Picture picture;
+        if (!loadPicture(itemDir / (e.sprite + ".png"), picture)) return -1;
+        features.push_back(creatures::describe(picture));
+    }
+    const std::vector<creatures::Pair> pairs = creatures::pairsByDistance(features);
+    if (pairs.empty()) return 0;
+
+    std::printf("check_creatures: %s, %zu pictures, closest pair ", title, entries.size());
+    printPair("", entries, pairs.front());
+    for (int i = 1; i < list && i < static_cast<int>(pairs.size()); ++i) printPair("    ", entries, pairs[static_cast<size_t>(i)]);
+
+    int tooClose = 0;
+    for (const creatures::Pair& p : pairs) {
+        if (p.distance.total() >= creatures::MinDistance) break;
+        ++tooClose;
+        std::fprintf(stderr, "check_creatures: %s and %s are too alike: %.3f, at least %.3f needed\n",
+                     label(entries[static_cast<size_t>(p.first)]).c_str(),
+                     label(entries[static_cast<size_t>(p.second)]).c_str(), p.distance.total(), creatures::MinDistance);
+    }
+    return tooClose;
+}
+
+int run(const std::filesystem::path& itemDir, int list, const std::string& reportOnly) {
+    std::ifstream in(itemDir / "creatures.json");
+    if (!in) {
+        std::fprintf(stderr, "check_creatures: cannot read %s\n", (itemDir / "creatures.json").string().c_str());
+        return 1;
+    }
+    const nlohmann::json catalogue = nlohmann::json::parse(in, nullptr, false);
+    if (!catalogue.is_array()) {
+        std::fprintf(stderr, "check_creatures: %s is not a list of creatures\n", (itemDir / "creatures.json").string().c_str());
+        return 1;
+    }
+    std::vector<Entry> faces, bodies;
+    for (const auto& item : catalogue) {
+        const std::string sprite = item.value("sprite", "");
+        Entry e{sprite, item.value("name", sprite)};
+        if (sprite.rfind('c', 0) == 0) faces.push_back(e);
+        else if (sprite.rfind('h', 0) == 0) bodies.push_back(e);
+    }
+
+    const int closeFaces = checkSet("faces", faces, itemDir, list);
+    const int closeBodies = checkSet("full bodies", bodies, itemDir, list);
+    if (closeFaces < 0 || closeBodies < 0) return 1;
+    const int failing = (reportOnly == "c" ? 0 : closeFaces) + (reportOnly == "h" ? 0 : closeBodies);
+    if (failing > 0) {
+        std::fprintf(stderr, "check_creatures: %d pairs of creatures are too alike; change one of each pair in make_creatures.cpp\n",
+                     failing);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int list = 1;
+    std::string reportOnly;
+    bool usage = argc < 2 || argc % 2 != 0;
+    for (int i = 2; !usage && i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        if (option == "--list") list = std::atoi(argv[i + 1]);
+        else if (option == "--report-only") reportOnly = argv[i + 1];
+        else usage = true;
+    }
+    if (usage) {
+        std::fprintf(stderr, "usage: check_creatures <item dir> [--list N] [--report-only c|h]\n");
+        return 2;
+    }
+    if (SDL_Init(0) != 0) {
+        std::fprintf(stderr, "check_creatures: SDL_Init failed: %s\n", SDL_GetError());
+        return 1;
+    }
+    const int status = run(argv[1], list, reportOnly);
+    SDL_Quit();
+    return status;
+}
