@@ -5,6 +5,7 @@
 // Writes <asset dir>/Images/ui/rounded.png (rounded rectangle for 9-slicing
 // with a 24 px border), circle.png (disc), glow.png (soft radial glow) and
 // star.png / star_off.png (a gold star and a faint grey one, drawn in colour),
+// ring.png (the hint's outline around a tile plate, with a soft halo),
 // white with straight alpha, and tile.png, the board's coloured tile plate.
 // All are 64x64. Transparent pixels stay white too, so
 // filtering at the edges never pulls in a dark colour.
@@ -23,6 +24,7 @@ namespace {
 
 constexpr int kSize = 64;
 constexpr float kCornerRadius = 24.0f;
+constexpr float kTileRadiusForRing = 13.0f; // the plate's corner radius, below
 
 // Signed distance to the shape edge, negative inside.
 float roundedRectDistance(float x, float y) {
@@ -96,6 +98,29 @@ float glowAlpha(float x, float y) {
     // Flat slope at both the centre and the rim, so there is no visible edge.
     const float falloff = 1.0f - t * t;
     return falloff * falloff;
+}
+
+// The hint ring: the tile plate's outline drawn as a bright stroke with a
+// soft halo on both sides. The image spans 1.25 plates, so the stroke sits
+// on the plate's edge when the ring is drawn 1.25 times a plate's size.
+float ringAlpha(float x, float y) {
+    const float half = kSize * 0.5f;
+    const float k = 1.0f / 1.25f;
+    const float radius = kTileRadiusForRing * k;
+    const float inner = (half - 1.5f) * k - radius;
+    auto distance = [&](float px, float py) {
+        const float qx = std::abs(px - half) - inner;
+        const float qy = std::abs(py - half) - inner;
+        return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - radius;
+    };
+    // The stroke, anti-aliased on a 4x4 grid of samples.
+    float stroke = 0;
+    for (int sy = 0; sy < 4; ++sy)
+        for (int sx = 0; sx < 4; ++sx)
+            stroke += std::abs(distance(x + (sx + 0.5f) / 4, y + (sy + 0.5f) / 4)) <= 2.2f ? 1.0f / 16 : 0.0f;
+    const float d = std::abs(distance(x + 0.5f, y + 0.5f)) - 2.2f;
+    const float halo = d <= 0 ? 1.0f : std::max(0.0f, 1.0f - d / 4.5f);
+    return std::max(stroke, 0.55f * halo * halo);
 }
 
 // Writes the surface through a temporary name and frees it.
@@ -219,18 +244,17 @@ bool writeBackground(const std::filesystem::path& path) {
     return savePng(surface, path);
 }
 
-// The connecting line's stroke: white, bright along its middle and softly
-// glowing out to transparent edges across its width (rows), the same all
-// along its length (columns).
+// The connecting line's stroke: white and solid across its whole width,
+// with only a thin soft edge, the same all along its length (columns). Solid
+// to its edges, so where two pieces meet at a corner the corner square that
+// the line fills matches both pieces and nothing sticks out.
 bool writeLine(const std::filesystem::path& path) {
     constexpr int W = 64, H = 32;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return false;
     for (int y = 0; y < H; ++y) {
         const float v = std::abs((static_cast<float>(y) + 0.5f) / H * 2 - 1); // 0 in the middle, 1 at the edges
-        const float core = std::clamp((0.42f - v) / 0.12f, 0.0f, 1.0f);
-        const float glow = (1 - v) * (1 - v) * 0.55f;
-        const float alpha = std::max(core, glow);
+        const float alpha = std::clamp((1.0f - v) / 0.16f, 0.0f, 1.0f);
         auto* row = static_cast<Uint8*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
         for (int x = 0; x < W; ++x) {
             Uint8* p = row + x * 4;
@@ -263,7 +287,8 @@ int main(int argc, char** argv) {
     const bool ok = writeShape(uiDir / "rounded.png", roundedAlpha) && writeShape(uiDir / "circle.png", circleAlpha) &&
                     writeShape(uiDir / "glow.png", glowAlpha) && writeShape(uiDir / "star.png", starAlpha, 255, 200, 70) &&
                     writeShape(uiDir / "star_off.png", starOffAlpha, 70, 76, 110) && writeTile(uiDir / "tile.png") &&
-                    writeBackground(uiDir / "background.png") && writeLine(uiDir / "line.png");
+                    writeBackground(uiDir / "background.png") && writeLine(uiDir / "line.png") &&
+                    writeShape(uiDir / "ring.png", ringAlpha);
     SDL_Quit();
     return ok ? 0 : 1;
 }

@@ -274,6 +274,8 @@ TEST_F(BoardTest, AMismatchClearsTheSelection) {
     EXPECT_FALSE(map->POS1);
     EXPECT_FALSE(map->POS2);
     EXPECT_EQ(map->mapState, MapState::playing);
+    EXPECT_EQ(map->getZorbitClass(p1.R, p1.C)->selectParticle(), nullptr);
+    run(0.3); // after the short red cue of the miss
     EXPECT_EQ(map->getZorbitClass(p1.R, p1.C)->gameObject()->getComponent<SpriteRenderer>()->color, Color::white());
 }
 

@@ -425,8 +425,12 @@ void Map::CheckPair(const Vec2& pos) {
         return;
     }
     if (sound()) sound()->play_sound_cant_move();
+    Cell missed[2] = {POS1, POS2};
     DeSelect();
     _path.clearPath();
+    for (const Cell& c : missed)
+        if (c)
+            if (Zorbit* z = getZorbitClass(c->R, c->C)) z->showMiss();
 }
 
 // ---------------------------------------------------------------- a turn

@@ -1,5 +1,6 @@
 #include "game/board/zorbit.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/engine.h"
@@ -16,6 +17,7 @@ using engine::Vec3;
 namespace {
 const Color PictureSelected(0.7372549f, 1.0f, 0.76862746f, 1.0f);
 const Color PlateSelected(0.47843137f, 0.47843137f, 0.47843137f, 0.88235295f);
+const Color MissRed(1.0f, 0.38f, 0.36f, 1.0f);
 } // namespace
 
 std::string Zorbit::objectName(const Vec2& pos) {
@@ -33,6 +35,36 @@ void Zorbit::start() {
 void Zorbit::update() {
     // The hint repeats: once the machine is back at rest, hint again.
     if (_isHint && _animator && _animator->currentStateName(0) == "ItemDefault") Hint();
+    if (_missLeft > 0) {
+        _missLeft -= time().deltaTime();
+        if (_missLeft > 0) showMissAt(MissDuration - _missLeft);
+        else endMiss();
+    }
+}
+
+void Zorbit::showMiss() {
+    _missLeft = MissDuration;
+    showMissAt(0);
+}
+
+// Red at once, fading back to white; a quick wobble that dies away.
+void Zorbit::showMissAt(float elapsed) {
+    float u = std::min(1.f, elapsed / MissDuration);
+    float fade = 1 - u * u;
+    auto tint = [](engine::SpriteRenderer* r, float k) {
+        if (!r) return;
+        r->color = {1.f + (MissRed.r - 1.f) * k, 1.f + (MissRed.g - 1.f) * k, 1.f + (MissRed.b - 1.f) * k, r->color.a};
+    };
+    tint(plate(), fade);
+    tint(picture(), 0.45f * fade); // lighter on the creature, so it stays recognisable
+    gameObject()->setLocalRotation(9.f * std::sin(6 * engine::Pi * u) * (1 - u));
+}
+
+void Zorbit::endMiss() {
+    _missLeft = 0;
+    if (engine::SpriteRenderer* r = picture()) r->color = {1, 1, 1, r->color.a};
+    if (engine::SpriteRenderer* p = plate()) p->color = {1, 1, 1, p->color.a};
+    gameObject()->setLocalRotation(0);
 }
 
 void Zorbit::setInfo(int32_t item, int32_t row, int32_t col, Vec3 pos, float, float, engine::GameObject* parent) {
@@ -84,6 +116,7 @@ void Zorbit::updateInfo(const Vec2& pos, Vec3 worldPos, float timeMove) {
 }
 
 void Zorbit::Select() {
+    if (_missLeft > 0) endMiss(); // chosen again mid-wobble: the selection look wins
     if (engine::SpriteRenderer* r = picture()) r->color = PictureSelected;
     if (engine::SpriteRenderer* p = plate()) p->color = PlateSelected;
     if (_selectParticle) return;
@@ -105,6 +138,12 @@ void Zorbit::DeSelect() {
 void Zorbit::Hint() {
     if (_animator) _animator->setTrigger("Hint");
     _isHint = true;
+    if (_hintRing) return;
+    engine::GameObject* ring = engine().resources().instantiate("Prefab/HintRing", gameObject());
+    if (!ring) return;
+    ring->setLocalPosition({0, 0, 0});
+    ring->setName("HintRing");
+    _hintRing = ring->ref();
 }
 
 void Zorbit::RemoveHint() {
@@ -112,6 +151,8 @@ void Zorbit::RemoveHint() {
     try {
         if (_animator) _animator->setTrigger("RemoveHint");
         _isHint = false;
+        if (engine::GameObject* ring = _hintRing.get()) engine().destroy(ring);
+        _hintRing = {};
     } catch (const std::exception& ex) {
         API::Log("Exception", ex.what());
     }

@@ -39,9 +39,15 @@ public:
     void Hint();
     void RemoveHint();
     void Eat();
+    // A pair that cannot go: a short red flash and wobble of the tile.
+    void showMiss();
+    bool missShowing() const { return _missLeft > 0; }
+    static constexpr float MissDuration = 0.25f;
 
     bool isHint() const { return _isHint; }
     engine::GameObject* selectParticle() const { return _selectParticle.get(); }
+    // The bright ring around the plate while the tile is hinted.
+    engine::GameObject* hintRing() const { return _hintRing.get(); }
     engine::Animator* animator() const { return _animator; }
     // "zorbit_clone_R_C"
     static std::string objectName(const Vec2& pos);
@@ -54,6 +60,10 @@ private:
     int32_t _state = 0;
     Map* _map = nullptr;
     engine::Ref<engine::GameObject> _selectParticle;
+    engine::Ref<engine::GameObject> _hintRing;
+    float _missLeft = 0;
+    void showMissAt(float elapsed);
+    void endMiss();
 };
 
 } // namespace game

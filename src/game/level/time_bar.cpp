@@ -1,5 +1,8 @@
 #include "game/level/time_bar.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include "engine/log.h"
 #include "engine/time.h"
 #include "engine/ui.h"
@@ -7,6 +10,13 @@
 #include "game/ui/sound_system.h"
 
 namespace game {
+
+std::string timeLeftText(float seconds) {
+    long whole = seconds > 0 ? static_cast<long>(std::ceil(seconds)) : 0;
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
+    return text;
+}
 
 void TimeBar::startBar(float time) { startBar(time, time); }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The level's countdown: 720 seconds, a bar showing what is left, a warning
 // once under a minute, and the lost ending at zero.
+#include <string>
+
 #include "engine/component.h"
 #include "game/progress/game_static.h"
 
@@ -9,6 +11,10 @@ class Image;
 }
 
 namespace game {
+
+// The time left as minutes and seconds, "11:40" or "0:45". A part of a second
+// counts as a whole one, so the clock reads 0:00 only when the time is up.
+std::string timeLeftText(float seconds);
 
 class TimeBar : public engine::Component, public LevelTimer {
 public:

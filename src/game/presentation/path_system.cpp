@@ -120,7 +120,7 @@ void registerLineTemplate(engine::Engine& engine) {
         auto* line = o->addComponent<engine::LineRenderer>();
         line->texture = e.resources().loadSprite("Images/ui/line");
         line->useWorldSpace = true; // the points are world positions; the piece's own rotation and scale leave them be
-        line->startWidth = line->endWidth = 7.f;
+        line->startWidth = line->endWidth = 3.2f; // the stroke is solid across this width
         line->startColor = line->endColor = engine::Color(1.f, 0.93f, 0.55f, 1.f);
         line->sortingOrder = 1000; // over every tile
         o->addComponent<PathItem>();

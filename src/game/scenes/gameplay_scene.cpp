@@ -41,6 +41,7 @@ namespace {
 constexpr int Kinds = 36;
 constexpr const char* PlatePath = "Images/ui/tile";
 constexpr const char* GlowPath = "Images/ui/glow";
+constexpr const char* RingPath = "Images/ui/ring";
 
 // Fills the tile views' shared picture cache with both picture sets, and
 // empties it when the scene goes, so no later engine reads stale pictures.
@@ -65,14 +66,18 @@ private:
 };
 
 // Draws the timer's fill as a rounded bar as wide as the time left, turning
-// from mint to amber to coral as the level runs out.
+// from mint to amber to coral as the level runs out, and the time left as
+// m:ss in the same colour at the bar's left end.
 class TimeFillLook : public Component {
 public:
     Image* image = nullptr;
+    Text* label = nullptr;
+    TimeBar* timer = nullptr;
+    float start = 0; // where the fill begins, as a part of the track's width
     void lateUpdate() override {
         if (!image) return;
         float f = clamp01(image->fillAmount);
-        if (auto* rt = gameObject()->rectTransform()) rt->anchorMax.x = f;
+        if (auto* rt = gameObject()->rectTransform()) rt->anchorMax.x = start + f * (1 - start);
         const Color mint = Color::rgb(120, 232, 170), amber = Color::rgb(255, 200, 90), coral = Color::rgb(255, 110, 100);
         auto mix = [](Color a, Color b, float t) {
             return Color{lerp(a.r, b.r, t), lerp(a.g, b.g, t), lerp(a.b, b.b, t), 1.f};
@@ -80,8 +85,21 @@ public:
         float left = f * Const::TimeDead;
         image->color = left > 240 ? mint : left > 60 ? mix(amber, mint, (left - 60) / 180) : coral;
         image->setEnabled(f > 0);
+        if (label) {
+            label->text = timeLeftText(timer ? timer->currentTime() : left);
+            label->color = image->color;
+        }
     }
 };
+
+// The time left, in a slot at the left end of the timer's track.
+Text* timeLeftLabel(Engine& e, RectTransform* track, float width) {
+    RectTransform* rt = ui::rect(e, "TimeLeft", track->gameObject(), {0, 0.5f}, {width / 2 + 2, 1}, {width - 12, 48});
+    Text* t = ui::text(e, "Text", rt->gameObject(), timeLeftText(Const::TimeDead), 34, Color::rgb(120, 232, 170), true);
+    t->shadowColor = Color(0, 0, 0, 0.45f);
+    t->shadowOffset = {1.5f, -2};
+    return t;
+}
 
 Zorbit* tileOf(GameObject& o) { return o.getComponent<Zorbit>(); }
 
@@ -162,6 +180,24 @@ GameObject* makeSelect(Engine& e, GameObject* parent) {
     return fx;
 }
 
+// The hint's ring: a bright outline on the plate's edge with a soft halo,
+// over the neighbouring tiles so it reads at a glance in either picture set.
+GameObject* makeHintRing(Engine& e, GameObject* parent) {
+    GameObject* fx = e.createObject("HintRing", parent);
+    auto* ring = fx->addComponent<SpriteRenderer>();
+    ring->sprite = e.resources().loadSprite(RingPath);
+    ring->color = Color(0.35f, 0.95f, 1.f, 1.f);
+    ring->sortingOrder = 900; // under the path, over every tile
+    float k = 1.f;
+    if (const Sprite* picture = e.resources().loadSprite("Images/item/c0"); picture && ring->sprite)
+        k = 1.25f * picture->bounds().x / 0.95f / ring->sprite->bounds().x;
+    fx->setLocalScale({k, k, 1});
+    Pulse* pulse = fx->addComponent<Pulse>();
+    pulse->rest = {k, k, 1};
+    pulse->amount = 0.04f;
+    pulse->period = 0.8f;
+    return fx;
+}
 
 // The three stars of the win popup pop in one after another while the
 // "ThreeStar" boolean is set, and vanish on "Reset".
@@ -222,6 +258,19 @@ ScoreBar* keptScoreBar(Engine& engine) {
     scoreBar->zorbitTxt = ui::text(engine, "Text", movesCount->gameObject(), "", 36, ui::Cream, true);
     return scoreBar;
 }
+// While the pause popup is open the board is hidden under an opaque backdrop,
+// so a pause gives no free look at the tiles; it comes and goes with the popup.
+void coverBoardWhilePaused(Engine& e, RectTransform* pauseCard) {
+    GameObject* container = pauseCard->gameObject()->parent();
+    RectTransform* cover = ui::fill(e, "BoardCover", container);
+    Image* backdrop = cover->gameObject()->addComponent<Image>();
+    backdrop->sprite = e.resources().loadSprite("Images/ui/background");
+    backdrop->color = Color(0.62f, 0.64f, 0.72f, 1.f);
+    pauseCard->gameObject()->setAsLastSibling(); // the card stays in front of it
+    RectTransform* note = ui::rect(e, "BoardHidden", pauseCard->gameObject(), {0.5f, 1}, {0, -222}, {680, 60});
+    ui::text(e, "Text", note->gameObject(), "The board is hidden while you pause.", 32, Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.7f));
+}
+
 // "Remove ads?" over the settings drawer.
 RemoveAdsQuestion* removeAdsQuestion(Engine& e, GameObject* canvas) {
     RectTransform* card =
@@ -240,11 +289,12 @@ void registerBoardTemplates(Engine& engine) {
     registerEffectTemplates(engine);
     engine.resources().registerTemplate("item", makeTile);
     engine.resources().registerTemplate("Prefab/Select", makeSelect);
+    engine.resources().registerTemplate("Prefab/HintRing", makeHintRing);
 }
 
 void registerGamePlayScene(Engine& engine) {
     registerBoardTemplates(engine);
-    std::vector<std::string> preload{PlatePath, GlowPath, "Images/ui/background", "Images/ui/line"};
+    std::vector<std::string> preload{PlatePath, GlowPath, RingPath, "Images/ui/background", "Images/ui/line"};
     for (const char* set : {"c", "h"})
         for (int k = 0; k < Kinds; ++k) preload.push_back(std::string("Images/item/") + set + std::to_string(k));
     engine.scenes().registerScene(
@@ -297,18 +347,23 @@ void registerGamePlayScene(Engine& engine) {
             trackImage->pixelsPerUnitMultiplier = 0.9f;
             trackImage->color = Color(0.05f, 0.08f, 0.2f, 0.55f);
             auto* fill = engine.createObject("Fill", track->gameObject())->addComponent<RectTransform>();
-            fill->anchorMin = {0, 0};
+            constexpr float TimeLeftWidth = 150; // the m:ss slot before the fill
+            fill->anchorMin = {TimeLeftWidth / 880, 0};
             fill->anchorMax = {1, 1};
             fill->pivot = {0, 0.5f};
-            fill->anchoredPosition = {8, 0};
-            fill->sizeDelta = {-16, -16};
+            fill->anchoredPosition = {0, 0};
+            fill->sizeDelta = {-8, -16};
             Image* fillImage = fill->gameObject()->addComponent<Image>();
             fillImage->sprite = engine.resources().loadSprite("Images/ui/rounded");
             fillImage->type = Image::Type::Sliced;
             fillImage->pixelsPerUnitMultiplier = 0.55f;
             fillImage->color = Color::rgb(120, 232, 170);
-            fill->gameObject()->addComponent<TimeFillLook>()->image = fillImage;
+            TimeFillLook* fillLook = fill->gameObject()->addComponent<TimeFillLook>();
+            fillLook->image = fillImage;
+            fillLook->start = TimeLeftWidth / 880;
+            fillLook->label = timeLeftLabel(engine, track, TimeLeftWidth);
             TimeBar* timer = track->gameObject()->addComponent<TimeBar>();
+            fillLook->timer = timer;
             timer->fillImage = fillImage;
             GameStatic::TimeBar = timer;
 
@@ -408,6 +463,7 @@ void registerGamePlayScene(Engine& engine) {
             // Pause: a button between the items, and its popup.
             RectTransform* pauseCard = ui::popupCard(engine, canvasObj, "Pause", {760, 760});
             PauseBar* pause = pauseCard->gameObject()->addComponent<PauseBar>();
+            coverBoardWhilePaused(engine, pauseCard);
             line(engine, pauseCard->gameObject(), "Title", -100, 90, "Paused", 60, true);
             ui::button(engine, "ResumeButton", pauseCard->gameObject(), {0.5f, 0}, {0, 370}, {440, 110}, "Resume", ui::Mint,
                        [pause] { pause->hideResult(); });
