@@ -38,7 +38,7 @@ struct Creature {
     const char* name;
 };
 
-// Faces only: animals first, then made-up creatures. Every entry must be a
+// Creature faces only: animals, then made-up creatures. Every entry must be a
 // single code point (no joiner sequences). check_creatures compares them at
 // tile size.
 constexpr std::array<Creature, kSetSize> kFaces = {{
@@ -61,11 +61,11 @@ constexpr std::array<Creature, kSetSize> kFaces = {{
     {U'\U0001F47E', "Invader"},
     {U'\U0001F916', "Robot"},
     {U'\U0001F921', "Clown"},
-    {U'\U0001F383', "Pumpkin"},
+    {U'\U0001F981', "Lion"},
     {U'\U0001F47A', "Goblin"},
     {U'\U0001F608', "Imp"},
-    {U'\U0001F31D', "Full moon"},
-    {U'\U0001F31A', "New moon"},
+    {U'\U0001F992', "Giraffe"},
+    {U'\U0001F98C', "Deer"},
     {U'\U0001F47B', "Ghost"},
     {U'\U0001F414', "Chicken"},
     {U'\U0001F479', "Ogre"},
@@ -73,11 +73,11 @@ constexpr std::array<Creature, kSetSize> kFaces = {{
     {U'\U0001F42E', "Cow"},
     {U'\U0001F99D', "Raccoon"},
     {U'\U0001F434', "Horse"},
-    {U'\U0001F31E', "Sun"},
+    {U'\U0001FACF', "Donkey"},
     {U'\U0001F428', "Koala"},
     {U'\U0001FACE', "Moose"},
     {U'\U0001F480', "Skull"},
-    {U'\U0001F31B', "Crescent"},
+    {U'\U0001F417', "Boar"},
 }};
 
 // Whole creatures, no faces. The look-alikes (crocodile and sauropod next to
