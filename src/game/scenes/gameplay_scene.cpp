@@ -222,6 +222,12 @@ ScoreBar* keptScoreBar(Engine& engine) {
     scoreBar->zorbitTxt = ui::text(engine, "Text", movesCount->gameObject(), "", 36, ui::Cream, true);
     return scoreBar;
 }
+// Menu at the foot of a result popup, under its other buttons.
+void resultMenuButton(Engine& e, RectTransform* card, const std::string& name, ResultBar* result) {
+    ui::button(e, name, card->gameObject(), {0.5f, 0}, {0, 72}, {300, 88}, "Menu", Color::rgb(255, 214, 120),
+               [result] { result->toMainMenu(); });
+}
+
 // "Remove ads?" over the settings drawer.
 RemoveAdsQuestion* removeAdsQuestion(Engine& e, GameObject* canvas) {
     RectTransform* card =
@@ -376,17 +382,18 @@ void registerGamePlayScene(Engine& engine) {
             win->txtLevel = line(engine, winCard->gameObject(), "Level", -400, 60, "", 40);
             win->txtTime = line(engine, winCard->gameObject(), "Score", -470, 70, "", 50, true);
             win->txtBest = line(engine, winCard->gameObject(), "Best", -540, 60, "", 36);
-            Button* next = ui::button(engine, "NextButton", winCard->gameObject(), {0.5f, 0}, {150, 110}, {330, 110}, "Next",
+            Button* next = ui::button(engine, "NextButton", winCard->gameObject(), {0.5f, 0}, {150, 200}, {330, 110}, "Next",
                                       ui::Mint, [map, win] {
                                           win->hideResult();
                                           map->nextLevel();
                                       });
             win->btnNext = next->gameObject();
-            ui::button(engine, "ReplayButton", winCard->gameObject(), {0.5f, 0}, {-200, 110}, {280, 110}, "Replay", ui::Sky,
+            ui::button(engine, "ReplayButton", winCard->gameObject(), {0.5f, 0}, {-200, 200}, {280, 110}, "Replay", ui::Sky,
                        [map, win] {
                            win->hideResult();
                            map->Replay();
                        });
+            resultMenuButton(engine, winCard, "WinMenuButton", win);
             winCard->gameObject()->parent()->setActive(false);
             map->resultBar = win;
 
@@ -397,11 +404,12 @@ void registerGamePlayScene(Engine& engine) {
             fail->txtLevel = line(engine, failCard->gameObject(), "Level", -200, 60, "", 40);
             fail->txtTime = line(engine, failCard->gameObject(), "Score", -280, 70, "", 50, true);
             fail->txtBest = line(engine, failCard->gameObject(), "Best", -350, 60, "", 36);
-            ui::button(engine, "TryAgainButton", failCard->gameObject(), {0.5f, 0}, {0, 110}, {420, 110}, "Try again", ui::Mint,
+            ui::button(engine, "TryAgainButton", failCard->gameObject(), {0.5f, 0}, {0, 200}, {420, 110}, "Try again", ui::Mint,
                        [map, fail] {
                            fail->hideResult();
                            map->Replay();
                        });
+            resultMenuButton(engine, failCard, "FailMenuButton", fail);
             failCard->gameObject()->parent()->setActive(false);
             map->failBar = fail;
 
@@ -511,6 +519,8 @@ void registerGamePlayScene(Engine& engine) {
                     popup->hidePopup();
                 } else if (pauseCover->activeSelf()) {
                     pause->hideResult();
+                } else if (map->mapState == MapState::result && (winCover->activeSelf() || failCover->activeSelf())) {
+                    (winCover->activeSelf() ? win : fail)->toMainMenu(); // as the popup's Menu
                 } else if (!winCover->activeSelf() && !failCover->activeSelf()) {
                     pause->showResult();
                 }
