@@ -148,10 +148,10 @@ TEST_F(AdsWalk, WinAndTheInterstitialThenHintsForAVideoThenRemoveAds) {
     // the board moves up above it. Every pair, each turn over before the next;
     // then the cleared popup's Next, the interstitial, and its close button
     // once the countdown has run.
-    std::string win = "wait 0.5\ntap 52 505\nwait 0.5\ntap 270 495\nwait 3\n" + shot("board");
+    std::string win = "wait 0.5\n" + std::string(PastHowToPlay) + "tap 52 505\nwait 0.5\ntap 270 495\nwait 3\n" + shot("board");
     for (const auto& pair : pairs)
         win += tapOnCellAboveBanner(pair[0]) + "wait 0.1\n" + tapOnCellAboveBanner(pair[1]) + "wait 0.8\n";
-    win += "wait 1\n" + shot("cleared") + tapAboveBanner(348, 632) + "wait 0.5\n" + shot("interstitial") + "wait 5\n" +
+    win += "wait 1\n" + shot("cleared") + tapAboveBanner(348, 587) + "wait 0.5\n" + shot("interstitial") + "wait 5\n" +
            CloseAd + "wait 0.5\n" + shot("level2") + "quit\n";
     play("win", win);
     {

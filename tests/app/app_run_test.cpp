@@ -95,7 +95,7 @@ TEST_F(AppRun, FromTheMenuIntoALevelBackAndContinue) {
 TEST_F(AppRun, TappingLevelOneInTheStripOpensItsPopupAndADragScrolls) {
     fs::path menu = dir / "menu.png", popup = dir / "popup.png", dragged = dir / "dragged.png";
     // At 540x960 level 1's button is the strip's first, its middle at (52, 505).
-    std::string script = file("strip.txt", "wait 0.5\nscreenshot " + menu.string() +
+    std::string script = file("strip.txt", "wait 0.5\n" + std::string(PastHowToPlay) + "screenshot " + menu.string() +
                                                "\ntap 52 505\nwait 0.5\nscreenshot " + popup.string() +
                                                "\nkey Escape\nwait 0.5\ndrag 85 505 5 505\nwait 1\nscreenshot " +
                                                dragged.string() + "\nquit\n");

@@ -16,7 +16,7 @@ bool cream(uint32_t px) { return ((px >> 16) & 0xFF) > 240 && ((px >> 8) & 0xFF)
 
 TEST_F(EngagementRun, TheMenusRateEntryOpensThePopupAndNotNowClosesIt) {
     // "Rate" sits beside the sound switch; "Not now" at the card's foot.
-    std::string script = file("rate.txt", "wait 0.5\nscreenshot " + path("menu.png") + "\ntap 150 50\nwait 0.5\nscreenshot " +
+    std::string script = file("rate.txt", "wait 0.5\n" + std::string(PastHowToPlay) + "screenshot " + path("menu.png") + "\ntap 150 50\nwait 0.5\nscreenshot " +
                                               path("open.png") + "\ntap 270 612\nwait 0.5\nscreenshot " +
                                               path("closed.png") + "\nquit\n");
     RunResult r = runApp("--headless --script \"" + script + "\" " + dataDir());

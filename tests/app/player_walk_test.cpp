@@ -20,7 +20,7 @@ protected:
 TEST_F(PlayerWalk, MutedStaysMutedAfterAQuitAndARestart) {
     // The sound switch sits in the menu's top-left corner.
     std::string mute = file("mute.txt",
-                            "wait 0.5\nscreenshot " + path("on.png") + "\ntap 50 50\nwait 0.3\nscreenshot " +
+                            "wait 0.5\n" + std::string(PastHowToPlay) + "screenshot " + path("on.png") + "\ntap 50 50\nwait 0.3\nscreenshot " +
                                 path("off.png") + "\nquit\n");
     RunResult r = runApp("--headless --script \"" + mute + "\" " + dataDir());
     ASSERT_EQ(r.exitCode, 0) << r.output;
@@ -56,7 +56,7 @@ TEST_F(PlayerWalk, FromTheStripIntoALevelThroughTheSettingsToAPairThenPlayCancel
 
     // Level 1 from the strip, its popup's Play, pause, the settings drawer, a
     // tap on Resume under the drawer (nothing), Close, Resume, and the pair.
-    std::string walk = file("walk.txt", "wait 0.5\ntap 52 505\nwait 0.5\ntap 270 495\nwait 2.5\n"
+    std::string walk = file("walk.txt", "wait 0.5\n" + std::string(PastHowToPlay) + "tap 52 505\nwait 0.5\ntap 270 495\nwait 2.5\n"
                                         "tap 270 922\nwait 0.5\ntap 425 305\nwait 0.5\n"
                                         "tap 270 465\nwait 0.5\ntap 270 905\nwait 0.5\ntap 270 465\nwait 0.5\n" +
                                             tapOnCell(pair[0]) + "wait 0.2\n" + tapOnCell(pair[1]) + "wait 1.5\nquit\n");

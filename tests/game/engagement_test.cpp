@@ -18,6 +18,7 @@
 #include "game/scenes/gameplay_scene.h"
 #include "game/scenes/main_scene.h"
 #include "game/ui/image_ui_animation.h"
+#include "game/ui/how_to_play.h"
 #include "game/ui/level_select.h"
 #include "game/ui/parse_controller.h"
 #include "game/ui/popup.h"
@@ -260,6 +261,7 @@ protected:
 
     void SetUp() override {
         Save::setStore(store.get());
+        store->setInt(HowToPlay::SeenKey, 1); // a player who has seen how to play
         API::setServices(&os);
         DontDestroy::Collection.clear();
         ListLevel::CurrentLevel = 1;

@@ -62,6 +62,10 @@ protected:
         registerMainScene(*engine);
         engine->scenes().loadScene(MainSceneName);
         step(2);
+        // A new store opens the menu on how to play; a tap lets the player in.
+        ASSERT_TRUE(shown("HowToPlay"));
+        tapOn("HowToPlayPopup");
+        run(0.3);
     }
     void TearDown() override {
         engine->scenes().unloadAll();

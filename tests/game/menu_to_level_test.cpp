@@ -15,6 +15,7 @@
 #include "game/progress/save.h"
 #include "game/scenes/gameplay_scene.h"
 #include "game/scenes/main_scene.h"
+#include "game/ui/how_to_play.h"
 #include "game/ui/level_select.h"
 #include "game/ui/scene_flow.h"
 
@@ -31,6 +32,7 @@ protected:
 
     void SetUp() override {
         Save::setStore(store.get());
+        store->setInt(HowToPlay::SeenKey, 1); // a player who has seen how to play
         ListLevel::CurrentLevel = 1;
         ListLevel::level_lock = 2;
         engine = std::make_unique<Engine>(EngineConfig{TWINPATH_ASSET_DIR, 5});

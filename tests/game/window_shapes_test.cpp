@@ -18,6 +18,7 @@
 #include "game/progress/save.h"
 #include "game/scenes/gameplay_scene.h"
 #include "game/scenes/main_scene.h"
+#include "game/ui/how_to_play.h"
 #include "game/ui/level_select.h"
 #include "game/ui/scene_flow.h"
 #include "support/capture_device.h"
@@ -67,6 +68,7 @@ protected:
         device.w = GetParam().w;
         device.h = GetParam().h;
         Save::setStore(store.get());
+        store->setInt(HowToPlay::SeenKey, 1); // a returning player: no first-start card over the menu
         engine = std::make_unique<Engine>(EngineConfig{TWINPATH_ASSET_DIR, 3});
         engine->setRenderDevice(&device);
         registerGamePlayScene(*engine);

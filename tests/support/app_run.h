@@ -53,6 +53,9 @@ inline nlohmann::json storeOf(const std::filesystem::path& dataDir) {
     return labJson("prefs --data-dir \"" + dataDir.string() + "\"");
 }
 
+// A new store opens the menu on the "How to play" card; a tap anywhere closes it.
+inline constexpr const char* PastHowToPlay = "tap 270 480\nwait 0.3\n";
+
 class AppRunTest : public ::testing::Test {
 protected:
     std::filesystem::path dir;

@@ -20,6 +20,7 @@
 #include "game/ui/popup.h"
 #include "game/ui/hud.h"
 #include "game/ui/sound_system.h"
+#include "game/ui/toast.h"
 #include "game/presentation/path_system.h"
 
 namespace game {
@@ -301,6 +302,8 @@ void Map::RandomMap() {
     Save::Batch batch;
     _resetMap();
     saveShuffledBoard();
+    // The board shuffled itself: say why the tiles moved.
+    if (!_isGameOver) ToastManager::ShowToast(engine(), NoMovesShuffled, false, 2.5f);
 }
 
 void Map::saveShuffledBoard() {

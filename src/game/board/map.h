@@ -96,7 +96,9 @@ public:
     void _randomMap();
     int32_t getNumberZorbitCanEat();
     void _resetMap();
-    // The reshuffle of a board with no move left; the new board is saved at once.
+    // The reshuffle of a board with no move left; the new board is saved at
+    // once and a toast says what happened.
+    static constexpr const char* NoMovesShuffled = "No moves left: shuffled";
     void RandomMap();
     engine::RoutineHandle StartResetMap();
     bool clearMap() const;

@@ -11,6 +11,7 @@
 #include "game/level/shift_rules.h"
 #include "game/level/time_bar.h"
 #include "game/ui/hud.h"
+#include "game/ui/how_to_play.h"
 #include "game/ui/sound_system.h"
 #include "game/ads/api.h"
 #include "game/progress/game_static.h"
@@ -98,6 +99,7 @@ void LogicLevel::setLevel(int32_t level) {
     if (Map::ins) Map::ins->changeState(MapState::playing);
     level = std::min(level, _maxLevel);
     _levelData = LevelData(engine().resources(), level);
+    SlideNote::levelStarted(engine(), _levelData);
     if (timeBar) {
         if (GameStatic::MapData) {
             // A saved time that is not a number counts as the whole level.

@@ -258,6 +258,7 @@ ScoreBar* keptScoreBar(Engine& engine) {
     scoreBar->zorbitTxt = ui::text(engine, "Text", movesCount->gameObject(), "", 36, ui::Cream, true);
     return scoreBar;
 }
+
 // While the pause popup is open the board is hidden under an opaque backdrop,
 // so a pause gives no free look at the tiles; it comes and goes with the popup.
 void coverBoardWhilePaused(Engine& e, RectTransform* pauseCard) {
@@ -269,6 +270,12 @@ void coverBoardWhilePaused(Engine& e, RectTransform* pauseCard) {
     pauseCard->gameObject()->setAsLastSibling(); // the card stays in front of it
     RectTransform* note = ui::rect(e, "BoardHidden", pauseCard->gameObject(), {0.5f, 1}, {0, -222}, {680, 60});
     ui::text(e, "Text", note->gameObject(), "The board is hidden while you pause.", 32, Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.7f));
+}
+
+// Menu at the foot of a result popup, under its other buttons.
+void resultMenuButton(Engine& e, RectTransform* card, const std::string& name, ResultBar* result) {
+    ui::button(e, name, card->gameObject(), {0.5f, 0}, {0, 72}, {300, 88}, "Menu", Color::rgb(255, 214, 120),
+               [result] { result->toMainMenu(); });
 }
 
 // "Remove ads?" over the settings drawer.
@@ -431,17 +438,18 @@ void registerGamePlayScene(Engine& engine) {
             win->txtLevel = line(engine, winCard->gameObject(), "Level", -400, 60, "", 40);
             win->txtTime = line(engine, winCard->gameObject(), "Score", -470, 70, "", 50, true);
             win->txtBest = line(engine, winCard->gameObject(), "Best", -540, 60, "", 36);
-            Button* next = ui::button(engine, "NextButton", winCard->gameObject(), {0.5f, 0}, {150, 110}, {330, 110}, "Next",
+            Button* next = ui::button(engine, "NextButton", winCard->gameObject(), {0.5f, 0}, {150, 200}, {330, 110}, "Next",
                                       ui::Mint, [map, win] {
                                           win->hideResult();
                                           map->nextLevel();
                                       });
             win->btnNext = next->gameObject();
-            ui::button(engine, "ReplayButton", winCard->gameObject(), {0.5f, 0}, {-200, 110}, {280, 110}, "Replay", ui::Sky,
+            ui::button(engine, "ReplayButton", winCard->gameObject(), {0.5f, 0}, {-200, 200}, {280, 110}, "Replay", ui::Sky,
                        [map, win] {
                            win->hideResult();
                            map->Replay();
                        });
+            resultMenuButton(engine, winCard, "WinMenuButton", win);
             winCard->gameObject()->parent()->setActive(false);
             map->resultBar = win;
 
@@ -452,11 +460,12 @@ void registerGamePlayScene(Engine& engine) {
             fail->txtLevel = line(engine, failCard->gameObject(), "Level", -200, 60, "", 40);
             fail->txtTime = line(engine, failCard->gameObject(), "Score", -280, 70, "", 50, true);
             fail->txtBest = line(engine, failCard->gameObject(), "Best", -350, 60, "", 36);
-            ui::button(engine, "TryAgainButton", failCard->gameObject(), {0.5f, 0}, {0, 110}, {420, 110}, "Try again", ui::Mint,
+            ui::button(engine, "TryAgainButton", failCard->gameObject(), {0.5f, 0}, {0, 200}, {420, 110}, "Try again", ui::Mint,
                        [map, fail] {
                            fail->hideResult();
                            map->Replay();
                        });
+            resultMenuButton(engine, failCard, "FailMenuButton", fail);
             failCard->gameObject()->parent()->setActive(false);
             map->failBar = fail;
 
@@ -567,6 +576,8 @@ void registerGamePlayScene(Engine& engine) {
                     popup->hidePopup();
                 } else if (pauseCover->activeSelf()) {
                     pause->hideResult();
+                } else if (map->mapState == MapState::result && (winCover->activeSelf() || failCover->activeSelf())) {
+                    (winCover->activeSelf() ? win : fail)->toMainMenu(); // as the popup's Menu
                 } else if (!winCover->activeSelf() && !failCover->activeSelf()) {
                     pause->showResult();
                 }

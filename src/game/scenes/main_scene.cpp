@@ -1,6 +1,7 @@
 #include "game/scenes/main_scene.h"
 
 #include "game/scenes/ads_facade.h"
+#include "game/scenes/how_to_play_card.h"
 #include "game/ui/banner_room.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "game/progress/game_static.h"
 #include "game/progress/item_controller.h"
 #include "game/progress/save.h"
+#include "game/ui/how_to_play.h"
 #include "game/ui/hud.h"
 #include "game/ui/image_ui_animation.h"
 #include "game/ui/level_select.h"
@@ -187,6 +189,18 @@ MessagePopup* messagePopup(Engine& e, GameObject* canvas) {
     return popup;
 }
 
+// The level popup's note that tiles slide, hidden until a level shows it.
+GameObject* slideNote(Engine& e, GameObject* card) {
+    RectTransform* rt = ui::rect(e, "SlideNote", card, {0.5f, 1}, {0, -335}, {660, 92});
+    ui::rounded(e, rt->gameObject(), Color(1.f, 0.84f, 0.45f, 0.6f), 1.0f)->raycastTarget = false;
+    RectTransform* iconRt = ui::rect(e, "Icon", rt->gameObject(), {0, 0.5f}, {62, 0}, {64, 64});
+    ui::text(e, "Text", iconRt->gameObject(), "\xE2\x87\x84", 46, ui::Ink, true); // arrows both ways
+    RectTransform* textRt = ui::rect(e, "Text", rt->gameObject(), {0, 0.5f}, {370, 0}, {540, 70});
+    ui::text(e, "Text", textRt->gameObject(), SlideNote::Text, 30, ui::Ink, true);
+    rt->gameObject()->setActive(false);
+    return rt->gameObject();
+}
+
 // Hooks that wait for another part of the game to hand them work: a redirect
 // code and a grant of bonus items.
 void engagementHooks(Engine& e) {
@@ -313,6 +327,7 @@ void registerMainScene(Engine& engine) {
             RectTransform* rankTip = ui::rect(engine, "Tip", card->gameObject(), {0.5f, 1}, {0, -230}, {700, 70});
             ui::text(engine, "Text", rankTip->gameObject(), "Clear the board before the time runs out", 34,
                      Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.75f));
+            rank->slideNote = slideNote(engine, card->gameObject());
             NewGameQuestion* question = newGameQuestion(engine, canvasObj);
             Button* play = ui::button(engine, "PlayButton", card->gameObject(), {0.5f, 0}, {0, 250}, {440, 130}, "Play",
                                       ui::Mint, [rank, question] { question->ask([rank] { rank->play(); }); });
@@ -329,6 +344,11 @@ void registerMainScene(Engine& engine) {
             MessagePopup* message = messagePopup(engine, canvasObj);
             GameStatic::messagePopup = message->refAs<MessagePopup>();
             engagementHooks(engine);
+            // How to play: on the first start, and from its "?" button.
+            HowToPlay* howTo = howToPlayCard(engine, canvasObj);
+            howToPlayEntry(engine, canvasObj, howTo);
+            howTo->gameObject()->parent()->setAsLastSibling();
+            howTo->showIfNew();
 
             // The loading screen, over everything while the board loads.
             RectTransform* loadCover = ui::fill(engine, "LoadingScreen", canvasObj);
@@ -358,8 +378,9 @@ void registerMainScene(Engine& engine) {
             // Escape closes the popup on top.
             KeyAction* escape = canvasObj->addComponent<KeyAction>();
             escape->key = "Escape";
-            escape->action = [rank, question, rate, message] {
-                if (message->gameObject()->parent()->activeSelf()) message->hidePopup();
+            escape->action = [rank, question, rate, message, howTo] {
+                if (howTo->isOpen()) howTo->hidePopup();
+                else if (message->gameObject()->parent()->activeSelf()) message->hidePopup();
                 else if (rate->gameObject()->parent()->activeSelf()) rate->hidePopup();
                 else if (question->isAsking()) question->cancel();
                 else if (rank->gameObject()->parent()->activeSelf()) rank->hidePopup();

@@ -12,6 +12,7 @@
 #include "game/level/time_bar.h"
 #include "game/progress/game_static.h"
 #include "game/progress/save.h"
+#include "game/ui/scene_flow.h"
 #include "game/ui/sound_system.h"
 
 namespace game {
@@ -137,6 +138,20 @@ void ResultBar::hideResult() {
     Popup::hidePopup();
     setStars(starBar, false);
     if (starBar) starBar->setTrigger("Reset");
+}
+
+void ResultBar::toMainMenu() {
+    // The level's end has stored its board already: none after a win (the
+    // next level is dealt afresh on Continue) and no game at all after a
+    // loss or the last level. Saving the finished board the way a board in
+    // play is saved would bring back an empty or timed-out board, so only
+    // the level and the score go with the rest of the store's writes.
+    {
+        Save::Batch batch;
+        Save::saveLevel(GameStatic::CurrentLevel);
+        Save::saveScore(GameStatic::CurrentScore);
+    }
+    PlayOffUI::BackToMainMenu();
 }
 
 void PauseBar::showResult() {

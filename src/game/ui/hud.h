@@ -64,6 +64,9 @@ public:
     void showResult(int32_t star, int32_t score, int32_t level, bool isVictory);
     void showFail(const std::string& reason, int32_t score);
     void hideResult();
+    // Menu: back to the menu with the game stored as the pause popup's Menu
+    // leaves it, so Continue picks up where the player is.
+    void toMainMenu();
 };
 
 class SettingBar : public Popup {

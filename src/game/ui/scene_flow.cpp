@@ -11,6 +11,7 @@
 #include "game/progress/game_static.h"
 #include "game/progress/save.h"
 #include "game/scenes/gameplay_scene.h"
+#include "game/ui/how_to_play.h"
 #include "game/ui/level_select.h"
 #include "game/ui/sound_system.h"
 
@@ -108,6 +109,15 @@ void LevelRank::awake() { ins = refAs<LevelRank>(); }
 void LevelRank::showWithoutDownload() {
     Popup::showPopup();
     if (level) level->text = "Level " + std::to_string(ListLevel::CurrentLevel);
+    if (slideNote) {
+        bool note = SlideNote::due(engine().resources(), ListLevel::CurrentLevel);
+        slideNote->setActive(note);
+        // The card grows by the note's room, between the lines at its top and the buttons at its foot.
+        if (engine::RectTransform* card = gameObject()->rectTransform()) {
+            if (_plainHeight <= 0) _plainHeight = card->sizeDelta.y;
+            card->sizeDelta.y = _plainHeight + (note ? NoteRoom : 0.f);
+        }
+    }
     if (background) background->setActive(true);
 }
 
@@ -117,6 +127,7 @@ void LevelRank::hidePopup() {
 }
 
 void LevelRank::play() {
+    if (slideNote && slideNote->activeSelf()) SlideNote::markSeen(); // said here, not again on the board
     // The picked level is the one played, from a fresh start.
     LoadingScene* screen = loading ? loading : LoadingScene::loadingScreen;
     if (screen) screen->playNewGame(ListLevel::CurrentLevel);

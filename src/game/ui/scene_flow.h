@@ -73,6 +73,8 @@ public:
     engine::Text* level = nullptr;
     LoadingScene* loading = nullptr;
     engine::GameObject* background = nullptr;
+    // Says that tiles slide, on a shifting level until one has been started.
+    engine::GameObject* slideNote = nullptr;
 
     void showWithoutDownload();
     void showPopup() override { showWithoutDownload(); }
@@ -80,6 +82,10 @@ public:
     void play();
 
     void awake() override;
+
+private:
+    static constexpr float NoteRoom = 130; // what the slide note adds to the card's height
+    float _plainHeight = 0;
 };
 
 // Asked before a new game would replace the saved one.

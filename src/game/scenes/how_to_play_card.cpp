@@ -1,0 +1,132 @@
+#include "game/scenes/how_to_play_card.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/ui.h"
+#include "game/ui/how_to_play.h"
+#include "game/ui/ui_kit.h"
+
+namespace game {
+
+using namespace engine;
+
+namespace {
+
+constexpr float Cell = 62;       // one cell of a drawn board
+constexpr int Cols = 4, Rows = 3;
+constexpr float LineWidth = 12;
+const Color PathColor = Color::rgb(255, 186, 60);
+
+struct Spot {
+    int r, c; // row 0 at the top
+};
+
+// One drawn board: the twins, the tiles around them and the corners of the
+// line that joins them, from one twin to the other.
+struct Example {
+    const char* name;
+    const char* caption;
+    int kind;
+    Spot a, b;
+    std::vector<Spot> others;
+    std::vector<Spot> path;
+};
+
+Vec2f centreOf(Spot s) { return {(static_cast<float>(s.c) - (Cols - 1) / 2.f) * Cell, ((Rows - 1) / 2.f - static_cast<float>(s.r)) * Cell}; }
+
+void tile(Engine& e, GameObject* board, Spot s, int kind, bool twin) {
+    RectTransform* plateRt = ui::rect(e, twin ? "Twin" : "Tile", board, {0.5f, 0.5f}, centreOf(s), {Cell - 4, Cell - 4});
+    Image* plate = plateRt->gameObject()->addComponent<Image>();
+    plate->sprite = e.resources().loadSprite("Images/ui/tile");
+    plate->raycastTarget = false;
+    RectTransform* picRt = ui::rect(e, "Picture", plateRt->gameObject(), {0.5f, 0.5f}, {0, 1}, {Cell * 0.8f, Cell * 0.8f});
+    Image* pic = picRt->gameObject()->addComponent<Image>();
+    pic->sprite = e.resources().loadSprite("Images/item/c" + std::to_string(kind));
+    pic->preserveAspect = true;
+    pic->raycastTarget = false;
+    if (!twin) {
+        // The tiles in the way stay in the background.
+        plate->color = Color(0.78f, 0.8f, 0.88f, 0.75f);
+        pic->color = Color(1, 1, 1, 0.45f);
+    }
+}
+
+// A straight piece of the line with round ends, so that two pieces meet
+// cleanly at a corner.
+void segment(Engine& e, GameObject* board, Vec2f from, Vec2f to) {
+    Vec2f mid{(from.x + to.x) / 2, (from.y + to.y) / 2};
+    Vec2f size{std::fabs(to.x - from.x) + LineWidth, std::fabs(to.y - from.y) + LineWidth};
+    RectTransform* rt = ui::rect(e, "Line", board, {0.5f, 0.5f}, mid, size);
+    ui::rounded(e, rt->gameObject(), PathColor, LineWidth / 2 / 24)->raycastTarget = false;
+}
+
+void example(Engine& e, GameObject* card, const Example& ex, float x, float y) {
+    RectTransform* boardRt =
+        ui::rect(e, ex.name, card, {0.5f, 1}, {x, y}, {Cols * Cell + 24, Rows * Cell + 24});
+    GameObject* board = boardRt->gameObject();
+    ui::rounded(e, board, Color(0.55f, 0.8f, 1.f, 0.3f), 1.0f)->raycastTarget = false;
+    for (int r = 0; r < Rows; ++r)
+        for (int c = 0; c < Cols; ++c) {
+            RectTransform* cell = ui::rect(e, "Cell", board, {0.5f, 0.5f}, centreOf({r, c}), {Cell - 8, Cell - 8});
+            ui::rounded(e, cell->gameObject(), Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.06f), 0.5f)->raycastTarget = false;
+        }
+    for (size_t i = 1; i < ex.path.size(); ++i) segment(e, board, centreOf(ex.path[i - 1]), centreOf(ex.path[i]));
+    int other = 20;
+    for (Spot s : ex.others) tile(e, board, s, other++ % 36, false);
+    tile(e, board, ex.a, ex.kind, true);
+    tile(e, board, ex.b, ex.kind, true);
+    RectTransform* capRt = ui::rect(e, "Caption", card, {0.5f, 1}, {x, y - (Rows * Cell + 24) / 2 - 44}, {290, 60});
+    ui::text(e, "Text", capRt->gameObject(), ex.caption, 36, ui::Ink, true);
+}
+
+} // namespace
+
+HowToPlay* howToPlayCard(Engine& e, GameObject* canvas) {
+    RectTransform* card = ui::popupCard(e, canvas, "HowToPlay", {980, 980});
+    GameObject* cover = card->gameObject()->parent();
+    HowToPlay* howTo = card->gameObject()->addComponent<HowToPlay>();
+    // The cover takes the tap, wherever it lands on the card or around it.
+    Button* close = cover->addComponent<Button>();
+    close->pressedColor = Color::white();
+    close->addListener([howTo] { howTo->hidePopup(); });
+
+    GameObject* o = card->gameObject();
+    RectTransform* titleRt = ui::rect(e, "Title", o, {0.5f, 1}, {0, -100}, {900, 100});
+    ui::text(e, "Text", titleRt->gameObject(), "How to play", 72, ui::Ink, true);
+    RectTransform* bodyRt = ui::rect(e, "Body", o, {0.5f, 1}, {0, -240}, {880, 150});
+    Text* body = ui::text(e, "Text", bodyRt->gameObject(),
+                          "Tap two creatures of a kind. They go when a line with at most two turns joins them through "
+                          "empty cells.",
+                          40, ui::Ink);
+    body->lineSpacing = 1.1f;
+
+    const std::vector<Example> examples{
+        {"Straight", "Straight", 3, {1, 0}, {1, 3}, {{0, 0}, {0, 2}, {0, 3}, {2, 1}, {2, 2}}, {{1, 0}, {1, 3}}},
+        {"OneTurn", "One turn", 8, {0, 0}, {2, 3}, {{1, 0}, {1, 1}, {2, 0}, {2, 2}, {1, 2}}, {{0, 0}, {0, 3}, {2, 3}}},
+        {"TwoTurns", "Two turns", 14, {2, 0}, {2, 3}, {{2, 1}, {2, 2}, {0, 1}, {0, 2}}, {{2, 0}, {1, 0}, {1, 3}, {2, 3}}},
+    };
+    for (size_t i = 0; i < examples.size(); ++i)
+        example(e, o, examples[i], -310.f + 310.f * static_cast<float>(i), -475);
+
+    RectTransform* moreRt = ui::rect(e, "More", o, {0.5f, 1}, {0, -770}, {880, 110});
+    Text* more = ui::text(e, "Text", moreRt->gameObject(),
+                          "The line may run round the edge of the board. Clear the board before the time runs out.", 36,
+                          Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.85f));
+    more->lineSpacing = 1.1f;
+    RectTransform* tapRt = ui::rect(e, "TapToPlay", o, {0.5f, 0}, {0, 70}, {880, 60});
+    ui::text(e, "Text", tapRt->gameObject(), "Tap anywhere to play", 34, Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.6f), true);
+    cover->setActive(false);
+    return howTo;
+}
+
+void howToPlayEntry(Engine& e, GameObject* canvas, HowToPlay* card) {
+    Button* b = ui::button(e, "HowToPlayButton", canvas, {0, 1}, {500, -100}, {110, 110}, "?", ui::Sky,
+                           [card] { card->showPopup(); });
+    b->gameObject()->find("Label")->getComponent<Text>()->fontSize = 60;
+}
+
+} // namespace game

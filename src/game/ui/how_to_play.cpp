@@ -1,0 +1,48 @@
+#include "game/ui/how_to_play.h"
+
+#include "engine/engine.h"
+#include "engine/resources.h"
+#include "game/level/game_config.h"
+#include "game/level/level_data.h"
+#include "game/progress/save.h"
+#include "game/ui/toast.h"
+
+namespace game {
+
+void HowToPlay::showIfNew() {
+    if (!Save::hasKey(SeenKey)) showPopup();
+}
+
+void HowToPlay::showPopup() {
+    Popup::showPopup();
+    // Kept at once: a player who quits with the card up has seen it.
+    if (!Save::hasKey(SeenKey)) Save::setInt(SeenKey, 1);
+}
+
+bool HowToPlay::isOpen() const {
+    const engine::GameObject* container = gameObject()->parent();
+    return container && container->activeSelf();
+}
+
+bool SlideNote::due(const LevelData& level) { return !level.ListConstraint.empty() && !Save::hasKey(SeenKey); }
+
+bool SlideNote::due(engine::Resources& resources, int32_t level) {
+    if (Save::hasKey(SeenKey)) return false; // no level file read once the note is known
+    // The menu reads the level's rules as the game it starts will: every level
+    // of the list has its own file.
+    std::string path = level > GameConfig::MaxLevel ? std::string("Level/max") : "Level/Data/" + std::to_string(level);
+    auto text = resources.loadText(path);
+    return text && !LevelData::parse(*text, path).empty();
+}
+
+void SlideNote::markSeen() {
+    if (!Save::hasKey(SeenKey)) Save::setInt(SeenKey, 1);
+}
+
+void SlideNote::levelStarted(engine::Engine& engine, const LevelData& level) {
+    if (!due(level)) return;
+    markSeen();
+    ToastManager::ShowToast(engine, Text, false, 4.f);
+}
+
+} // namespace game

@@ -1,0 +1,150 @@
+// The Menu button of the win and fail popups, and Escape as that button: back
+// to the menu with the game kept as Continue needs it, read back from the
+// store file as a restart would.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/engine.h"
+#include "engine/prefs.h"
+#include "engine/scene.h"
+#include "engine/services.h"
+#include "engine/ui.h"
+#include "game/board/map.h"
+#include "game/level/logic_level.h"
+#include "game/progress/game_static.h"
+#include "game/progress/save.h"
+#include "game/scenes/gameplay_scene.h"
+#include "game/scenes/main_scene.h"
+#include "game/ui/how_to_play.h"
+#include "game/ui/level_select.h"
+#include "game/ui/scene_flow.h"
+
+using namespace engine;
+using namespace game;
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class End { Won, Lost };
+enum class Way { MenuButton, Escape };
+
+class ResultMenuTest : public ::testing::TestWithParam<std::tuple<End, Way>> {
+protected:
+    fs::path dir;
+    std::unique_ptr<Prefs> store;
+    FixedServices os;
+    std::unique_ptr<Engine> engine;
+
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("twinpath-result-menu-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        store = Prefs::open((dir / Prefs::FileName).string());
+        Save::setStore(store.get());
+        Save::setInt(HowToPlay::SeenKey, 1);
+        ListLevel::CurrentLevel = 1;
+        ListLevel::level_lock = 2;
+        engine = std::make_unique<Engine>(EngineConfig{TWINPATH_ASSET_DIR, 5});
+        engine->setServices(&os);
+        engine->setPrefs(store.get());
+        registerGamePlayScene(*engine);
+        registerMainScene(*engine);
+        engine->scenes().loadScene(MainSceneName);
+        step(2);
+    }
+    void TearDown() override {
+        engine->scenes().unloadAll();
+        engine.reset();
+        Save::setStore(nullptr);
+        store.reset();
+        fs::remove_all(dir);
+    }
+    void step(int n = 1) {
+        for (int i = 0; i < n; ++i) engine->frame(1.0 / 60.0);
+    }
+    std::string scene() { return engine->scenes().activeScene()->name(); }
+    void stepUntilScene(const std::string& name) {
+        for (int i = 0; i < 300 && scene() != name; ++i) step();
+        ASSERT_EQ(scene(), name);
+        step(2);
+    }
+    bool shown(const std::string& name) {
+        GameObject* o = engine->find(name);
+        return o && o->activeInHierarchy();
+    }
+    void click(const std::string& name) {
+        GameObject* o = engine->find(name);
+        ASSERT_NE(o, nullptr) << name;
+        o->getComponent<Button>()->click();
+        step();
+    }
+    // Level 1 from the menu, ended by its last pair or by the clock.
+    void endLevelOne(End end) {
+        click("StartButton");
+        click("PlayButton");
+        stepUntilScene(GamePlaySceneName);
+        step(30);
+        Map* map = Map::ins;
+        ASSERT_NE(map, nullptr);
+        if (end == End::Lost) {
+            map->gameOver(true);
+        } else {
+            for (int r = 1; r <= 15; ++r)
+                for (int c = 1; c <= 8; ++c) map->RemoveZorbit(Vec2(r, c));
+            map->AddZorbit(3, 1, 1);
+            map->AddZorbit(3, 1, 2);
+            map->getNumberZorbitCanEat();
+            map->Select(Vec2(1, 1));
+            map->Select(Vec2(1, 2));
+            step(40);
+        }
+        step(30);
+        ASSERT_TRUE(shown(end == End::Won ? "Win" : "Fail"));
+    }
+};
+
+TEST_P(ResultMenuTest, LeavesForTheMenuWithTheGameKeptForContinue) {
+    auto [end, way] = GetParam();
+    endLevelOne(end);
+    int score = GameStatic::CurrentScore;
+    if (way == Way::MenuButton) {
+        click(end == End::Won ? "WinMenuButton" : "FailMenuButton");
+    } else {
+        engine->input().keyDown("Escape");
+        step();
+        engine->input().keyUp("Escape");
+    }
+    stepUntilScene(MainSceneName);
+
+    std::unique_ptr<Prefs> kept = Prefs::open((dir / Prefs::FileName).string());
+    EXPECT_EQ(kept->getString("map_data"), "") << "no finished board is kept";
+    EXPECT_EQ(kept->getInt("current_score"), score);
+    if (end == End::Lost) {
+        EXPECT_EQ(kept->getInt("can_continue"), 0) << "a lost level ends the game";
+        EXPECT_FALSE(shown("ContinueButton"));
+        return;
+    }
+    EXPECT_EQ(kept->getInt("current_level"), 2);
+    EXPECT_EQ(kept->getInt("can_continue"), 1);
+    EXPECT_EQ(kept->getInt("number_level_pass"), 1) << "the whole store is committed, as the pause popup's Menu commits it";
+    ASSERT_TRUE(shown("ContinueButton"));
+    click("ContinueButton");
+    stepUntilScene(GamePlaySceneName);
+    ASSERT_NE(Map::ins, nullptr);
+    EXPECT_EQ(Map::ins->logicLevel->getLevel(), 2);
+    EXPECT_EQ(Map::ins->numberZorbitRemain, 120) << "the next level on a fresh board";
+    EXPECT_EQ(GameStatic::CurrentScore, score);
+}
+
+INSTANTIATE_TEST_SUITE_P(WinAndFail, ResultMenuTest,
+                         ::testing::Combine(::testing::Values(End::Won, End::Lost),
+                                            ::testing::Values(Way::MenuButton, Way::Escape)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) == End::Won ? "Won" : "Lost") +
+                                    (std::get<1>(info.param) == Way::MenuButton ? "ByMenu" : "ByEscape");
+                         });
+
+} // namespace
