@@ -49,7 +49,7 @@ GameObject* makeLevelButton(Engine& e, GameObject* parent) {
     back->sprite = e.resources().loadSprite("Images/ui/rounded");
     back->color = ui::Cream;
     level->gray = e.resources().loadSprite("Images/ui/rounded");
-    RectTransform* numRt = ui::rect(e, "Number", o, {0.5f, 0.5f}, {0, 14}, {ButtonSize, 80});
+    RectTransform* numRt = ui::rect(e, "Number", o, {0.5f, 0.5f}, {0, 20}, {ButtonSize, 80});
     level->txtLevel = ui::text(e, "Text", numRt->gameObject(), "", 56, ui::Ink, true);
     for (int i = 0; i < 3; ++i) {
         RectTransform* st = ui::rect(e, "Star" + std::to_string(i + 1), o, {0.5f, 0}, {-40.f + 40.f * i, i == 1 ? 32.f : 28.f},
@@ -68,16 +68,18 @@ GameObject* makeLevelButton(Engine& e, GameObject* parent) {
     shade->pixelsPerUnitMultiplier = 1.3f;
     shade->color = Color(0.16f, 0.2f, 0.36f, 0.55f);
     shade->raycastTarget = false;
-    // A small padlock from the round shapes: a shackle ring and a body.
-    RectTransform* ring = ui::rect(e, "Shackle", lockRt->gameObject(), {1, 1}, {-30, -28}, {30, 34});
+    // A small padlock from the round shapes, a shackle ring and a body, in
+    // the row the stars take on an open level: below the number, so no digit
+    // is ever under it.
+    RectTransform* ring = ui::rect(e, "Shackle", lockRt->gameObject(), {0.5f, 0}, {0, 40}, {28, 32});
     Image* ringImg = ring->gameObject()->addComponent<Image>();
     ringImg->sprite = e.resources().loadSprite("Images/ui/circle");
     ringImg->color = ui::Cream;
-    RectTransform* hole = ui::rect(e, "Hole", ring->gameObject(), {0.5f, 0.5f}, {0, 0}, {16, 20});
+    RectTransform* hole = ui::rect(e, "Hole", ring->gameObject(), {0.5f, 0.5f}, {0, 0}, {15, 19});
     Image* holeImg = hole->gameObject()->addComponent<Image>();
     holeImg->sprite = e.resources().loadSprite("Images/ui/circle");
     holeImg->color = Color::rgb(120, 124, 150);
-    RectTransform* body = ui::rect(e, "Body", lockRt->gameObject(), {1, 1}, {-30, -48}, {40, 30});
+    RectTransform* body = ui::rect(e, "Body", lockRt->gameObject(), {0.5f, 0}, {0, 23}, {38, 28});
     ui::rounded(e, body->gameObject(), ui::Cream, 0.35f)->raycastTarget = false;
     for (Image* i : {ringImg, holeImg}) i->raycastTarget = false;
     lockRt->gameObject()->setActive(false);
