@@ -215,4 +215,38 @@ TEST_F(MenuStripTest, APadlockNeverCoversADigitOfItsLevelsNumber) {
     engine->setRenderDevice(nullptr);
 }
 
+TEST_F(MenuStripTest, TheLoadingBarFillsAsOneRoundedBarInsideItsTrack) {
+    openMenu(2);
+    GameObject* cover = engine->find("Canvas")->find("LoadingScreen");
+    ASSERT_NE(cover, nullptr);
+    cover->setActive(true);
+    Image* fill = cover->find("Track")->find("Fill")->getComponent<Image>();
+    Rect track = cover->find("Track")->rectTransform()->canvasRect();
+    EXPECT_NE(fill->type, Image::Type::Filled) << "a cut sprite leaves a wedge at the left end";
+    struct Case {
+        float amount;
+        bool shown;
+        float minWidth, maxWidth; // canvas units
+    } cases[] = {
+        {0.f, false, 0, 1e9f}, {0.01f, true, 28, 28}, {0.2f, true, 148, 150}, {0.5f, true, 371, 373}, {1.f, true, 743, 745},
+    };
+    float lastWidth = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        fill->fillAmount = c.amount;
+        step();
+        ASSERT_EQ(fill->enabled(), c.shown);
+        if (!c.shown) continue;
+        Rect r = fill->rectTransform()->canvasRect();
+        EXPECT_GE(r.w, r.h) << "never narrower than tall: round ends";
+        EXPECT_GE(r.w, c.minWidth);
+        EXPECT_LE(r.w, c.maxWidth);
+        EXPECT_GE(r.w, lastWidth);
+        lastWidth = r.w;
+        EXPECT_FLOAT_EQ(r.x - track.x, 8.f) << "grows from the track's left end";
+        EXPECT_LE(r.x + r.w, track.x + track.w - 7.99f);
+        EXPECT_FLOAT_EQ(r.center().y, track.center().y);
+    }
+}
+
 } // namespace

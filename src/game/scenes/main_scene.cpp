@@ -189,6 +189,22 @@ MessagePopup* messagePopup(Engine& e, GameObject* canvas) {
     return popup;
 }
 
+// The loading screen's progress bar: a rounded track and a rounded fill that
+// grows from its left end.
+Image* loadingBar(Engine& e, GameObject* parent) {
+    RectTransform* track = ui::rect(e, "Track", parent, {0.5f, 0.5f}, {0, -20}, {760, 44});
+    ui::rounded(e, track->gameObject(), Color(0.05f, 0.08f, 0.2f, 0.55f), 1.f); // corners meet: a pill, no middle seam
+    RectTransform* barRt = ui::rect(e, "Fill", track->gameObject(), {0, 0.5f}, {8, 0}, {28, 28});
+    barRt->pivot = {0, 0.5f};
+    Image* bar = ui::rounded(e, barRt->gameObject(), ui::Mint, 1.f);
+    bar->fillAmount = 0;
+    bar->raycastTarget = false;
+    BarFill* look = barRt->gameObject()->addComponent<BarFill>();
+    look->image = bar;
+    look->width = 744;
+    return bar;
+}
+
 // Hooks that wait for another part of the game to hand them work: a redirect
 // code and a grant of bonus items.
 void engagementHooks(Engine& e) {
@@ -341,15 +357,7 @@ void registerMainScene(Engine& engine) {
                 Color(0.05f, 0.05f, 0.2f, 0.45f);
             RectTransform* loadTextRt = ui::rect(engine, "Progress", loadCover->gameObject(), {0.5f, 0.5f}, {0, 80}, {900, 90});
             Text* loadText = ui::text(engine, "Text", loadTextRt->gameObject(), "Loading...0%", 56, ui::Cream, true);
-            RectTransform* track = ui::rect(engine, "Track", loadCover->gameObject(), {0.5f, 0.5f}, {0, -20}, {760, 44});
-            ui::rounded(engine, track->gameObject(), Color(0.05f, 0.08f, 0.2f, 0.55f), 0.9f);
-            RectTransform* barRt = ui::rect(engine, "Fill", track->gameObject(), {0.5f, 0.5f}, {0, 0}, {744, 28});
-            Image* bar = barRt->gameObject()->addComponent<Image>();
-            bar->sprite = engine.resources().loadSprite("Images/ui/rounded");
-            bar->type = Image::Type::Filled;
-            bar->fillMethod = Image::FillMethod::Horizontal;
-            bar->fillAmount = 0;
-            bar->color = ui::Mint;
+            Image* bar = loadingBar(engine, loadCover->gameObject());
             LoadingScene* loading = canvasObj->addComponent<LoadingScene>();
             loading->background = loadCover->gameObject();
             loading->loadingText = loadText;
