@@ -376,6 +376,7 @@ void registerMainScene(Engine& engine) {
             };
 
             auto* toasts = ui::rect(engine, "Toasts", canvasObj, {0.5f, 0.5f}, {0, -560}, {0, 0});
+            toasts->gameObject()->addComponent<ToastRoom>(); // toasts keep off the buttons
             GameStatic::ToastPool = toasts->gameObject()->ref();
         },
         preload);
