@@ -610,6 +610,10 @@ void drawCanvas(Engine& engine, RenderDevice& device, Canvas& canvas) {
             clipping = clipped;
             current = clip;
         }
+        ctx.alpha = 1.f;
+        for (GameObject* o = g.gameObject(); o; o = o->parent())
+            if (auto* group = o->getComponent<CanvasGroup>()) ctx.alpha *= group->alpha;
+        if (ctx.alpha <= 0) return;
         try {
             g.draw(ctx);
         } catch (const std::exception& ex) {

@@ -71,6 +71,13 @@ public:
     void awake() override;
 };
 
+// Fades everything drawn under its object together: its alpha multiplies
+// into the colour of every graphic there (taps are not affected).
+class CanvasGroup : public Component {
+public:
+    float alpha = 1.f;
+};
+
 // Anything drawn on a canvas.
 class Graphic : public Component {
 public:

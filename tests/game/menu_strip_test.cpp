@@ -13,6 +13,7 @@
 #include "game/ui/how_to_play.h"
 #include "game/ui/level_select.h"
 #include "game/ui/scene_flow.h"
+#include "platform/backend.h"
 #include "support/debug_facade.h"
 
 using namespace engine;
@@ -162,6 +163,92 @@ TEST_F(MenuStripTest, TheWheelScrollsTheStripAColumnANotchWithinItsEnds) {
     float end = contentX();
     wheel(Vec2f{270, 900}, 3); // over the title, away from the strip
     EXPECT_FLOAT_EQ(contentX(), end);
+}
+
+// Where a level's number is drawn, in canvas units: the text as the font
+// measures it, centred in its rectangle as the text is drawn.
+Rect numberInk(Engine& e, Text* t) {
+    RenderDevice* dev = e.renderDevice();
+    RectTransform* rt = t->rectTransform();
+    float k = rt->canvas()->scaleFactor() * rt->canvasMatrix().applyVector({0, 1}).length();
+    int px = static_cast<int>(std::lround(t->fontSize * k));
+    Vec2f size = dev->measureText(e.ui().font(t->font), px, t->text) * (1 / k);
+    Rect box = rt->canvasRect();
+    Vec2f c = box.center();
+    return {c.x - size.x / 2, c.y - size.y / 2, size.x, size.y};
+}
+
+Rect unite(Rect a, Rect b) {
+    float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    float x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool overlap(Rect a, Rect b) { return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h; }
+
+TEST_F(MenuStripTest, APadlockNeverCoversADigitOfItsLevelsNumber) {
+    platform::BackendOptions o;
+    o.headless = true;
+    std::unique_ptr<platform::Backend> backend = platform::Backend::create(o);
+    ASSERT_TRUE(backend);
+    openMenu(1); // every level locked
+    engine->setRenderDevice(backend->renderDevice());
+    std::vector<Level*> levels;
+    strip->gameObject()->getComponentsInChildren(levels);
+    ASSERT_EQ(levels.size(), 300u);
+    for (Level* level : levels) {
+        SCOPED_TRACE("level " + std::to_string(level->_level));
+        GameObject* o = level->gameObject();
+        GameObject* lock = o->find("Lock");
+        ASSERT_TRUE(lock && lock->activeSelf());
+        ASSERT_EQ(level->txtLevel->text, std::to_string(level->_level));
+        Rect ink = numberInk(*engine, level->txtLevel);
+        Rect padlock = unite(lock->find("Shackle")->rectTransform()->canvasRect(),
+                             lock->find("Body")->rectTransform()->canvasRect());
+        Rect plate = o->rectTransform()->canvasRect();
+        EXPECT_GT(ink.w, 0.f);
+        EXPECT_FALSE(overlap(ink, padlock)) << "number " << ink.x << "," << ink.y << " " << ink.w << "x" << ink.h
+                                            << ", padlock " << padlock.x << "," << padlock.y;
+        EXPECT_TRUE(overlap(padlock, plate) && padlock.x >= plate.x && padlock.x + padlock.w <= plate.x + plate.w &&
+                    padlock.y >= plate.y)
+            << "the padlock stays on its button";
+        for (const char* star : {"Star1", "Star2", "Star3"}) EXPECT_FALSE(o->find(star)->activeSelf()) << star;
+    }
+    engine->setRenderDevice(nullptr);
+}
+
+TEST_F(MenuStripTest, TheLoadingBarFillsAsOneRoundedBarInsideItsTrack) {
+    openMenu(2);
+    GameObject* cover = engine->find("Canvas")->find("LoadingScreen");
+    ASSERT_NE(cover, nullptr);
+    cover->setActive(true);
+    Image* fill = cover->find("Track")->find("Fill")->getComponent<Image>();
+    Rect track = cover->find("Track")->rectTransform()->canvasRect();
+    EXPECT_NE(fill->type, Image::Type::Filled) << "a cut sprite leaves a wedge at the left end";
+    struct Case {
+        float amount;
+        bool shown;
+        float minWidth, maxWidth; // canvas units
+    } cases[] = {
+        {0.f, false, 0, 1e9f}, {0.01f, true, 28, 28}, {0.2f, true, 148, 150}, {0.5f, true, 371, 373}, {1.f, true, 743, 745},
+    };
+    float lastWidth = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        fill->fillAmount = c.amount;
+        step();
+        ASSERT_EQ(fill->enabled(), c.shown);
+        if (!c.shown) continue;
+        Rect r = fill->rectTransform()->canvasRect();
+        EXPECT_GE(r.w, r.h) << "never narrower than tall: round ends";
+        EXPECT_GE(r.w, c.minWidth);
+        EXPECT_LE(r.w, c.maxWidth);
+        EXPECT_GE(r.w, lastWidth);
+        lastWidth = r.w;
+        EXPECT_FLOAT_EQ(r.x - track.x, 8.f) << "grows from the track's left end";
+        EXPECT_LE(r.x + r.w, track.x + track.w - 7.99f);
+        EXPECT_FLOAT_EQ(r.center().y, track.center().y);
+    }
 }
 
 } // namespace

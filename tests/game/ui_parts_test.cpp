@@ -12,8 +12,10 @@
 #include "game/progress/save.h"
 #include "game/ui/overlay.h"
 #include "game/ui/pool_game_object.h"
+#include "game/ui/popup.h"
 #include "game/ui/small_behaviours.h"
 #include "game/ui/toast.h"
+#include "support/capture_device.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;
@@ -169,6 +171,85 @@ TEST_F(UiPartsTest, FadeInOnStartBeginsTransparentAfterTheDelay) {
     run(0.6);
     EXPECT_FLOAT_EQ(img->color.a, 1.f);
     EXPECT_FALSE(fade->_logInitialFadeSequence);
+}
+
+// A popup as the scenes build them: a dimmed full-screen container on a
+// canvas, and the card with the popup on it.
+class PopupLookTest : public testing_support::EngineTest {
+protected:
+    testing_support::CaptureDevice screen;
+    GameObject* container = nullptr;
+    GameObject* card = nullptr;
+    Popup* popup = nullptr;
+    void SetUp() override {
+        engine.setRenderDevice(&screen);
+        GameObject* canvas = engine.createObject("Canvas");
+        canvas->addComponent<RectTransform>();
+        canvas->addComponent<Canvas>();
+        container = engine.createObject("Cover", canvas);
+        container->addComponent<RectTransform>()->stretchToParent();
+        container->addComponent<Image>()->color = Color(0, 0, 0, 0.6f);
+        card = engine.createObject("Card", container);
+        card->addComponent<RectTransform>()->sizeDelta = {600, 400};
+        card->addComponent<Image>();
+        popup = card->addComponent<Popup>();
+        container->setActive(false);
+        step();
+    }
+    void TearDown() override { engine.setRenderDevice(nullptr); }
+    // The card's width on screen and its drawn alpha, in the frame just drawn.
+    std::pair<float, float> cardOnScreen() const {
+        if (screen.draws.size() < 2) return {0, 0};
+        const auto& d = screen.draws.back();
+        return {d.maxX() - d.minX(), d.vertices[0].color.a};
+    }
+};
+
+TEST_F(PopupLookTest, OpensAndClosesWithAShortScaleAndFadeThatEndsWithinTheCloseDelay) {
+    const float fullWidth = 600 * 0.5f; // canvas units to pixels on a 540-wide screen
+    popup->showPopup();
+    EXPECT_TRUE(container->activeSelf()) << "the container shows at once";
+    step();
+    auto [w0, a0] = cardOnScreen();
+    EXPECT_LT(w0, fullWidth);
+    EXPECT_GT(w0, fullWidth * 0.85f);
+    EXPECT_LT(a0, 1.f);
+    run(Popup::OpenTime);
+    auto [w1, a1] = cardOnScreen();
+    EXPECT_NEAR(w1, fullWidth, 0.01f);
+    EXPECT_FLOAT_EQ(a1, 1.f);
+    EXPECT_FLOAT_EQ(screen.draws.front().vertices[0].color.a, 0.6f) << "the dim cover keeps its own alpha";
+
+    popup->hidePopup();
+    float lastAlpha = 1;
+    float shrinking = fullWidth;
+    for (int frame = 0; frame < 10; ++frame) { // 10 frames: 1/6 s, inside the close time
+        step();
+        auto [w, a] = cardOnScreen();
+        EXPECT_LE(a, lastAlpha);
+        EXPECT_LE(w, shrinking);
+        lastAlpha = a;
+        shrinking = w;
+    }
+    EXPECT_LT(lastAlpha, 0.2f);
+    step(2); // 0.2 s after the call: faded out, then hidden
+    EXPECT_FALSE(container->activeSelf());
+    step();
+    EXPECT_TRUE(screen.draws.empty()) << "nothing of the popup is drawn once hidden";
+
+    // Opened again it grows from small once more, and a close that is
+    // called off by a new show leaves it open.
+    popup->showPopup();
+    step();
+    EXPECT_LT(cardOnScreen().first, fullWidth);
+    run(0.3);
+    popup->hidePopup();
+    step(5);
+    popup->showPopup();
+    run(0.3);
+    EXPECT_TRUE(container->activeSelf());
+    EXPECT_NEAR(cardOnScreen().first, fullWidth, 0.01f);
+    EXPECT_FLOAT_EQ(cardOnScreen().second, 1.f);
 }
 
 TEST_F(UiPartsTest, StoredValueTexts) {

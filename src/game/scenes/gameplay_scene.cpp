@@ -288,6 +288,30 @@ RemoveAdsQuestion* removeAdsQuestion(Engine& e, GameObject* canvas) {
     return question;
 }
 
+// The toast container, whose toasts keep off the board's tiles (and the buttons).
+RectTransform* toastContainer(Engine& engine, GameObject* canvasObj) {
+    RectTransform* toasts = ui::rect(engine, "Toasts", canvasObj, {0.5f, 0.5f}, {0, -560}, {0, 0});
+    ToastRoom* room = toasts->gameObject()->addComponent<ToastRoom>();
+    room->keepClear = [&engine, canvasObj]() -> std::vector<Rect> {
+        Map* map = Map::ins;
+        Camera* cam = engine.mainCamera();
+        Canvas* canvas = canvasObj->getComponent<Canvas>();
+        if (!map || !cam || !canvas || map->row < 17 || map->col < 10) return {};
+        // Every cell that holds a tile at the start, edge to edge.
+        auto toCanvas = [&](Vec3 world) {
+            world.y += GameConfig::ValuePositionYBottom;
+            Vec3 p = cam->worldToScreenPoint(world);
+            return canvas->screenToCanvas({p.x, p.y});
+        };
+        float half = static_cast<float>(Map::CELL_WIDH) / 2, halfH = static_cast<float>(Map::CELL_HEIGHT) / 2;
+        Vec3 lo = map->POS(1, 1), hi = map->POS(15, 8);
+        Vec2f a = toCanvas({std::min(lo.x, hi.x) - half, std::min(lo.y, hi.y) - halfH, 0});
+        Vec2f b = toCanvas({std::max(lo.x, hi.x) + half, std::max(lo.y, hi.y) + halfH, 0});
+        return {Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)}};
+    };
+    return toasts;
+}
+
 } // namespace
 
 void registerBoardTemplates(Engine& engine) {
@@ -374,11 +398,8 @@ void registerGamePlayScene(Engine& engine) {
             timer->fillImage = fillImage;
             GameStatic::TimeBar = timer;
 
-            // Toasts rise from near the bottom of the screen.
-            auto* toasts = engine.createObject("Toasts", canvasObj)->addComponent<RectTransform>();
-            toasts->anchorMin = toasts->anchorMax = {0.5f, 0.5f};
-            toasts->anchoredPosition = {0, -560};
-            toasts->sizeDelta = {0, 0};
+            // Toasts rise where they cover no tile and no button.
+            RectTransform* toasts = toastContainer(engine, canvasObj);
             GameStatic::ToastPool = toasts->gameObject()->ref();
 
             GameObject* levelObj = engine.createObject("LogicLevel");

@@ -51,7 +51,7 @@ GameObject* makeLevelButton(Engine& e, GameObject* parent) {
     back->sprite = e.resources().loadSprite("Images/ui/rounded");
     back->color = ui::Cream;
     level->gray = e.resources().loadSprite("Images/ui/rounded");
-    RectTransform* numRt = ui::rect(e, "Number", o, {0.5f, 0.5f}, {0, 14}, {ButtonSize, 80});
+    RectTransform* numRt = ui::rect(e, "Number", o, {0.5f, 0.5f}, {0, 20}, {ButtonSize, 80});
     level->txtLevel = ui::text(e, "Text", numRt->gameObject(), "", 56, ui::Ink, true);
     for (int i = 0; i < 3; ++i) {
         RectTransform* st = ui::rect(e, "Star" + std::to_string(i + 1), o, {0.5f, 0}, {-40.f + 40.f * i, i == 1 ? 32.f : 28.f},
@@ -70,16 +70,18 @@ GameObject* makeLevelButton(Engine& e, GameObject* parent) {
     shade->pixelsPerUnitMultiplier = 1.3f;
     shade->color = Color(0.16f, 0.2f, 0.36f, 0.55f);
     shade->raycastTarget = false;
-    // A small padlock from the round shapes: a shackle ring and a body.
-    RectTransform* ring = ui::rect(e, "Shackle", lockRt->gameObject(), {1, 1}, {-30, -28}, {30, 34});
+    // A small padlock from the round shapes, a shackle ring and a body, in
+    // the row the stars take on an open level: below the number, so no digit
+    // is ever under it.
+    RectTransform* ring = ui::rect(e, "Shackle", lockRt->gameObject(), {0.5f, 0}, {0, 40}, {28, 32});
     Image* ringImg = ring->gameObject()->addComponent<Image>();
     ringImg->sprite = e.resources().loadSprite("Images/ui/circle");
     ringImg->color = ui::Cream;
-    RectTransform* hole = ui::rect(e, "Hole", ring->gameObject(), {0.5f, 0.5f}, {0, 0}, {16, 20});
+    RectTransform* hole = ui::rect(e, "Hole", ring->gameObject(), {0.5f, 0.5f}, {0, 0}, {15, 19});
     Image* holeImg = hole->gameObject()->addComponent<Image>();
     holeImg->sprite = e.resources().loadSprite("Images/ui/circle");
     holeImg->color = Color::rgb(120, 124, 150);
-    RectTransform* body = ui::rect(e, "Body", lockRt->gameObject(), {1, 1}, {-30, -48}, {40, 30});
+    RectTransform* body = ui::rect(e, "Body", lockRt->gameObject(), {0.5f, 0}, {0, 23}, {38, 28});
     ui::rounded(e, body->gameObject(), ui::Cream, 0.35f)->raycastTarget = false;
     for (Image* i : {ringImg, holeImg}) i->raycastTarget = false;
     lockRt->gameObject()->setActive(false);
@@ -199,6 +201,22 @@ GameObject* slideNote(Engine& e, GameObject* card) {
     ui::text(e, "Text", textRt->gameObject(), SlideNote::Text, 30, ui::Ink, true);
     rt->gameObject()->setActive(false);
     return rt->gameObject();
+}
+
+// The loading screen's progress bar: a rounded track and a rounded fill that
+// grows from its left end.
+Image* loadingBar(Engine& e, GameObject* parent) {
+    RectTransform* track = ui::rect(e, "Track", parent, {0.5f, 0.5f}, {0, -20}, {760, 44});
+    ui::rounded(e, track->gameObject(), Color(0.05f, 0.08f, 0.2f, 0.55f), 1.f); // corners meet: a pill, no middle seam
+    RectTransform* barRt = ui::rect(e, "Fill", track->gameObject(), {0, 0.5f}, {8, 0}, {28, 28});
+    barRt->pivot = {0, 0.5f};
+    Image* bar = ui::rounded(e, barRt->gameObject(), ui::Mint, 1.f);
+    bar->fillAmount = 0;
+    bar->raycastTarget = false;
+    BarFill* look = barRt->gameObject()->addComponent<BarFill>();
+    look->image = bar;
+    look->width = 744;
+    return bar;
 }
 
 // Hooks that wait for another part of the game to hand them work: a redirect
@@ -359,15 +377,7 @@ void registerMainScene(Engine& engine) {
                 Color(0.05f, 0.05f, 0.2f, 0.45f);
             RectTransform* loadTextRt = ui::rect(engine, "Progress", loadCover->gameObject(), {0.5f, 0.5f}, {0, 80}, {900, 90});
             Text* loadText = ui::text(engine, "Text", loadTextRt->gameObject(), "Loading...0%", 56, ui::Cream, true);
-            RectTransform* track = ui::rect(engine, "Track", loadCover->gameObject(), {0.5f, 0.5f}, {0, -20}, {760, 44});
-            ui::rounded(engine, track->gameObject(), Color(0.05f, 0.08f, 0.2f, 0.55f), 0.9f);
-            RectTransform* barRt = ui::rect(engine, "Fill", track->gameObject(), {0.5f, 0.5f}, {0, 0}, {744, 28});
-            Image* bar = barRt->gameObject()->addComponent<Image>();
-            bar->sprite = engine.resources().loadSprite("Images/ui/rounded");
-            bar->type = Image::Type::Filled;
-            bar->fillMethod = Image::FillMethod::Horizontal;
-            bar->fillAmount = 0;
-            bar->color = ui::Mint;
+            Image* bar = loadingBar(engine, loadCover->gameObject());
             LoadingScene* loading = canvasObj->addComponent<LoadingScene>();
             loading->background = loadCover->gameObject();
             loading->loadingText = loadText;
@@ -387,6 +397,7 @@ void registerMainScene(Engine& engine) {
             };
 
             auto* toasts = ui::rect(engine, "Toasts", canvasObj, {0.5f, 0.5f}, {0, -560}, {0, 0});
+            toasts->gameObject()->addComponent<ToastRoom>(); // toasts keep off the buttons
             GameStatic::ToastPool = toasts->gameObject()->ref();
         },
         preload);

@@ -46,6 +46,9 @@ void Level::grayScale() {
     if (GameObject* back = gameObject()->find("Back"))
         if (Image* img = back->getComponent<Image>()) img->sprite = gray;
     if (GameObject* lock = gameObject()->find("Lock")) lock->setActive(true);
+    // A locked level has no stars to show; its padlock sits where they go.
+    for (const char* name : {"Star1", "Star2", "Star3"})
+        if (GameObject* star = gameObject()->find(name)) star->setActive(false);
 }
 
 void ListLevel::start() {

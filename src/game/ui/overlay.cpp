@@ -73,6 +73,14 @@ void Loading::update() {
     }
 }
 
+void BarFill::lateUpdate() {
+    RectTransform* rt = image ? image->rectTransform() : nullptr;
+    if (!rt) return;
+    float f = clamp01(image->fillAmount);
+    rt->sizeDelta.x = std::max(rt->sizeDelta.y, f * width);
+    image->setEnabled(f > 0);
+}
+
 std::vector<Image*> PopupFade::images() const {
     std::vector<Image*> out;
     gameObject()->getComponentsInChildren(out, true);

@@ -45,6 +45,17 @@ private:
     static void show(engine::Engine& engine, const std::string& str, float time, std::function<void(bool)> call);
 };
 
+// Shows an image's fill amount as a rounded bar: the image is drawn sliced,
+// as wide as the amount asks for (from the left of `width`), never narrower
+// than it is tall so both ends stay round, and not at all at zero.
+class BarFill : public engine::Component {
+public:
+    engine::Image* image = nullptr;
+    float width = 0; // the full bar, in canvas units
+
+    void lateUpdate() override;
+};
+
 // Fades every UI image under its object in or out, each up to its own
 // colour as it was on the first fade.
 class PopupFade : public engine::Component {

@@ -10,12 +10,25 @@ class RectTransform;
 
 namespace game {
 
+// The popup grows in and fades in as it opens, and shrinks and fades out in
+// the 0.2 s before its container goes.
 class Popup : public engine::Component {
 public:
+    static constexpr float OpenTime = 0.15f;
+    static constexpr float CloseTime = 0.18f; // done before the container is deactivated
+    static constexpr float SmallScale = 0.92f; // the card's scale when fully faded
+
     Popup() { registerCall("hideParent", [this] { hideParent(); }); }
     virtual void showPopup();
     virtual void hidePopup();
     void hideParent();
+
+private:
+    // Eases the card and its container from closed (0) to open (1) or back.
+    void animate(bool opening, float from);
+    void look(float openness);
+    float openness() const;
+    engine::RoutineHandle _animation = 0;
 };
 
 class MessagePopup : public Popup {
