@@ -17,6 +17,8 @@
 #include "game/progress/save.h"
 #include "game/scenes/gameplay_scene.h"
 
+#include "support/board_scene.h"
+
 using namespace engine;
 using namespace game;
 
@@ -30,32 +32,14 @@ TEST(TimeLeftText, MinutesAndTwoDigitSeconds) {
 }
 
 // The board scene in the given language: "vi" shows the classic pictures.
-class BoardClarityTest : public ::testing::TestWithParam<const char*> {
+class BoardClarityTest : public testing_support::BoardScene<::testing::TestWithParam<const char*>> {
 protected:
-    Engine engine{EngineConfig{TWINPATH_ASSET_DIR, 13}};
-    FixedServices services;
-    std::unique_ptr<Prefs> store = Prefs::openInMemory();
-    Map* map = nullptr;
-
+    BoardClarityTest() : BoardScene(13) {}
     void SetUp() override {
         services.language = GetParam();
-        engine.setServices(&services);
-        Save::setStore(store.get());
-        GameStatic::LoadNewGameRegular();
-        registerGamePlayScene(engine);
-        engine.scenes().loadScene(GamePlaySceneName);
-        step(2);
-        map = Map::ins;
-        ASSERT_NE(map, nullptr);
+        openBoard();
     }
-    void TearDown() override {
-        engine.scenes().unloadAll();
-        Save::setStore(nullptr);
-    }
-    void step(int n = 1) {
-        for (int i = 0; i < n; ++i) engine.frame(1.0 / 60.0);
-    }
-    void run(double s) { step(static_cast<int>(s * 60 + 0.5)); }
+    void TearDown() override { closeBoard(); }
     // The tiles wearing a hint ring, and how many rings each wears.
     std::vector<Vec2> ringed(int* most = nullptr) {
         std::vector<Vec2> cells;

@@ -23,6 +23,7 @@
 #include "game/ui/level_select.h"
 #include "game/ui/scene_flow.h"
 #include "game/ui/toast.h"
+#include "support/board_scene.h"
 
 using namespace engine;
 using namespace game;
@@ -242,30 +243,10 @@ TEST_F(FirstStepsTest, ReachingTheFirstShiftingLevelByNextSaysItOnTheBoardOnce) 
 }
 
 // The board scene alone, for the shuffles.
-class ShuffleToastTest : public ::testing::Test {
+class ShuffleToastTest : public testing_support::BoardScene<> {
 protected:
-    Engine engine{EngineConfig{TWINPATH_ASSET_DIR, 9}};
-    std::unique_ptr<Prefs> store = Prefs::openInMemory();
-    Map* map = nullptr;
-
-    void SetUp() override {
-        Save::setStore(store.get());
-        GameStatic::LoadNewGameRegular();
-        registerGamePlayScene(engine);
-        engine.scenes().loadScene(GamePlaySceneName);
-        step(2);
-        map = Map::ins;
-        ASSERT_NE(map, nullptr);
-    }
-    void TearDown() override {
-        engine.scenes().unloadAll();
-        Save::setStore(nullptr);
-        GameStatic::MaxLevel = 0;
-    }
-    void step(int n = 1) {
-        for (int i = 0; i < n; ++i) engine.frame(1.0 / 60.0);
-    }
-    void run(double s) { step(static_cast<int>(s * 60 + 0.5)); }
+    void SetUp() override { openBoard(); }
+    void TearDown() override { closeBoard(); }
     int toastsSaying(const std::string& text) {
         std::vector<Toast*> found;
         if (GameObject* pool = GameStatic::ToastPool.get()) pool->getComponentsInChildren(found);

@@ -19,6 +19,7 @@
 #include "game/scenes/gameplay_scene.h"
 #include "game/ui/hud.h"
 #include "game/ui/toast.h"
+#include "support/board_scene.h"
 
 using namespace engine;
 using namespace game;
@@ -32,30 +33,10 @@ TEST(DurationText, WholeSecondsAsDaysHoursMinutesSeconds) {
         EXPECT_EQ(CommonFunction::getTimeFromSecond(c.t), c.text) << c.t;
 }
 
-class TurnFlowTest : public ::testing::Test {
+class TurnFlowTest : public testing_support::BoardScene<> {
 protected:
-    Engine engine{EngineConfig{TWINPATH_ASSET_DIR, 9}};
-    std::unique_ptr<Prefs> store = Prefs::openInMemory();
-    Map* map = nullptr;
-
-    void SetUp() override {
-        Save::setStore(store.get());
-        GameStatic::LoadNewGameRegular();
-        registerGamePlayScene(engine);
-        engine.scenes().loadScene(GamePlaySceneName);
-        step(2);
-        map = Map::ins;
-        ASSERT_NE(map, nullptr);
-    }
-    void TearDown() override {
-        engine.scenes().unloadAll();
-        Save::setStore(nullptr);
-        GameStatic::MaxLevel = 0;
-    }
-    void step(int n = 1) {
-        for (int i = 0; i < n; ++i) engine.frame(1.0 / 60.0);
-    }
-    void run(double s) { step(static_cast<int>(s * 60 + 0.5)); }
+    void SetUp() override { openBoard(); }
+    void TearDown() override { closeBoard(); }
     void press(const std::string& name) {
         Button* b = engine.find(name)->getComponent<Button>();
         ASSERT_NE(b, nullptr) << name;
