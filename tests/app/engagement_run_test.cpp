@@ -29,6 +29,19 @@ TEST_F(EngagementRun, TheMenusRateEntryOpensThePopupAndNotNowClosesIt) {
     EXPECT_FALSE(cream(closed.at(cardX, cardY))) << "and closed again: " << std::hex << closed.at(cardX, cardY);
 }
 
+TEST_F(EngagementRun, AnOpenLevelPopupCoversTheRateEntry) {
+    // Level 1's popup open, then a tap where "Rate" stands: the popup's dim cover takes it.
+    std::string script = file("covered.txt", "wait 0.5\n" + std::string(PastHowToPlay) + "tap 52 505\nwait 0.5\n"
+                                                 "tap 150 50\nwait 0.5\nscreenshot " + path("covered.png") + "\nquit\n");
+    RunResult r = runApp("--headless --script \"" + script + "\" " + dataDir());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    Picture covered(dir / "covered.png");
+    ASSERT_TRUE(covered.s);
+    EXPECT_TRUE(cream(covered.at(270, 330))) << "the level popup stays: " << std::hex << covered.at(270, 330);
+    EXPECT_FALSE(cream(covered.at(270, 250))) << "no rate card over it: " << std::hex << covered.at(270, 250);
+    EXPECT_LT(covered.at(150, 40) & 0xFF, 0xC0) << "the entry is dimmed under the cover: " << std::hex << covered.at(150, 40);
+}
+
 TEST_F(EngagementRun, TheDiagnosticsScreenLogsTheQueryDateAndItsBannerButtonShowsTheBanner) {
     // The banner's "Show" is the first button; the card above it holds the last
     // action. The simulated banner has loaded (hidden) by 2 s; the tap shows it.

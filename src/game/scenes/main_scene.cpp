@@ -353,19 +353,19 @@ void registerMainScene(Engine& engine) {
             ui::button(engine, "CloseButton", card->gameObject(), {0.5f, 0}, {0, 100}, {300, 96}, "Close", ui::Sky,
                        [rank] { rank->hidePopup(); });
             card->gameObject()->parent()->setActive(false);
-            question->gameObject()->parent()->setAsLastSibling(); // over the level popup
 
             // Rating and plain messages, over the strip and the level popup.
             RatePopup* rate = ratePopup(engine, canvasObj);
             rateEntry(engine, canvasObj, rate);
-            rate->gameObject()->parent()->setAsLastSibling(); // the popup covers its entry
             MessagePopup* message = messagePopup(engine, canvasObj);
             GameStatic::messagePopup = message->refAs<MessagePopup>();
             engagementHooks(engine);
             // How to play: on the first start, and from its "?" button.
             HowToPlay* howTo = howToPlayCard(engine, canvasObj);
             howToPlayEntry(engine, canvasObj, howTo);
-            howTo->gameObject()->parent()->setAsLastSibling();
+            // The popups lie over every button of the menu, each over the ones before it.
+            for (Popup* popup : std::initializer_list<Popup*>{rank, question, rate, message, howTo})
+                popup->gameObject()->parent()->setAsLastSibling();
             howTo->showIfNew();
 
             // The loading screen, over everything while the board loads.
