@@ -36,6 +36,15 @@ std::string numberText(double value) {
     return buffer;
 }
 
+// The events a format only logs: "<what> recorded an impression.", "<what> was
+// clicked." and "<what> full screen content opened.".
+template <class Events>
+void logPlainEvents(Events& events, const std::string& what) {
+    events.onAdImpressionRecorded = [what] { log(what + " recorded an impression."); };
+    events.onAdClicked = [what] { log(what + " was clicked."); };
+    events.onAdFullScreenContentOpened = [what] { log(what + " full screen content opened."); };
+}
+
 } // namespace
 
 engine::AdmobNetwork* AdmobManager::network() const { return engine().adNetworks().admob; }
@@ -124,9 +133,7 @@ void AdmobManager::ListenToBannerAdEvents() {
         log(paidText("Banner ad", value));
         me->SendAdPaidEvent(value, me->_bannerId, adapterName(me->_bannerView->responseInfo()));
     };
-    events.onAdImpressionRecorded = [] { log("Banner view recorded an impression."); };
-    events.onAdClicked = [] { log("Banner view was clicked."); };
-    events.onAdFullScreenContentOpened = [] { log("Banner view full screen content opened."); };
+    logPlainEvents(events, "Banner view");
     events.onAdFullScreenContentClosed = [] { log("Banner view full screen content closed."); };
 }
 
@@ -193,9 +200,7 @@ void AdmobManager::RegisterEventInterstitialAdHandlers(const std::shared_ptr<Ful
         log(paidText("Interstitial ad", value));
         me->SendAdPaidEvent(value, me->_interstitialId, adapterName(keep->responseInfo()));
     };
-    events.onAdImpressionRecorded = [] { log("Interstitial ad recorded an impression."); };
-    events.onAdClicked = [] { log("Interstitial ad was clicked."); };
-    events.onAdFullScreenContentOpened = [] { log("Interstitial ad full screen content opened."); };
+    logPlainEvents(events, "Interstitial ad");
     events.onAdFullScreenContentClosed = [me, weak] {
         auto keep = weak.lock();
         if (!me) return;
@@ -260,9 +265,7 @@ void AdmobManager::RegisterEventRewardedVideoHandlers(const std::shared_ptr<Rewa
         log(paidText("Rewarded ad", value));
         me->SendAdPaidEvent(value, me->_rewardedVideoId, adapterName(keep->responseInfo()));
     };
-    events.onAdImpressionRecorded = [] { log("Rewarded ad recorded an impression."); };
-    events.onAdClicked = [] { log("Rewarded ad was clicked."); };
-    events.onAdFullScreenContentOpened = [] { log("Rewarded ad full screen content opened."); };
+    logPlainEvents(events, "Rewarded ad");
     events.onAdFullScreenContentClosed = [me, weak] {
         auto keep = weak.lock();
         if (!me) return;
@@ -325,9 +328,7 @@ void AdmobManager::RegisterEventAppOpenAdHandlers(const std::shared_ptr<FullScre
         me->SendAdPaidEvent(value, me->_appOpenId, adapterName(keep->responseInfo()));
         log(paidText("App open ad", value));
     };
-    events.onAdImpressionRecorded = [] { log("App open ad recorded an impression."); };
-    events.onAdClicked = [] { log("App open ad was clicked."); };
-    events.onAdFullScreenContentOpened = [] { log("App open ad full screen content opened."); };
+    logPlainEvents(events, "App open ad");
     events.onAdFullScreenContentClosed = [me, weak] {
         auto keep = weak.lock();
         if (!me) return;
