@@ -29,6 +29,7 @@
 #include "game/ui/scene_flow.h"
 #include "game/ui/sound_system.h"
 #include "platform/headless/recording_audio_device.h"
+#include "support/game_on_disk.h"
 
 using namespace engine;
 using namespace game;
@@ -36,84 +37,28 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class FirstMinutesTest : public ::testing::Test {
+class FirstMinutesTest : public testing_support::GameOnDisk<> {
 protected:
-    fs::path dir;
-    std::unique_ptr<Prefs> store;
-    FixedServices os;
     platform::RecordingAudioDevice audio;
-    std::unique_ptr<Engine> engine;
 
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("twinpath-first-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-               std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        store = Prefs::open((dir / Prefs::FileName).string());
-        Save::setStore(store.get());
-        ListLevel::CurrentLevel = 1;
-        ListLevel::level_lock = 2;
-        engine = std::make_unique<Engine>(EngineConfig{TWINPATH_ASSET_DIR, 5});
-        engine->setServices(&os);
-        engine->setPrefs(store.get());
-        engine->setAudioDevice(&audio);
-        registerGamePlayScene(*engine);
-        registerMainScene(*engine);
-        engine->scenes().loadScene(MainSceneName);
-        step(2);
+        makeDir("first");
+        openStore();
+        openMenu(&audio);
         // A new store opens the menu on how to play; a tap lets the player in.
         ASSERT_TRUE(shown("HowToPlay"));
         tapOn("HowToPlayPopup");
         run(0.3);
     }
     void TearDown() override {
-        engine->scenes().unloadAll();
-        engine.reset();
-        Save::setStore(nullptr);
-        store.reset();
+        closeGame();
         fs::remove_all(dir);
     }
-    void step(int n = 1) {
-        for (int i = 0; i < n; ++i) engine->frame(1.0 / 60.0);
-    }
-    void run(double seconds) { step(static_cast<int>(seconds * 60 + 0.5)); }
-    std::string scene() { return engine->scenes().activeScene()->name(); }
-    void stepUntilScene(const std::string& name) {
-        for (int i = 0; i < 300 && scene() != name; ++i) step();
-        ASSERT_EQ(scene(), name);
-        step(2);
-    }
-    // What a restart would read: the store file as the last commit left it.
-    std::unique_ptr<Prefs> reopened() { return Prefs::open((dir / Prefs::FileName).string()); }
-
-    void tap(Vec2f screen) {
-        engine->input().pointerMove(screen);
-        engine->input().pointerDown(screen);
-        engine->input().pointerUp(screen);
-        step(2);
-    }
-    // The screen point at the middle of a UI object, where a finger would land.
-    Vec2f screenOf(const std::string& name) {
-        GameObject* o = engine->find(name);
-        EXPECT_NE(o, nullptr) << name;
-        if (!o) return {-1, -1};
-        RectTransform* rt = o->rectTransform();
-        Canvas* canvas = rt ? rt->canvas() : nullptr;
-        EXPECT_NE(canvas, nullptr) << name;
-        if (!canvas) return {-1, -1};
-        return rt->canvasRect().center() * canvas->scaleFactor();
-    }
-    void tapOn(const std::string& name) { tap(screenOf(name)); }
     Vec2f screenOfCell(const Vec2& cell) {
         Vec3 p = Map::ins->POS(cell.R, cell.C);
         p.y += GameConfig::ValuePositionYBottom;
         Vec3 s = engine->mainCamera()->worldToScreenPoint(p);
         return {s.x, s.y};
-    }
-    bool shown(const std::string& name) {
-        GameObject* o = engine->find(name);
-        return o && o->activeInHierarchy();
     }
     // From the menu into level 1 by taps: Play, then the popup's Play.
     void startLevelFromTheMenu() {

@@ -24,6 +24,7 @@
 #include "game/ui/scene_flow.h"
 #include "game/ui/toast.h"
 #include "support/board_scene.h"
+#include "support/game_on_disk.h"
 
 using namespace engine;
 using namespace game;
@@ -31,19 +32,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class FirstStepsTest : public ::testing::Test {
+class FirstStepsTest : public testing_support::GameOnDisk<> {
 protected:
-    fs::path dir;
-    std::unique_ptr<Prefs> store;
-    FixedServices os;
-    std::unique_ptr<Engine> engine;
-
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("twinpath-steps-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-               std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        makeDir("steps");
         start();
     }
     void TearDown() override {
@@ -52,61 +44,13 @@ protected:
     }
     // A start of the program: the store as the last commit left it, the menu.
     void start() {
-        store = Prefs::open((dir / Prefs::FileName).string());
-        Save::setStore(store.get());
-        ListLevel::CurrentLevel = 1;
-        ListLevel::level_lock = 2;
-        engine = std::make_unique<Engine>(EngineConfig{TWINPATH_ASSET_DIR, 5});
-        engine->setServices(&os);
-        engine->setPrefs(store.get());
-        registerGamePlayScene(*engine);
-        registerMainScene(*engine);
-        engine->scenes().loadScene(MainSceneName);
-        step(2);
+        openStore();
+        openMenu();
     }
-    void stop() {
-        engine->scenes().unloadAll();
-        engine.reset();
-        Save::setStore(nullptr);
-        store.reset();
-    }
+    void stop() { closeGame(); }
     void restart() {
         stop();
         start();
-    }
-    void step(int n = 1) {
-        for (int i = 0; i < n; ++i) engine->frame(1.0 / 60.0);
-    }
-    void run(double seconds) { step(static_cast<int>(seconds * 60 + 0.5)); }
-    std::string scene() { return engine->scenes().activeScene()->name(); }
-    void stepUntilScene(const std::string& name) {
-        for (int i = 0; i < 300 && scene() != name; ++i) step();
-        ASSERT_EQ(scene(), name);
-        step(2);
-    }
-    bool shown(const std::string& name) {
-        GameObject* o = engine->find(name);
-        return o && o->activeInHierarchy();
-    }
-    Vec2f screenOf(const std::string& name) {
-        GameObject* o = engine->find(name);
-        EXPECT_NE(o, nullptr) << name;
-        RectTransform* rt = o ? o->rectTransform() : nullptr;
-        Canvas* canvas = rt ? rt->canvas() : nullptr;
-        if (!canvas) return {-1, -1};
-        return rt->canvasRect().center() * canvas->scaleFactor();
-    }
-    void tap(Vec2f screen) {
-        engine->input().pointerMove(screen);
-        engine->input().pointerDown(screen);
-        engine->input().pointerUp(screen);
-        step(2);
-    }
-    void key(const std::string& name) {
-        engine->input().keyDown(name);
-        step();
-        engine->input().keyUp(name);
-        step();
     }
     void click(const std::string& name) {
         GameObject* o = engine->find(name);

@@ -21,6 +21,7 @@
 #include "game/ui/how_to_play.h"
 #include "game/ui/level_select.h"
 #include "game/ui/scene_flow.h"
+#include "support/game_on_disk.h"
 
 using namespace engine;
 using namespace game;
@@ -31,49 +32,17 @@ namespace {
 enum class End { Won, Lost };
 enum class Way { MenuButton, Escape };
 
-class ResultMenuTest : public ::testing::TestWithParam<std::tuple<End, Way>> {
+class ResultMenuTest : public testing_support::GameOnDisk<::testing::TestWithParam<std::tuple<End, Way>>> {
 protected:
-    fs::path dir;
-    std::unique_ptr<Prefs> store;
-    FixedServices os;
-    std::unique_ptr<Engine> engine;
-
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("twinpath-result-menu-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        store = Prefs::open((dir / Prefs::FileName).string());
-        Save::setStore(store.get());
-        Save::setInt(HowToPlay::SeenKey, 1);
-        ListLevel::CurrentLevel = 1;
-        ListLevel::level_lock = 2;
-        engine = std::make_unique<Engine>(EngineConfig{TWINPATH_ASSET_DIR, 5});
-        engine->setServices(&os);
-        engine->setPrefs(store.get());
-        registerGamePlayScene(*engine);
-        registerMainScene(*engine);
-        engine->scenes().loadScene(MainSceneName);
-        step(2);
+        makeDir("result-menu");
+        openStore();
+        game::Save::setInt(HowToPlay::SeenKey, 1);
+        openMenu();
     }
     void TearDown() override {
-        engine->scenes().unloadAll();
-        engine.reset();
-        Save::setStore(nullptr);
-        store.reset();
+        closeGame();
         fs::remove_all(dir);
-    }
-    void step(int n = 1) {
-        for (int i = 0; i < n; ++i) engine->frame(1.0 / 60.0);
-    }
-    std::string scene() { return engine->scenes().activeScene()->name(); }
-    void stepUntilScene(const std::string& name) {
-        for (int i = 0; i < 300 && scene() != name; ++i) step();
-        ASSERT_EQ(scene(), name);
-        step(2);
-    }
-    bool shown(const std::string& name) {
-        GameObject* o = engine->find(name);
-        return o && o->activeInHierarchy();
     }
     void click(const std::string& name) {
         GameObject* o = engine->find(name);
@@ -111,15 +80,13 @@ TEST_P(ResultMenuTest, LeavesForTheMenuWithTheGameKeptForContinue) {
     endLevelOne(end);
     int score = GameStatic::CurrentScore;
     if (way == Way::MenuButton) {
-        click(end == End::Won ? "WinMenuButton" : "FailMenuButton");
+        tapOn(end == End::Won ? "WinMenuButton" : "FailMenuButton");
     } else {
-        engine->input().keyDown("Escape");
-        step();
-        engine->input().keyUp("Escape");
+        key("Escape");
     }
     stepUntilScene(MainSceneName);
 
-    std::unique_ptr<Prefs> kept = Prefs::open((dir / Prefs::FileName).string());
+    std::unique_ptr<Prefs> kept = reopened();
     EXPECT_EQ(kept->getString("map_data"), "") << "no finished board is kept";
     EXPECT_EQ(kept->getInt("current_score"), score);
     if (end == End::Lost) {
