@@ -6,9 +6,10 @@
 // Reads <item dir>/creatures.json and the sprites it names, compares every
 // pair within the face set (c) and within the full-body set (h), prints the
 // closest pair of each set and fails when a pair comes closer than
-// creatures::MinDistance. --list N also prints the N closest pairs of each
-// set; --report-only names a set whose close pairs are printed as warnings
-// without failing.
+// creatures::MinDistance, or when two creatures of a set share a look-alike
+// group (the "group" of their entries). --list N also prints the N closest
+// pairs of each set; --report-only names a set whose close pairs are printed
+// as warnings without failing (its groups are still checked).
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -30,6 +31,9 @@ namespace {
 struct Entry {
     std::string sprite;
     std::string name;
+    // Creatures of one group are mixed up by players however their pictures
+    // differ; a set holds at most one of each group.
+    std::string group;
 };
 
 bool loadPicture(const std::filesystem::path& path, creatures::Picture& out) {
@@ -92,6 +96,20 @@ int checkSet(const char* title, const std::vector<Entry>& entries, const std::fi
     return tooClose;
 }
 
+// Returns how many pairs of the set belong to one look-alike group.
+int checkGroups(const std::vector<Entry>& entries) {
+    int same = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        for (size_t j = i + 1; j < entries.size(); ++j) {
+            if (entries[i].group.empty() || entries[i].group != entries[j].group) continue;
+            ++same;
+            std::fprintf(stderr, "check_creatures: %s and %s are both %s, which players mix up\n", label(entries[i]).c_str(),
+                         label(entries[j]).c_str(), entries[i].group.c_str());
+        }
+    }
+    return same;
+}
+
 int run(const std::filesystem::path& itemDir, int list, const std::string& reportOnly) {
     std::ifstream in(itemDir / "creatures.json");
     if (!in) {
@@ -106,7 +124,7 @@ int run(const std::filesystem::path& itemDir, int list, const std::string& repor
     std::vector<Entry> faces, bodies;
     for (const auto& item : catalogue) {
         const std::string sprite = item.value("sprite", "");
-        Entry e{sprite, item.value("name", sprite)};
+        Entry e{sprite, item.value("name", sprite), item.value("group", "")};
         if (sprite.rfind('c', 0) == 0) faces.push_back(e);
         else if (sprite.rfind('h', 0) == 0) bodies.push_back(e);
     }
@@ -114,7 +132,8 @@ int run(const std::filesystem::path& itemDir, int list, const std::string& repor
     const int closeFaces = checkSet("faces", faces, itemDir, list);
     const int closeBodies = checkSet("full bodies", bodies, itemDir, list);
     if (closeFaces < 0 || closeBodies < 0) return 1;
-    const int failing = (reportOnly == "c" ? 0 : closeFaces) + (reportOnly == "h" ? 0 : closeBodies);
+    const int failing = (reportOnly == "c" ? 0 : closeFaces) + (reportOnly == "h" ? 0 : closeBodies) + checkGroups(faces) +
+                        checkGroups(bodies);
     if (failing > 0) {
         std::fprintf(stderr, "check_creatures: %d pairs of creatures are too alike; change one of each pair in make_creatures.cpp\n",
                      failing);

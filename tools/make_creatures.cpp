@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -34,92 +35,105 @@ constexpr int kSpriteMargin = 4;
 constexpr int kSetSize = 36;
 
 struct Creature {
-    char32_t codepoint;
+    // One code point, or an emoji sequence joined by U+200D that the font
+    // draws as one picture.
+    const char32_t* text;
     const char* name;
+    // Creatures that players mix up although their pictures differ (the
+    // same kind of animal in the same colours) share a group; check_creatures
+    // rejects two of one group in a set.
+    const char* group = nullptr;
 };
 
-// Creature faces only: animals, then made-up creatures. Every entry must be a
-// single code point (no joiner sequences). check_creatures compares them at
-// tile size.
+// Groups of creatures that players told apart too slowly on the board.
+constexpr const char* kGreenReptiles = "green reptiles";
+constexpr const char* kWhalesAndSharks = "whales, dolphins and sharks";
+constexpr const char* kCrustaceans = "crabs and lobsters";
+constexpr const char* kFish = "fish";
+constexpr const char* kOrangeCatFaces = "orange cat-like faces";
+
+// Creature faces only: animals, then made-up creatures. check_creatures
+// compares them at tile size. The cat, lion and fox faces read as the tiger
+// at a glance, and the boar as the bear.
 constexpr std::array<Creature, kSetSize> kFaces = {{
-    {U'\U0001F436', "Dog"},
-    {U'\U0001F431', "Cat"},
-    {U'\U0001F42D', "Mouse"},
-    {U'\U0001F439', "Hamster"},
-    {U'\U0001F430', "Rabbit"},
-    {U'\U0001F98A', "Fox"},
-    {U'\U0001F43B', "Bear"},
-    {U'\U0001F43C', "Panda"},
-    {U'\U0001F42F', "Tiger"},
-    {U'\U0001F437', "Pig"},
-    {U'\U0001F438', "Frog"},
-    {U'\U0001F435', "Monkey"},
-    {U'\U0001F984', "Unicorn"},
-    {U'\U0001F993', "Zebra"},
-    {U'\U0001F432', "Dragon"},
-    {U'\U0001F47D', "Alien"},
-    {U'\U0001F47E', "Invader"},
-    {U'\U0001F916', "Robot"},
-    {U'\U0001F921', "Clown"},
-    {U'\U0001F981', "Lion"},
-    {U'\U0001F47A', "Goblin"},
-    {U'\U0001F608', "Imp"},
-    {U'\U0001F383', "Pumpkin"},
-    {U'\U0001F425', "Chick"},
-    {U'\U0001F47B', "Ghost"},
-    {U'\U0001F414', "Chicken"},
-    {U'\U0001F479', "Ogre"},
-    {U'\U0001F43A', "Wolf"},
-    {U'\U0001F42E', "Cow"},
-    {U'\U0001F99D', "Raccoon"},
-    {U'\U0001F434', "Horse"},
-    {U'\U0001F31A', "New moon"},
-    {U'\U0001F428', "Koala"},
-    {U'\U0001FACE', "Moose"},
-    {U'\U0001F480', "Skull"},
-    {U'\U0001F417', "Boar"},
+    {U"\U0001F436", "Dog"},
+    {U"\U0001F43B\u200D\u2744\uFE0F", "Polar bear"},
+    {U"\U0001F42D", "Mouse"},
+    {U"\U0001F439", "Hamster"},
+    {U"\U0001F430", "Rabbit"},
+    {U"\U0001F31E", "Sun"},
+    {U"\U0001F43B", "Bear"},
+    {U"\U0001F43C", "Panda"},
+    {U"\U0001F42F", "Tiger", kOrangeCatFaces},
+    {U"\U0001F437", "Pig"},
+    {U"\U0001F438", "Frog"},
+    {U"\U0001F435", "Monkey"},
+    {U"\U0001F984", "Unicorn"},
+    {U"\U0001F993", "Zebra"},
+    {U"\U0001F432", "Dragon"},
+    {U"\U0001F47D", "Alien"},
+    {U"\U0001F47E", "Invader"},
+    {U"\U0001F916", "Robot"},
+    {U"\U0001F921", "Clown"},
+    {U"\U0001F9DF", "Zombie"},
+    {U"\U0001F47A", "Goblin"},
+    {U"\U0001F608", "Imp"},
+    {U"\U0001F383", "Pumpkin"},
+    {U"\U0001F385", "Santa"},
+    {U"\U0001F47B", "Ghost"},
+    {U"\U0001F414", "Chicken"},
+    {U"\U0001F479", "Ogre"},
+    {U"\U0001F43A", "Wolf"},
+    {U"\U0001F42E", "Cow"},
+    {U"\U0001F99D", "Raccoon"},
+    {U"\U0001F434", "Horse"},
+    {U"\U0001F31A", "New moon"},
+    {U"\U0001F428", "Koala"},
+    {U"\U0001FACE", "Moose"},
+    {U"\U0001F480", "Skull"},
+    {U"\U0001F4A9", "Poo"},
 }};
 
 // Whole creatures, no faces. The look-alikes (crocodile and sauropod next to
 // the T-rex, dolphin and shark next to the whale, lobster next to the crab,
 // blowfish next to the fish) are left out.
 constexpr std::array<Creature, kSetSize> kBodies = {{
-    {U'\U0001F415', "Dog"},
-    {U'\U0001F408', "Cat"},
-    {U'\U0001F401', "Mouse"},
-    {U'\U0001F43F', "Chipmunk"},
-    {U'\U0001F418', "Elephant"},
-    {U'\U0001F98F', "Rhino"},
-    {U'\U0001F42B', "Camel"},
-    {U'\U0001F999', "Llama"},
-    {U'\U0001F998', "Kangaroo"},
-    {U'\U0001F9A5', "Sloth"},
-    {U'\U0001F9A6', "Otter"},
-    {U'\U0001F9A8', "Skunk"},
-    {U'\U0001F422', "Turtle"},
-    {U'\U0001F411', "Sheep"},
-    {U'\U0001F40D', "Snake"},
-    {U'\U0001F996', "T-Rex"},
-    {U'\U0001F40B', "Whale"},
-    {U'\U0001F420', "Fish"},
-    {U'\U0001F980', "Crab"},
-    {U'\U0001F991', "Squid"},
-    {U'\U0001F98B', "Butterfly"},
-    {U'\U0001F41E', "Ladybug"},
-    {U'\U0001F41D', "Bee"},
-    {U'\U0001F99A', "Peacock"},
-    {U'\U0001F99C', "Parrot"},
-    {U'\U0001F9A2', "Swan"},
-    {U'\U0001F427', "Penguin"},
-    {U'\U0001F989', "Owl"},
-    {U'\U0001F98D', "Gorilla"},
-    {U'\U0001F419', "Octopus"},
-    {U'\U0001F986', "Duck"},
-    {U'\U0001FABC', "Jellyfish"},
-    {U'\U0001F416', "Pig"},
-    {U'\U0001F9A4', "Dodo"},
-    {U'\U0001FAB2', "Beetle"},
-    {U'\U0001F413', "Rooster"},
+    {U"\U0001F415", "Dog"},
+    {U"\U0001F408", "Cat"},
+    {U"\U0001F401", "Mouse"},
+    {U"\U0001F43F", "Chipmunk"},
+    {U"\U0001F418", "Elephant"},
+    {U"\U0001F98F", "Rhino"},
+    {U"\U0001F42B", "Camel"},
+    {U"\U0001F999", "Llama"},
+    {U"\U0001F998", "Kangaroo"},
+    {U"\U0001F9A5", "Sloth"},
+    {U"\U0001F9A6", "Otter"},
+    {U"\U0001F9A8", "Skunk"},
+    {U"\U0001F422", "Turtle"},
+    {U"\U0001F411", "Sheep"},
+    {U"\U0001F40D", "Snake"},
+    {U"\U0001F996", "T-Rex", kGreenReptiles},
+    {U"\U0001F40B", "Whale", kWhalesAndSharks},
+    {U"\U0001F420", "Fish", kFish},
+    {U"\U0001F980", "Crab", kCrustaceans},
+    {U"\U0001F991", "Squid"},
+    {U"\U0001F98B", "Butterfly"},
+    {U"\U0001F41E", "Ladybug"},
+    {U"\U0001F41D", "Bee"},
+    {U"\U0001F99A", "Peacock"},
+    {U"\U0001F99C", "Parrot"},
+    {U"\U0001F9A2", "Swan"},
+    {U"\U0001F427", "Penguin"},
+    {U"\U0001F989", "Owl"},
+    {U"\U0001F98D", "Gorilla"},
+    {U"\U0001F419", "Octopus"},
+    {U"\U0001F986", "Duck"},
+    {U"\U0001FABC", "Jellyfish"},
+    {U"\U0001F416", "Pig"},
+    {U"\U0001F9A4", "Dodo"},
+    {U"\U0001FAB2", "Beetle"},
+    {U"\U0001F413", "Rooster"},
 }};
 
 // A float RGBA image, channels in 0..255. Whether the colour is premultiplied
@@ -153,23 +167,69 @@ struct Glyph {
     Rect bounds;
 };
 
-std::string hexCodepoint(char32_t cp) {
-    char text[16];
-    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(cp));
-    return text;
+constexpr char32_t kJoiner = U'\u200D';
+constexpr char32_t kEmojiStyle = U'\uFE0F';
+
+// "U+1F43B" or, for a sequence, "U+1F43B U+200D U+2744 U+FE0F".
+std::string codepoints(std::u32string_view text) {
+    std::string out;
+    for (const char32_t cp : text) {
+        char part[16];
+        std::snprintf(part, sizeof part, "%sU+%04X", out.empty() ? "" : " ", static_cast<unsigned>(cp));
+        out += part;
+    }
+    return out;
 }
 
-bool renderGlyph(TTF_Font* font, char32_t cp, Glyph& out) {
+std::string utf8(std::u32string_view text) {
+    std::string out;
+    for (const char32_t cp : text) {
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
+// A single code point is drawn as its glyph; a joined sequence goes through
+// the font's shaping, which must turn it into one picture no wider than a
+// single glyph.
+SDL_Surface* renderText(TTF_Font* font, std::u32string_view text) {
     const SDL_Color white = {255, 255, 255, 255};
-    SDL_Surface* rendered = TTF_RenderGlyph32_Blended(font, static_cast<Uint32>(cp), white);
+    if (text.size() == 1) return TTF_RenderGlyph32_Blended(font, static_cast<Uint32>(text[0]), white);
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, utf8(text).c_str(), white);
+    int advance = 0;
+    if (rendered && TTF_GlyphMetrics32(font, static_cast<Uint32>(text[0]), nullptr, nullptr, nullptr, nullptr, &advance) == 0 &&
+        rendered->w > advance * 3 / 2) {
+        SDL_FreeSurface(rendered);
+        TTF_SetError("the font draws the sequence as separate pictures");
+        return nullptr;
+    }
+    return rendered;
+}
+
+bool renderGlyph(TTF_Font* font, std::u32string_view text, Glyph& out) {
+    SDL_Surface* rendered = renderText(font, text);
     if (!rendered) {
-        std::fprintf(stderr, "make_creatures: cannot render %s: %s\n", hexCodepoint(cp).c_str(), TTF_GetError());
+        std::fprintf(stderr, "make_creatures: cannot render %s: %s\n", codepoints(text).c_str(), TTF_GetError());
         return false;
     }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(rendered);
     if (!rgba) {
-        std::fprintf(stderr, "make_creatures: cannot convert %s: %s\n", hexCodepoint(cp).c_str(), SDL_GetError());
+        std::fprintf(stderr, "make_creatures: cannot convert %s: %s\n", codepoints(text).c_str(), SDL_GetError());
         return false;
     }
 
@@ -195,7 +255,7 @@ bool renderGlyph(TTF_Font* font, char32_t cp, Glyph& out) {
 
     if (maxX < 0) {
         std::fprintf(stderr, "make_creatures: %s rendered as an empty image (no colour glyph support?)\n",
-                     hexCodepoint(cp).c_str());
+                     codepoints(text).c_str());
         return false;
     }
     out.bounds = {minX, minY, maxX - minX + 1, maxY - minY + 1};
@@ -434,7 +494,9 @@ bool writeCatalogue(const std::filesystem::path& path) {
                 const std::string sprite = prefix + std::to_string(i);
                 out << (first ? "" : ",\n") << "  {\"sprite\":" << jsonString(sprite.c_str())
                     << ",\"name\":" << jsonString(creature.name)
-                    << ",\"codepoint\":" << jsonString(hexCodepoint(creature.codepoint).c_str()) << "}";
+                    << ",\"codepoint\":" << jsonString(codepoints(creature.text).c_str());
+                if (creature.group) out << ",\"group\":" << jsonString(creature.group);
+                out << "}";
                 first = false;
             }
         }
@@ -476,10 +538,12 @@ int run(const char* fontPath, const std::filesystem::path& assetDir) {
 
     int missing = 0;
     for (const Job& job : jobs) {
-        if (!TTF_GlyphIsProvided32(font, static_cast<Uint32>(job.creature.codepoint))) {
-            std::fprintf(stderr, "make_creatures: the emoji font has no glyph for %s (%s, sprite %s)\n",
-                         hexCodepoint(job.creature.codepoint).c_str(), job.creature.name, job.sprite.c_str());
-            ++missing;
+        for (const char32_t cp : std::u32string_view(job.creature.text)) {
+            if (cp != kJoiner && cp != kEmojiStyle && !TTF_GlyphIsProvided32(font, static_cast<Uint32>(cp))) {
+                std::fprintf(stderr, "make_creatures: the emoji font has no glyph for %s (%s, sprite %s)\n",
+                             codepoints(std::u32string_view(&cp, 1)).c_str(), job.creature.name, job.sprite.c_str());
+                ++missing;
+            }
         }
     }
     if (missing > 0) {
@@ -489,7 +553,7 @@ int run(const char* fontPath, const std::filesystem::path& assetDir) {
 
     bool premultiplied = true;
     for (Job& job : jobs) {
-        if (!renderGlyph(font, job.creature.codepoint, job.glyph)) {
+        if (!renderGlyph(font, job.creature.text, job.glyph)) {
             TTF_CloseFont(font);
             return 1;
         }
