@@ -1,29 +1,21 @@
 #include "app/options.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include <cstdint>
+#include <limits>
+
+#include "engine/outside_input.h"
 
 namespace app {
 
 namespace {
-bool parseInt(const std::string& s, int64_t& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    long long v = std::strtoll(s.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0') return false;
-    out = v;
-    return true;
-}
-
+// WIDTHxHEIGHT, each in plain decimal digits.
 bool parseSize(const std::string& s, int& w, int& h) {
     size_t x = s.find_first_of("xX");
     if (x == std::string::npos) return false;
-    int64_t a = 0, b = 0;
-    if (!parseInt(s.substr(0, x), a) || !parseInt(s.substr(x + 1), b)) return false;
-    if (a < 64 || b < 64 || a > 8192 || b > 8192) return false;
-    w = static_cast<int>(a);
-    h = static_cast<int>(b);
+    auto a = engine::parseWholeNumber(s.substr(0, x), 8192), b = engine::parseWholeNumber(s.substr(x + 1), 8192);
+    if (!a || !b || *a < 64 || *b < 64) return false;
+    w = static_cast<int>(*a);
+    h = static_cast<int>(*b);
     return true;
 }
 } // namespace
@@ -51,7 +43,8 @@ std::string usageText() {
            "  --version          show the version\n";
 }
 
-ParseResult parseOptions(const std::vector<std::string>& args) {
+namespace {
+ParseResult parseArguments(const std::vector<std::string>& args) {
     ParseResult r;
     AppOptions& o = r.options;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -81,14 +74,13 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         else if (a == "--lang") { if (!value(o.language)) return r; }
         else if (a == "--seed") {
             if (!value(v)) return r;
-            int64_t n = 0;
-            if (!parseInt(v, n) || n < 0) { r.error = "--seed needs a whole number of 0 or more, not \"" + v + "\""; return r; }
-            o.seed = static_cast<uint64_t>(n);
+            o.seed = engine::parseSeed(v);
+            if (!o.seed) { r.error = "--seed needs a whole number from 0 to 18446744073709551615, not \"" + v + "\""; return r; }
         } else if (a == "--frames") {
             if (!value(v)) return r;
-            int64_t n = 0;
-            if (!parseInt(v, n) || n < 1) { r.error = "--frames needs a whole number of 1 or more, not \"" + v + "\""; return r; }
-            o.frames = n;
+            auto n = engine::parseWholeNumber(v, std::numeric_limits<int64_t>::max());
+            if (!n || *n < 1) { r.error = "--frames needs a whole number of 1 or more, not \"" + v + "\""; return r; }
+            o.frames = static_cast<int64_t>(*n);
         } else if (a == "--size") {
             if (!value(v)) return r;
             if (!parseSize(v, o.width, o.height)) { r.error = "--size needs WIDTHxHEIGHT between 64 and 8192, not \"" + v + "\""; return r; }
@@ -100,6 +92,14 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     if (o.newGame && o.continueGame) r.error = "--new-game and --continue cannot both be given";
     else if ((o.newGame || o.continueGame) && !o.scene.empty())
         r.error = std::string(o.newGame ? "--new-game" : "--continue") + " starts on the board; leave out --scene";
+    return r;
+}
+} // namespace
+
+ParseResult parseOptions(const std::vector<std::string>& args) {
+    ParseResult r = parseArguments(args);
+    // An argument quoted in the message may hold anything.
+    r.error = engine::escapeControlBytes(r.error);
     return r;
 }
 

@@ -39,10 +39,47 @@ TEST(Options, RejectBadInputWithAReason) {
         {{"--size", "10x10"}, "--size"},
         {{"--data-dir", ""}, "needs a value"},
         {{"game.txt"}, "unknown option"},
+        // Sizes and counts are plain decimal digits: no blanks, signs or hex.
+        {{"--seed", " 5"}, "--seed"},
+        {{"--seed", "+5"}, "--seed"},
+        {{"--seed", "-0"}, "--seed"},
+        {{"--seed", "0x10"}, "--seed"},
+        {{"--seed", "18446744073709551616"}, "--seed"},
+        {{"--frames", "+3"}, "--frames"},
+        {{"--frames", " 3"}, "--frames"},
+        {{"--frames", "3 "}, "--frames"},
+        {{"--frames", "1e3"}, "--frames"},
+        {{"--size", " 540x960"}, "--size"},
+        {{"--size", "+540x960"}, "--size"},
+        {{"--size", "540x+960"}, "--size"},
+        {{"--size", "540x 960"}, "--size"},
+        {{"--size", "540x0x3c0"}, "--size"},
+        {{"--size", "8193x960"}, "--size"},
+        // What the message quotes cannot reach the terminal as control bytes.
+        {{"--\x1b[2Jx\n"}, "unknown option \"--\\x1b[2Jx\\n\""},
     };
     for (const Case& c : cases) {
         auto r = parseOptions(c.args);
         EXPECT_NE(r.error.find(c.fragment), std::string::npos) << c.args[0] << " gave: " << r.error;
+    }
+}
+
+TEST(Options, TakeEveryWholeNumberInRange) {
+    struct Case { std::vector<std::string> args; uint64_t seed; int64_t frames; int width, height; };
+    const Case cases[] = {
+        {{"--seed", "0"}, 0, 0, 540, 960},
+        {{"--seed", "007"}, 7, 0, 540, 960},
+        {{"--seed", "18446744073709551615"}, UINT64_MAX, 0, 540, 960},
+        {{"--frames", "9223372036854775807"}, 1, INT64_MAX, 540, 960},
+        {{"--size", "8192X64"}, 1, 0, 8192, 64},
+    };
+    for (const Case& c : cases) {
+        auto r = parseOptions(c.args);
+        ASSERT_EQ(r.error, "") << c.args[1];
+        EXPECT_EQ(r.options.seed.value_or(1), c.seed) << c.args[1];
+        EXPECT_EQ(r.options.frames.value_or(0), c.frames) << c.args[1];
+        EXPECT_EQ(r.options.width, c.width) << c.args[1];
+        EXPECT_EQ(r.options.height, c.height) << c.args[1];
     }
 }
 
