@@ -1,20 +1,31 @@
 #include "app/script.h"
 
+#include <SDL.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/outside_input.h"
 #include "engine/ui.h"
 
 namespace app {
 
 namespace {
+// Bounds of a script's numbers: every one fits what it drives.
+constexpr double MaxSeconds = 24 * 60 * 60; // a wait or a drag, at most a day
+constexpr double MaxPixel = 8192;           // the largest window; the window's own size is checked as the line runs
+constexpr double MaxNotches = 100;          // a wheel turn, either way
+constexpr size_t MaxQuotedLine = 80;
+
+// A decimal number, such as 2, -1.5 or 1e-3: no hex, infinities or NaN.
 bool toNumber(const std::string& s, double& out) {
-    if (s.empty()) return false;
+    if (s.empty() || s.find_first_not_of("0123456789.eE+-") != std::string::npos) return false;
+    if (s[0] != '-' && s[0] != '.' && (s[0] < '0' || s[0] > '9')) return false;
     char* end = nullptr;
     errno = 0;
     out = std::strtod(s.c_str(), &end);
@@ -28,10 +39,12 @@ std::vector<std::string> words(const std::string& line) {
     return out;
 }
 
-// Reads words [first, first + n) as numbers; pixel coordinates may not be negative.
+// Reads words [first, first + n) as numbers; the first `pixels` are pixel
+// coordinates, from 0 to MaxPixel.
 bool numbers(const std::vector<std::string>& w, size_t first, size_t n, double* out, size_t pixels) {
     for (size_t i = 0; i < n; ++i)
-        if (first + i >= w.size() || !toNumber(w[first + i], out[i]) || (i < pixels && out[i] < 0)) return false;
+        if (first + i >= w.size() || !toNumber(w[first + i], out[i]) || (i < pixels && (out[i] < 0 || out[i] > MaxPixel)))
+            return false;
     return true;
 }
 
@@ -46,20 +59,42 @@ std::string restAfterCommand(const std::string& line) {
     size_t e = line.find_last_not_of(" \t\r");
     return b == std::string::npos ? std::string() : line.substr(b, e - b + 1);
 }
+
+// A bad line as the message quotes it: trimmed, and cut short (at a character's start) when long.
+std::string quotedLine(const std::string& line) {
+    size_t b = line.find_first_not_of(" \t");
+    if (b == std::string::npos) return "\"\"";
+    std::string text = line.substr(b, line.find_last_not_of(" \t\r") - b + 1);
+    if (text.size() > MaxQuotedLine) {
+        size_t cut = MaxQuotedLine;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+        text = text.substr(0, cut) + "...";
+    }
+    return "\"" + text + "\"";
+}
+
+std::string number(double v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
 } // namespace
 
 Script parseScript(const std::string& text, const std::string& fileName) {
     Script s;
     std::istringstream in(text);
-    std::string line;
+    std::string raw, line;
     int n = 0;
     auto fail = [&](const std::string& why) {
-        s.error = fileName + ":" + std::to_string(n) + ": " + why;
+        s.error = engine::escapeControlBytes(fileName + ":" + std::to_string(n) + ": " + why + ": " + quotedLine(raw));
         s.commands.clear();
         return s;
     };
-    while (std::getline(in, line)) {
+    const std::string seconds = "seconds from 0 to " + number(MaxSeconds);
+    const std::string pixels = "in pixels from the window's top-left (0 to " + number(MaxPixel) + ")";
+    while (std::getline(in, raw)) {
         ++n;
+        line = raw;
         if (size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
         auto w = words(line);
         if (w.empty()) continue;
@@ -67,20 +102,19 @@ Script parseScript(const std::string& text, const std::string& fileName) {
         c.line = n;
         const std::string& cmd = w[0];
         if (cmd == "wait") {
-            if (w.size() != 2 || !toNumber(w[1], c.seconds) || c.seconds < 0)
-                return fail("wait needs one number of seconds, 0 or more");
+            if (w.size() != 2 || !toNumber(w[1], c.seconds) || c.seconds < 0 || c.seconds > MaxSeconds)
+                return fail("wait needs one number of " + seconds);
             c.kind = ScriptCommand::Kind::Wait;
         } else if (cmd == "tap") {
-            double x = 0, y = 0;
-            if (w.size() != 3 || !toNumber(w[1], x) || !toNumber(w[2], y) || x < 0 || y < 0)
-                return fail("tap needs two pixel coordinates X Y from the window's top-left");
+            double v[2] = {0, 0};
+            if (w.size() != 3 || !numbers(w, 1, 2, v, 2)) return fail("tap needs two coordinates X Y " + pixels);
             c.kind = ScriptCommand::Kind::Tap;
-            c.x = static_cast<float>(x);
-            c.y = static_cast<float>(y);
+            c.x = static_cast<float>(v[0]);
+            c.y = static_cast<float>(v[1]);
         } else if (cmd == "drag") {
             double v[5] = {0, 0, 0, 0, DefaultDragSeconds};
-            if ((w.size() != 5 && w.size() != 6) || !numbers(w, 1, w.size() - 1, v, 4) || v[4] <= 0)
-                return fail("drag needs X1 Y1 X2 Y2 in pixels from the window's top-left and, if given, seconds above 0");
+            if ((w.size() != 5 && w.size() != 6) || !numbers(w, 1, w.size() - 1, v, 4) || v[4] <= 0 || v[4] > MaxSeconds)
+                return fail("drag needs X1 Y1 X2 Y2 " + pixels + " and, if given, " + seconds + ", above 0");
             c.kind = ScriptCommand::Kind::Drag;
             c.x = static_cast<float>(v[0]);
             c.y = static_cast<float>(v[1]);
@@ -89,8 +123,9 @@ Script parseScript(const std::string& text, const std::string& fileName) {
             c.seconds = v[4];
         } else if (cmd == "wheel") {
             double v[3] = {0, 0, 0};
-            if (w.size() != 4 || !numbers(w, 1, 3, v, 2) || v[2] == 0)
-                return fail("wheel needs X Y in pixels from the window's top-left and a number of notches other than 0");
+            if (w.size() != 4 || !numbers(w, 1, 3, v, 2) || v[2] == 0 || std::fabs(v[2]) > MaxNotches)
+                return fail("wheel needs X Y " + pixels + " and a number of notches other than 0, from -" +
+                            number(MaxNotches) + " to " + number(MaxNotches));
             c.kind = ScriptCommand::Kind::Wheel;
             c.x = static_cast<float>(v[0]);
             c.y = static_cast<float>(v[1]);
@@ -101,6 +136,12 @@ Script parseScript(const std::string& text, const std::string& fileName) {
             c.kind = cmd == "press" ? ScriptCommand::Kind::Press
                      : cmd == "key" ? ScriptCommand::Kind::Key
                                     : ScriptCommand::Kind::Screenshot;
+            if (c.kind == ScriptCommand::Kind::Key) {
+                // Pressed as the keyboard would: under the name a real key of it sends.
+                SDL_Keycode key = SDL_GetKeyFromName(c.text.c_str());
+                if (key == SDLK_UNKNOWN) return fail("unknown key name \"" + c.text + "\"");
+                c.text = SDL_GetKeyName(key);
+            }
         } else if (cmd == "focus") {
             if (w.size() != 2 || (w[1] != "gained" && w[1] != "lost")) return fail("focus needs \"gained\" or \"lost\"");
             c.kind = ScriptCommand::Kind::Focus;
@@ -117,15 +158,14 @@ Script parseScript(const std::string& text, const std::string& fileName) {
 }
 
 Script loadScript(const std::string& filePath) {
-    std::ifstream in(filePath, std::ios::binary);
-    if (!in) {
+    std::string why;
+    std::optional<std::string> text = engine::readTextFile(filePath, why);
+    if (!text) {
         Script s;
-        s.error = filePath + ": cannot read the script";
+        s.error = engine::escapeControlBytes(filePath + ": cannot read the script: " + why);
         return s;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return parseScript(ss.str(), filePath);
+    return parseScript(*text, filePath);
 }
 
 namespace {
@@ -176,9 +216,20 @@ bool ScriptRunner::beforeFrame(engine::Engine& engine, double dt) {
 
 bool ScriptRunner::run(const ScriptCommand& c, engine::Engine& engine) {
     auto fail = [&](const std::string& why) {
-        _error = "script line " + std::to_string(c.line) + ": " + why;
+        _error = engine::escapeControlBytes("script line " + std::to_string(c.line) + ": " + why);
         return false;
     };
+    // Points outside the window reach nothing a player could touch.
+    bool pointed = c.kind == ScriptCommand::Kind::Tap || c.kind == ScriptCommand::Kind::Drag ||
+                   c.kind == ScriptCommand::Kind::Wheel;
+    if (engine::RenderDevice* device = engine.renderDevice(); device && pointed) {
+        float w = static_cast<float>(device->width()), h = static_cast<float>(device->height());
+        bool startOutside = c.x >= w || c.y >= h;
+        if (startOutside || (c.kind == ScriptCommand::Kind::Drag && (c.x2 >= w || c.y2 >= h)))
+            return fail("the point (" + number(startOutside ? c.x : c.x2) + ", " + number(startOutside ? c.y : c.y2) +
+                        ") is outside the " + std::to_string(device->width()) + "x" + std::to_string(device->height()) +
+                        " window");
+    }
     switch (c.kind) {
     case ScriptCommand::Kind::Tap: {
         engine::Vec2f p = screenPoint(engine, c.x, c.y);

@@ -6,6 +6,10 @@
 // first point, moves to the second over SECONDS (0.25 when not given), one
 // step a frame, and lets go there. A wheel turns N notches with the pointer
 // at the point: positive away from the user (up), negative towards.
+// Every number is bounded: waits and drags at most a day, points within the
+// largest window (and, as they run, inside the actual one), at most 100
+// notches a turn. Key names are SDL's, in any case. Files are regular and
+// at most 1 MB; a bad line is quoted with its control bytes escaped.
 #include <string>
 #include <vector>
 

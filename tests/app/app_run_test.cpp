@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -171,6 +172,26 @@ TEST_F(AppRun, NoDisplayOrNoAssetsStopsAtOnceWithOneLine) {
         EXPECT_EQ(r.exitCode, 1) << c.line;
         EXPECT_EQ(r.output, c.line + "\n");
         EXPECT_FALSE(fs::exists(data)) << "nothing is stored: " << c.line;
+    }
+}
+
+// A script is a regular file of at most a megabyte; anything else is refused
+// before the run starts (a folder used to run as an empty script).
+TEST_F(AppRun, AScriptThatIsNoFileOrTooLongStopsWithExitCodeTwo) {
+    fs::create_directories(dir / "folder");
+    std::ofstream(dir / "long.txt") << std::string(1024 * 1024, '#') << "\nquit\n";
+    struct Case { std::string script, reason; };
+    const Case cases[] = {
+        {path("folder"), "a folder, not a file"},
+        {"/dev/zero", "not a regular file"},
+        {path("long.txt"), "larger than 1 MB"},
+    };
+    for (const Case& c : cases) {
+        // A run that would read /dev/zero to the end is stopped by the timeout rather than hang the suite.
+        RunResult r = runCommand("timeout 60 \"" + std::string(TWINPATH_APP_PATH) + "\" --headless --script \"" + c.script +
+                                 "\" " + dataDir() + " 2>&1");
+        EXPECT_EQ(r.exitCode, 2) << c.script << "\n" << r.output;
+        EXPECT_EQ(r.output, "twinpath: " + c.script + ": cannot read the script: " + c.reason + "\n");
     }
 }
 

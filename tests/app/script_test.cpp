@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <array>
+#include <filesystem>
+#include <fstream>
 
 #include "app/script.h"
 #include "engine/ui.h"
+#include "support/capture_device.h"
 #include "support/engine_fixture.h"
 
 using namespace app;
@@ -54,6 +59,19 @@ TEST(ScriptParsing, NamesTheFirstBadLine) {
         {"wheel 1 2\n", "s.txt:1: wheel needs"},
         {"wheel 1 2 0\n", "s.txt:1: wheel needs"},
         {"wheel -1 2 1\n", "s.txt:1: wheel needs"},
+        // Every number within what it drives: a day at most, a point that fits a window.
+        {"wait 1e300\n", "s.txt:1: wait needs"},
+        {"wait 86401\n", "s.txt:1: wait needs"},
+        {"wait 0x10\n", "s.txt:1: wait needs"},
+        {"wait nan\n", "s.txt:1: wait needs"},
+        {"tap 1e30 5\n", "s.txt:1: tap needs"},
+        {"tap 8193 5\n", "s.txt:1: tap needs"},
+        {"tap 5 -0.5\n", "s.txt:1: tap needs"},
+        {"drag 1 2 3 4 1e9\n", "s.txt:1: drag needs"},
+        {"drag 1 2 3e38 4\n", "s.txt:1: drag needs"},
+        {"wheel 1 2 1e6\n", "s.txt:1: wheel needs"},
+        {"wheel 1 2 -101\n", "s.txt:1: wheel needs"},
+        {"key Bogus\n", "s.txt:1: unknown key name \"Bogus\""},
     };
     for (const Case& c : cases) {
         Script s = parseScript(c.text, "s.txt");
@@ -61,6 +79,49 @@ TEST(ScriptParsing, NamesTheFirstBadLine) {
         EXPECT_TRUE(s.commands.empty());
     }
     EXPECT_NE(loadScript("/nonexistent/script.txt").error.find("cannot read"), std::string::npos);
+}
+
+TEST(ScriptParsing, KeysGoByTheNamesTheKeyboardSends) {
+    Script s = parseScript("key escape\nkey Keypad Enter\nkey a\nkey F5\n", "s.txt");
+    ASSERT_EQ(s.error, "");
+    std::vector<std::string> names;
+    for (const ScriptCommand& c : s.commands) names.push_back(c.text);
+    EXPECT_EQ(names, (std::vector<std::string>{"Escape", "Keypad Enter", "A", "F5"}));
+}
+
+TEST(ScriptParsing, ABadLineIsQuotedWithoutItsControlBytes) {
+    struct Case { std::string text; std::string error; };
+    const Case cases[] = {
+        {"\x1b[2Jjump 3\n", "s.txt:1: unknown command \"\\x1b[2Jjump\": \"\\x1b[2Jjump 3\""},
+        {"key \x07" "bell\n", "s.txt:1: unknown key name \"\\x07bell\": \"key \\x07bell\""},
+        {"  wait soon\r\n", "s.txt:1: wait needs one number of seconds from 0 to 86400: \"wait soon\""},
+        {"tap " + std::string(200, '9') + "\n", "s.txt:1: tap needs two coordinates X Y in pixels from the window's "
+                                               "top-left (0 to 8192): \"tap " + std::string(76, '9') + "...\""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parseScript(c.text, "s.txt").error, c.error);
+}
+
+TEST(ScriptParsing, LoadsOnlyRegularFilesOfAtMostAMegabyte) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("twinpath-script-files-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    // A megabyte of comments and then a command, and the same one byte longer.
+    std::string full = std::string(1024 * 1024 - 5, '#') + "\nquit";
+    std::ofstream(dir / "full.txt") << full;
+    std::ofstream(dir / "over.txt") << full << "\n";
+    EXPECT_EQ(loadScript((dir / "full.txt").string()).commands.size(), 1u);
+    struct Case { fs::path path; std::string error; };
+    const Case cases[] = {
+        {dir / "over.txt", (dir / "over.txt").string() + ": cannot read the script: larger than 1 MB"},
+        {dir, dir.string() + ": cannot read the script: a folder, not a file"},
+        {"/dev/null", "/dev/null: cannot read the script: not a regular file"},
+    };
+    for (const Case& c : cases) {
+        Script s = loadScript(c.path.string());
+        EXPECT_EQ(s.error, c.error);
+        EXPECT_TRUE(s.commands.empty()) << c.path;
+    }
+    fs::remove_all(dir);
 }
 
 class ScriptRunnerTest : public EngineTest {};
@@ -85,6 +146,29 @@ TEST_F(ScriptRunnerTest, WaitsInFramesAndPressesButtonsByName) {
     ScriptRunner missing(parseScript("press Nope\n", "s"));
     EXPECT_FALSE(missing.beforeFrame(engine, Frame));
     EXPECT_NE(missing.error().find("script line 1: no active button on an object named \"Nope\""), std::string::npos);
+}
+
+// A point past the window's right or bottom edge is a mistake in the script.
+TEST_F(ScriptRunnerTest, PointsOutsideTheWindowStopTheScript) {
+    testing_support::CaptureDevice device; // 540x960
+    engine.setRenderDevice(&device);
+    struct Case { std::string text; std::string error; };
+    const Case cases[] = {
+        {"tap 539.5 959\n", ""},
+        {"wheel 0 0 3\n", ""},
+        {"tap 540 10\n", "script line 1: the point (540, 10) is outside the 540x960 window"},
+        {"wait 0\ntap 10 960\n", "script line 2: the point (10, 960) is outside the 540x960 window"},
+        {"drag 10 10 600 10\n", "script line 1: the point (600, 10) is outside the 540x960 window"},
+        {"drag 800 10 10 10\n", "script line 1: the point (800, 10) is outside the 540x960 window"},
+        {"wheel 100 4000 1\n", "script line 1: the point (100, 4000) is outside the 540x960 window"},
+    };
+    for (const Case& c : cases) {
+        ScriptRunner runner(parseScript(c.text, "s"));
+        EXPECT_EQ(runner.beforeFrame(engine, Frame), c.error.empty()) << c.text;
+        EXPECT_EQ(runner.error(), c.error);
+        step();
+    }
+    engine.setRenderDevice(nullptr);
 }
 
 // What the engine's input shows each frame while a script drags and turns the wheel.
