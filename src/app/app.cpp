@@ -25,6 +25,7 @@
 #include "engine/data_dir.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/outside_input.h"
 #include "engine/prefs.h"
 #include "platform/ads/ad_simulation.h"
 #include "platform/ads/ad_simulation_driver.h"
@@ -100,7 +101,17 @@ private:
     std::unique_ptr<engine::Engine> _engine;
     int64_t _frames = 0;
     int _exitCode = 0;
+    // A picture that could not be written ends the run with one line and exit code 1.
+    bool screenshotFailed();
 };
+
+bool App::screenshotFailed() {
+    std::string failure = _backend->renderDevice()->takeScreenshotFailure();
+    if (failure.empty()) return false;
+    std::cerr << "twinpath: " << engine::escapeControlBytes(failure) << "\n";
+    if (_exitCode == 0) _exitCode = 1;
+    return true;
+}
 
 std::optional<int> App::start() {
     if (auto missing = missingAssets(defaultAssetRoot())) {
@@ -205,6 +216,7 @@ bool App::frame() {
     if (wanted) engine.render();
     engine.finishFrame();
     ++_frames;
+    if (screenshotFailed()) return false;
     // A script's quit ends the run after the frame it came in, so what it did last happens.
     if (_runner && _runner->quitRequested()) return false;
     if (_services->quitRequested()) return false;
@@ -218,12 +230,13 @@ int App::finish() {
     engine::RenderDevice* device = _backend->renderDevice();
     // Pictures a script asked for just before it ended.
     if (device->screenshotPending()) _engine->render();
-    if (!_o.screenshot.empty() && _exitCode == 0) {
+    if (!screenshotFailed() && !_o.screenshot.empty() && _exitCode == 0) {
         // The picture of the last frame: drawn once more as it stands.
-        bool ok = device->saveScreenshot(_o.screenshot);
-        _engine->render();
-        if (!ok || !fs::exists(_o.screenshot)) {
-            std::cerr << "twinpath: cannot write the screenshot \"" << _o.screenshot << "\"\n";
+        if (device->saveScreenshot(_o.screenshot)) {
+            _engine->render();
+            screenshotFailed();
+        } else {
+            std::cerr << "twinpath: cannot write the screenshot \"" << engine::escapeControlBytes(_o.screenshot) << "\"\n";
             _exitCode = 1;
         }
     }

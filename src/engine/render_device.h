@@ -51,9 +51,13 @@ public:
     virtual void endFrame() = 0;
 
     // Writes the next frame drawn as a PNG; false when it cannot be taken.
+    // A file that cannot be written shows in takeScreenshotFailure().
     virtual bool saveScreenshot(const std::string& filePath) = 0;
     // Whether a screenshot waits for the next frame to be drawn.
     virtual bool screenshotPending() const = 0;
+    // The first screenshot that could not be written since the last call, as
+    // one line ("cannot write the screenshot ...: reason"); empty when none failed.
+    virtual std::string takeScreenshotFailure() { return {}; }
 };
 
 } // namespace engine

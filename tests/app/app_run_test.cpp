@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -173,6 +174,41 @@ TEST_F(AppRun, NoDisplayOrNoAssetsStopsAtOnceWithOneLine) {
         EXPECT_EQ(r.output, c.line + "\n");
         EXPECT_FALSE(fs::exists(data)) << "nothing is stored: " << c.line;
     }
+}
+
+// A picture that cannot be written, for whatever reason, is one line and exit
+// code 1; what was at the target stays as it was, and no temporary file is left.
+TEST_F(AppRun, AScreenshotThatCannotBeWrittenStopsWithOneLineAndExitCodeOne) {
+    fs::create_directories(dir / "folder");
+    std::ofstream(dir / "kept.png") << "kept";
+    fs::permissions(dir / "kept.png", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    std::string missing = file("missing.txt", "wait 0.1\nscreenshot " + path("nowhere/shot.png") + "\nwait 1\n");
+    // Writes past 100 blocks fail with "File too large" (the shell's file size limit, which binds the superuser too).
+    const std::string fullDisk = "trap '' XFSZ; ulimit -f 100; exec ";
+    struct Case { std::string prefix, args, target, reason; };
+    const Case cases[] = {
+        {"", "--frames 2 --screenshot \"" + path("folder") + "\"", path("folder"), "it is a folder"},
+        {"", "--frames 2 --screenshot \"" + path("kept.png") + "\"", path("kept.png"), "it is read-only"},
+        {"", "--frames 2 --screenshot /dev/full", "/dev/full", "it is not a regular file"},
+        {fullDisk, "--scene Gallery --frames 2 --screenshot \"" + path("big.png") + "\"", path("big.png"), ""},
+        {"", "--script \"" + missing + "\"", path("nowhere/shot.png"), "there is no folder \"" + path("nowhere") + "\""},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        RunResult r = runCommand(c.prefix + "\"" + TWINPATH_APP_PATH + "\" --headless " + c.args + " --data-dir \"" +
+                                 path("data" + std::to_string(i)) + "\" 2>&1");
+        EXPECT_EQ(r.exitCode, 1) << c.args << "\n" << r.output;
+        std::string line = "twinpath: cannot write the screenshot \"" + c.target + "\": " + c.reason;
+        size_t at = r.output.find(line);
+        EXPECT_NE(at, std::string::npos) << line << "\n" << r.output;
+        EXPECT_EQ(r.output.find("screenshot", r.output.find('\n', at)), std::string::npos) << "one line:\n" << r.output;
+    }
+    std::ifstream kept(dir / "kept.png");
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(kept), {}) == "kept") << "the read-only file was replaced";
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    EXPECT_FALSE(fs::exists(dir / "big.png")) << "no cut-off picture";
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
 }
 
 // A script is a regular file of at most a megabyte; anything else is refused

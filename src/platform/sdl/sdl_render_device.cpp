@@ -1,10 +1,17 @@
 #include "platform/sdl/sdl_render_device.h"
 
 #include <SDL_image.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <optional>
+#include <system_error>
+#include <utility>
 
 #include "engine/log.h"
 
@@ -12,7 +19,85 @@ namespace platform {
 
 using engine::Log;
 
+namespace fs = std::filesystem;
+
 namespace {
+// A PNG is encoded into memory first, so a file is written only whole.
+struct MemoryOut {
+    std::vector<unsigned char> bytes;
+    size_t at = 0;
+};
+
+MemoryOut* memoryOf(SDL_RWops* rw) { return static_cast<MemoryOut*>(rw->hidden.unknown.data1); }
+
+Sint64 SDLCALL memorySize(SDL_RWops* rw) { return static_cast<Sint64>(memoryOf(rw)->bytes.size()); }
+
+Sint64 SDLCALL memorySeek(SDL_RWops* rw, Sint64 offset, int whence) {
+    MemoryOut* out = memoryOf(rw);
+    Sint64 base = whence == RW_SEEK_SET   ? 0
+                  : whence == RW_SEEK_CUR ? static_cast<Sint64>(out->at)
+                                          : static_cast<Sint64>(out->bytes.size());
+    if (base + offset < 0) return -1;
+    out->at = static_cast<size_t>(base + offset);
+    return static_cast<Sint64>(out->at);
+}
+
+size_t SDLCALL memoryRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
+
+size_t SDLCALL memoryWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+    MemoryOut* out = memoryOf(rw);
+    size_t n = size * count;
+    if (out->bytes.size() < out->at + n) out->bytes.resize(out->at + n);
+    std::memcpy(out->bytes.data() + out->at, data, n);
+    out->at += n;
+    return count;
+}
+
+int SDLCALL memoryClose(SDL_RWops* rw) {
+    SDL_FreeRW(rw);
+    return 0;
+}
+
+// What stands in the way of writing a picture at `path`, if anything.
+std::optional<std::string> obstacle(const fs::path& path) {
+    std::error_code ec;
+    fs::path folder = path.parent_path();
+    if (!folder.empty() && !fs::is_directory(folder, ec)) return "there is no folder \"" + folder.string() + "\"";
+    fs::file_status status = fs::status(path, ec);
+    if (!fs::exists(status)) return std::nullopt;
+    if (fs::is_directory(status)) return std::string("it is a folder");
+    // A device (/dev/full) or pipe is never replaced by a file.
+    if (!fs::is_regular_file(status)) return std::string("it is not a regular file");
+    // No write permission for anyone holds even for the superuser, who passes access().
+    constexpr fs::perms writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    if ((status.permissions() & writable) == fs::perms::none || ::access(path.c_str(), W_OK) != 0)
+        return std::string("it is read-only");
+    return std::nullopt;
+}
+
+// Writes `bytes` to a temporary file next to `path`, then puts it in place:
+// a failure leaves whatever was at `path` as it was. The reason, if any.
+std::optional<std::string> replaceFile(const fs::path& path, const std::vector<unsigned char>& bytes) {
+    if (auto why = obstacle(path)) return why;
+    fs::path temp = path;
+    temp += ".tmp";
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f) return std::string(std::strerror(errno));
+    // A full disk may show only when the last bytes are flushed or the file is closed.
+    std::string why;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fflush(f) != 0)
+        why = std::strerror(errno);
+    if (std::fclose(f) != 0 && why.empty()) why = std::strerror(errno);
+    std::error_code ec;
+    if (why.empty()) {
+        fs::rename(temp, path, ec);
+        if (!ec) return std::nullopt;
+        why = ec.message();
+    }
+    fs::remove(temp, ec);
+    return why;
+}
+
 Uint8 toByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
 
 // Half-size copy with 2×2 box filtering, weighted by alpha so transparent
@@ -354,7 +439,9 @@ void SdlRenderDevice::setClip(engine::Rect r) {
 }
 
 void SdlRenderDevice::endFrame() {
-    for (auto& path : _pendingShots) writePng(path);
+    for (auto& path : _pendingShots)
+        if (auto why = writePng(path); why && _shotFailure.empty())
+            _shotFailure = "cannot write the screenshot \"" + path + "\": " + *why;
     _pendingShots.clear();
     SDL_RenderPresent(_renderer);
     // Texts not drawn for a while are let go.
@@ -370,24 +457,41 @@ void SdlRenderDevice::endFrame() {
     }
 }
 
-bool SdlRenderDevice::writePng(const std::string& filePath) {
+std::optional<std::string> SdlRenderDevice::writePng(const std::string& filePath) {
     int w = width(), h = height();
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!shot) return false;
+    if (!shot) return "no memory for the picture: " + std::string(SDL_GetError());
     SDL_RenderFlush(_renderer);
-    bool ok = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
-    if (ok) {
+    std::optional<std::string> why;
+    if (SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) != 0) {
+        why = "the frame could not be read: " + std::string(SDL_GetError());
+    } else {
         // The frame is opaque; keep PNG viewers from showing stray alpha.
         SDL_SetSurfaceBlendMode(shot, SDL_BLENDMODE_NONE);
         for (int y = 0; y < h; ++y) {
             auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(shot->pixels) + y * shot->pitch);
             for (int x = 0; x < w; ++x) row[x] |= 0xFF000000u;
         }
-        ok = IMG_SavePNG(shot, filePath.c_str()) == 0;
+        MemoryOut png;
+        SDL_RWops* rw = SDL_AllocRW();
+        if (!rw) {
+            why = "no memory for the picture: " + std::string(SDL_GetError());
+        } else {
+            rw->type = SDL_RWOPS_UNKNOWN;
+            rw->hidden.unknown.data1 = &png;
+            rw->size = memorySize;
+            rw->seek = memorySeek;
+            rw->read = memoryRead;
+            rw->write = memoryWrite;
+            rw->close = memoryClose;
+            if (IMG_SavePNG_RW(shot, rw, 1) != 0 || png.bytes.empty())
+                why = "the picture could not be encoded: " + std::string(SDL_GetError());
+            else
+                why = replaceFile(filePath, png.bytes);
+        }
     }
-    if (!ok) Log::error("Render", "screenshot \"" + filePath + "\" failed: " + SDL_GetError());
     SDL_FreeSurface(shot);
-    return ok;
+    return why;
 }
 
 bool SdlRenderDevice::saveScreenshot(const std::string& filePath) {
@@ -395,5 +499,7 @@ bool SdlRenderDevice::saveScreenshot(const std::string& filePath) {
     _pendingShots.push_back(filePath);
     return true;
 }
+
+std::string SdlRenderDevice::takeScreenshotFailure() { return std::exchange(_shotFailure, std::string()); }
 
 } // namespace platform

@@ -36,6 +36,7 @@ public:
     void endFrame() override;
     bool saveScreenshot(const std::string& filePath) override;
     bool screenshotPending() const override { return !_pendingShots.empty(); }
+    std::string takeScreenshotFailure() override;
 
     bool isOffscreen() const { return _surface != nullptr; }
     const char* rendererName() const;
@@ -57,7 +58,8 @@ private:
     bool drawQuad(const Texture* texture, const engine::Vertex* corners);
     std::optional<SDL_Color> uniformColour(const Texture& texture, const SDL_Rect& source);
     TTF_Font* fontAt(engine::FontId font, int pixelSize);
-    bool writePng(const std::string& filePath);
+    // Why the picture could not be written, if it could not.
+    std::optional<std::string> writePng(const std::string& filePath);
     void destroyTexture(engine::TextureId id);
 
     SDL_Renderer* _renderer;
@@ -70,6 +72,7 @@ private:
     std::map<std::tuple<engine::FontId, int, std::string>, engine::Vec2f> _measured;
     std::map<std::tuple<SDL_Texture*, int, int, int, int>, std::optional<SDL_Color>> _uniform;
     std::vector<std::string> _pendingShots;
+    std::string _shotFailure; // the first screenshot that failed since it was last asked
     std::vector<SDL_Vertex> _scratch;
     int64_t _frame = 0;
 };
