@@ -2,13 +2,11 @@
 // networks, headless on a fixed clock, driven by a timeline of calls, taps
 // on the ad and focus changes; prints what happened, one JSON object a line.
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <iterator>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -94,18 +92,6 @@ const char* callbackKind(const std::string& call) {
 }
 
 bool takesCallback(const std::string& call) { return call.rfind("Show", 0) == 0 && call != "ShowBanner" && call != "ShowAppOpenAd"; }
-
-std::string readAll(const std::string& file, std::string* error) {
-    if (file == "-") return std::string(std::istreambuf_iterator<char>(std::cin), {});
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        *error = "cannot read \"" + file + "\"";
-        return {};
-    }
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Reads the timeline; an error names what is wrong.
 std::optional<Timeline> parseTimeline(const std::string& text, std::string* error) {
@@ -244,9 +230,9 @@ private:
 int runAds(const std::vector<std::string>& args) {
     if (args.size() != 1) return usageError("ads needs FILE (or - for standard input)");
     std::string error;
-    std::string text = readAll(args[0], &error);
-    if (!error.empty()) return usageError(error);
-    std::optional<Timeline> timeline = parseTimeline(text, &error);
+    std::optional<std::string> text = readInput(args[0], "the timeline", error);
+    if (!text) return usageError(error);
+    std::optional<Timeline> timeline = parseTimeline(*text, &error);
     if (!timeline) return usageError(error);
     const Timeline& tl = *timeline;
 

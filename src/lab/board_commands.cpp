@@ -1,10 +1,8 @@
 // twinpath-lab path / moves / deal: the board's rules without a window.
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -27,23 +25,10 @@ using game::Vec2;
 
 // Reads BOARD (a file, or "-" for standard input); an error line on failure.
 std::optional<BoardGrid> readBoard(const std::string& source, std::string& error) {
-    std::string text;
-    if (source == "-") {
-        std::ostringstream ss;
-        ss << std::cin.rdbuf();
-        text = ss.str();
-    } else {
-        std::ifstream in(source, std::ios::binary);
-        if (!in) {
-            error = "cannot read the board file \"" + source + "\"";
-            return std::nullopt;
-        }
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        text = ss.str();
-    }
+    std::optional<std::string> text = readInput(source, "the board file", error);
+    if (!text) return std::nullopt;
     game::SavedBoardParse parsed =
-        game::parseSavedBoard(text, GameConfig::MapStartRow, GameConfig::MapStartCol, GameConfig::TotalZorbitKind);
+        game::parseSavedBoard(*text, GameConfig::MapStartRow, GameConfig::MapStartCol, GameConfig::TotalZorbitKind);
     if (!parsed.board) {
         error = "the board \"" + source + "\" is not a saved board: " + parsed.error;
         return std::nullopt;
@@ -104,21 +89,25 @@ int runMoves(const std::vector<std::string>& args) {
 }
 
 int runDeal(const std::vector<std::string>& args) {
-    std::optional<int64_t> level, seed;
+    std::optional<int64_t> level;
+    std::optional<uint64_t> seed;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a != "--level" && a != "--seed") return usageError("deal: unknown option \"" + a + "\"");
         if (i + 1 == args.size()) return usageError(a + " needs a value");
-        auto n = wholeNumber(args[++i]);
-        if (!n) return usageError(a + " needs a whole number, not \"" + args[i] + "\"");
-        (a == "--level" ? level : seed) = n;
+        const std::string& v = args[++i];
+        if (a == "--seed") {
+            std::string error;
+            if (!(seed = seedNumber(a, v, error))) return usageError(error);
+            continue;
+        }
+        if (!(level = wholeNumber(v))) return usageError(a + " needs a whole number, not \"" + v + "\"");
     }
     if (!level) return usageError("deal needs --level N");
     if (*level < 1 || *level > GameConfig::MaxLevel)
         return usageError("--level must be from 1 to " + std::to_string(GameConfig::MaxLevel));
-    if (seed && *seed < 0) return usageError("--seed must be 0 or more");
 
-    engine::Random random(seed ? static_cast<uint64_t>(*seed) : 1u);
+    engine::Random random(seed.value_or(1));
     game::UniformSource uniform = [&random] { return static_cast<double>(random.value()); };
     auto lvl = static_cast<int32_t>(*level);
     BoardGrid grid(GameConfig::MapStartRow, GameConfig::MapStartCol);

@@ -25,8 +25,14 @@ struct Command {
 
 // Reports a command line mistake on stderr; returns ExitUsage.
 int usageError(const std::string& message);
-// A whole number written in decimal, or nothing.
+// A whole number written in plain decimal digits, a minus sign allowed, or nothing.
 std::optional<int64_t> wholeNumber(const std::string& text);
+// A seed, read as the game reads its --seed; nothing, with `error` set, otherwise.
+std::optional<uint64_t> seedNumber(const std::string& option, const std::string& text, std::string& error);
+// The text of a regular file, or of standard input for "-", of at most 1 MB;
+// nothing, with `error` set ("cannot read the board file \"F\": not a regular
+// file" for `what` "the board file"), otherwise.
+std::optional<std::string> readInput(const std::string& source, const std::string& what, std::string& error);
 // The assets folder next to the program.
 std::string assetRoot();
 

@@ -1,19 +1,32 @@
 // Small helpers the lab's commands share.
-#include <cerrno>
-#include <cstdlib>
+#include <cstdint>
 #include <filesystem>
+#include <iostream>
+#include <limits>
 
+#include "engine/outside_input.h"
 #include "lab/commands.h"
 
 namespace lab {
 
 std::optional<int64_t> wholeNumber(const std::string& s) {
-    if (s.empty() || s.size() > 18) return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    long long v = std::strtoll(s.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0') return std::nullopt;
-    return v;
+    bool negative = !s.empty() && s[0] == '-';
+    auto n = engine::parseWholeNumber(negative ? s.substr(1) : s, std::numeric_limits<int64_t>::max());
+    if (!n) return std::nullopt;
+    return negative ? -static_cast<int64_t>(*n) : static_cast<int64_t>(*n);
+}
+
+std::optional<uint64_t> seedNumber(const std::string& option, const std::string& text, std::string& error) {
+    auto seed = engine::parseSeed(text);
+    if (!seed) error = option + " needs a whole number from 0 to 18446744073709551615, not \"" + text + "\"";
+    return seed;
+}
+
+std::optional<std::string> readInput(const std::string& source, const std::string& what, std::string& error) {
+    std::string why;
+    auto text = source == "-" ? engine::readTextStream(std::cin, why) : engine::readTextFile(source, why);
+    if (!text) error = "cannot read " + what + " \"" + source + "\": " + why;
+    return text;
 }
 
 std::string assetRoot() {

@@ -2,10 +2,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -26,20 +24,6 @@ namespace {
 
 using game::GameConfig;
 using game::Vec2;
-
-
-std::string readAll(const std::string& source, bool& ok) {
-    std::ostringstream ss;
-    if (source == "-") {
-        ss << std::cin.rdbuf();
-        ok = true;
-        return ss.str();
-    }
-    std::ifstream in(source, std::ios::binary);
-    ok = static_cast<bool>(in);
-    if (ok) ss << in.rdbuf();
-    return ss.str();
-}
 
 
 // The rules of level N (a whole number) or of a level FILE. Loader messages
@@ -64,13 +48,10 @@ std::optional<std::vector<game::ConstraintData>> loadRules(const std::string& wh
         }
         text = *loaded;
     } else {
-        bool ok = false;
-        text = readAll(which, ok);
+        auto read = readInput(which, "the level file", error);
+        if (!read) return std::nullopt;
+        text = *read;
         source = which;
-        if (!ok) {
-            error = "cannot read the level file \"" + which + "\"";
-            return std::nullopt;
-        }
     }
     std::string parseError;
     auto rules = game::LevelData::parse(text, source, &parseError);
@@ -111,11 +92,11 @@ int runLevel(const std::vector<std::string>& args) {
 
 int runShift(const std::vector<std::string>& args) {
     if (args.size() != 6) return usageError("shift needs BOARD N|FILE R1 C1 R2 C2");
-    bool ok = false;
-    std::string text = readAll(args[0], ok);
-    if (!ok) return usageError("cannot read the board file \"" + args[0] + "\"");
+    std::string readError;
+    auto text = readInput(args[0], "the board file", readError);
+    if (!text) return usageError(readError);
     game::SavedBoardParse board =
-        game::parseSavedBoard(text, GameConfig::MapStartRow, GameConfig::MapStartCol, GameConfig::TotalZorbitKind);
+        game::parseSavedBoard(*text, GameConfig::MapStartRow, GameConfig::MapStartCol, GameConfig::TotalZorbitKind);
     if (!board.board) return usageError("the board \"" + args[0] + "\" is not a saved board: " + board.error);
     std::string error;
     std::vector<std::string> notes;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/outside_input.h"
 #include "lab/commands.h"
 
 namespace lab {
@@ -71,14 +72,9 @@ void printCommandUsage(const Command& c, std::ostream& out) {
 } // namespace
 
 int usageError(const std::string& message) {
-    // A bad name may hold a line break (an argument, a key in a file): the message stays one line.
-    std::string line;
-    for (char c : message) {
-        if (c == '\n') line += "\\n";
-        else if (c == '\r') line += "\\r";
-        else line += c;
-    }
-    std::cerr << "twinpath-lab: " << line << " (see twinpath-lab --help)\n";
+    // A bad name may hold a line break or other control bytes (an argument, a
+    // key in a file): the message stays one line and sends nothing to the terminal.
+    std::cerr << "twinpath-lab: " << engine::escapeControlBytes(message) << " (see twinpath-lab --help)\n";
     return ExitUsage;
 }
 

@@ -24,25 +24,31 @@ namespace fs = std::filesystem;
 namespace lab {
 
 int runPlay(const std::vector<std::string>& args) {
-    std::optional<int64_t> level, levels = 1, seed = 1;
+    std::optional<int64_t> level, levels = 1;
+    std::optional<uint64_t> seed = 1;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a != "--level" && a != "--levels" && a != "--seed") return usageError("play: unknown option \"" + a + "\"");
         if (i + 1 == args.size()) return usageError(a + " needs a value");
-        auto n = wholeNumber(args[++i]);
-        if (!n) return usageError(a + " needs a whole number, not \"" + args[i] + "\"");
-        (a == "--level" ? level : a == "--levels" ? levels : seed) = n;
+        const std::string& v = args[++i];
+        if (a == "--seed") {
+            std::string error;
+            if (!(seed = seedNumber(a, v, error))) return usageError(error);
+            continue;
+        }
+        auto n = wholeNumber(v);
+        if (!n) return usageError(a + " needs a whole number, not \"" + v + "\"");
+        (a == "--level" ? level : levels) = n;
     }
     if (!level) return usageError("play needs --level N");
     if (*level < 1 || *level > game::GameConfig::MaxLevel)
         return usageError("--level must be from 1 to " + std::to_string(game::GameConfig::MaxLevel));
     if (*levels < 1 || *levels > game::GameConfig::MaxLevel) return usageError("--levels must be from 1 to 300");
-    if (*seed < 0) return usageError("--seed must be 0 or more");
 
     engine::LogCapture quiet; // the game's own log lines stay out of the report
     auto store = engine::Prefs::openInMemory();
     game::Save::setStore(store.get());
-    engine::Engine engine(engine::EngineConfig{assetRoot(), static_cast<uint64_t>(*seed)});
+    engine::Engine engine(engine::EngineConfig{assetRoot(), *seed});
     engine::FixedServices os;
     engine.setServices(&os);
     game::registerGamePlayScene(engine);

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/options.h"
 #include "engine/prefs.h"
 
 namespace fs = std::filesystem;
@@ -227,6 +228,69 @@ TEST(LabBoard, BadBoardsAndCellsExitWithTwoAndOneLine) {
         EXPECT_NE(r.err.find(c.fragment), std::string::npos) << testing::PrintToString(c.args) << ": " << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
+}
+
+// The lab's standard error and exit code for a shell command line (for
+// redirections), ended by a timeout should a read never end.
+LabRun runLabInShell(const std::string& arguments) {
+    LabRun r;
+    FILE* p = popen(("timeout 60 \"" + std::string(TWINPATH_LAB_PATH) + "\" " + arguments + " 2>&1 >/dev/null").c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.err.append(buf, n);
+    int status = pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+// Boards and level files are regular files, or standard input, of at most a
+// megabyte: a device, a folder or a longer text is refused at once.
+TEST(LabBoard, BoardInputIsARegularFileOfAtMostAMegabyte) {
+    TempDir dir;
+    const std::string board = boardText({{5, 1, 1}, {5, 2, 1}});
+    // Valid boards but for their length: a megabyte of blanks after the board.
+    std::ofstream(dir.path() / "long.json") << board << std::string(1024 * 1024, ' ');
+    std::ofstream(dir.path() / "fits.json") << board << std::string(1024 * 1024 - board.size(), ' ');
+    const std::string folder = dir.path().string(), longBoard = (dir.path() / "long.json").string();
+    LabRun fits = runLabInShell("moves - < \"" + (dir.path() / "fits.json").string() + "\"");
+    EXPECT_EQ(fits.exitCode, 0) << fits.err;
+    struct Case { std::string arguments, line; };
+    const Case cases[] = {
+        {"moves /dev/zero", "cannot read the board file \"/dev/zero\": not a regular file"},
+        {"moves - < /dev/zero", "cannot read the board file \"-\": larger than 1 MB"},
+        {"moves \"" + folder + "\"", "cannot read the board file \"" + folder + "\": a folder, not a file"},
+        {"moves \"" + longBoard + "\"", "cannot read the board file \"" + longBoard + "\": larger than 1 MB"},
+        {"path - 5 1 5 2 < \"" + longBoard + "\"", "cannot read the board file \"-\": larger than 1 MB"},
+        {"shift /dev/zero 7 5 1 5 2", "cannot read the board file \"/dev/zero\": not a regular file"},
+        {"level \"" + folder + "\"", "cannot read the level file \"" + folder + "\": a folder, not a file"},
+        {"ads /dev/zero", "cannot read the timeline \"/dev/zero\": not a regular file"},
+    };
+    for (const Case& c : cases) {
+        LabRun r = runLabInShell(c.arguments);
+        EXPECT_EQ(r.exitCode, 2) << c.arguments;
+        EXPECT_EQ(r.err, "twinpath-lab: " + c.line + " (see twinpath-lab --help)\n");
+    }
+}
+
+// One reader of seeds for the game and the lab: whatever the game's --seed
+// takes, deal and play take too, and the same mistakes are refused by both.
+TEST(LabBoard, TheLabTakesEverySeedTheGameTakes) {
+    struct Case { std::string seed; bool taken; };
+    const Case cases[] = {
+        {"0", true}, {"42", true}, {"9223372036854775807", true}, {"18446744073709551615", true},
+        {"18446744073709551616", false}, {"-1", false}, {"+7", false}, {" 7", false}, {"0x10", false}, {"7.0", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(app::parseOptions({"--seed", c.seed}).error.empty(), c.taken) << c.seed;
+        LabRun deal = runLab({"deal", "--level", "1", "--seed", c.seed});
+        EXPECT_EQ(deal.exitCode, c.taken ? 0 : 2) << c.seed << ": " << deal.err;
+        if (!c.taken) {
+            EXPECT_NE(deal.err.find("--seed needs a whole number"), std::string::npos) << deal.err;
+        }
+    }
+    LabRun play = runLab({"play", "--level", "1", "--seed", "18446744073709551615"});
+    EXPECT_EQ(play.exitCode, 0) << play.err;
 }
 
 TEST(LabLevel, LevelPrintsTheRulesAsLoaded) {
