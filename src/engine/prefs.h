@@ -47,9 +47,12 @@ public:
     // Opens the store at filePath, creating the file and its table if absent.
     // Never null. A file that is not a readable store is renamed to
     // "<file>.corrupt-<UTC time>" (with its -wal/-shm/-journal files) and the
-    // store starts empty in a fresh file; that is logged once. When no file can
-    // be used at all (e.g. the directory is missing or read-only) the store
-    // works in memory only: everything but commit() behaves, commit() fails.
+    // store starts empty in a fresh file; that is logged once. An empty file is
+    // an empty store. A table in the layout of older stores is moved to the
+    // current one in place, in one transaction, each key keeping its newest
+    // value. When no file can be used at all (e.g. the directory is missing or
+    // read-only) the store works in memory only: everything but commit()
+    // behaves, commit() fails.
     static std::unique_ptr<Prefs> open(const std::string& filePath);
     // A store that lives in memory; commits succeed and go nowhere.
     static std::unique_ptr<Prefs> openInMemory();
@@ -105,6 +108,7 @@ private:
     // Changes since the last commit: a value to write, or nullopt to delete.
     std::map<std::string, std::optional<PrefValue>> _pending;
     bool _clearAll = false;  // deleteAll() since the last commit
+    bool _oldLayout = false;  // the file's table still awaits its move to the current layout
 };
 
 } // namespace engine
