@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <system_error>
 #include <utility>
 
@@ -346,6 +347,85 @@ std::string moveAside(const std::string& filePath, std::string& problems) {
     return filePath + suffix;
 }
 
+// A folder of this process's own under the system's temporary folder, removed
+// with everything in it when done.
+class PrivateDir {
+public:
+    PrivateDir() {
+        std::error_code ec;
+        fs::path base = fs::temp_directory_path(ec);
+        if (ec) {
+            _error = "no temporary folder: " + ec.message();
+            return;
+        }
+        std::random_device rd;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            fs::path p = base / ("twinpath-prefs-" + std::to_string(rd()) + "-" + std::to_string(rd()));
+            if (fs::create_directory(p, ec)) {
+                fs::permissions(p, fs::perms::owner_all, ec);
+                _path = p;
+                return;
+            }
+            if (ec) break;
+        }
+        _error = "cannot make a temporary folder" + (ec ? ": " + ec.message() : std::string());
+    }
+    ~PrivateDir() {
+        std::error_code ec;
+        if (!_path.empty()) fs::remove_all(_path, ec);
+    }
+    PrivateDir(const PrivateDir&) = delete;
+    PrivateDir& operator=(const PrivateDir&) = delete;
+
+    const fs::path& path() const { return _path; }
+    const std::string& error() const { return _error; }
+
+private:
+    fs::path _path;
+    std::string _error;
+};
+
+// Copies the store at filePath, and the journal or write-ahead log beside it,
+// into dir. A read lock on the store is held meanwhile, so a running game's
+// commit cannot tear the copy. A store whose last commit never finished (a hot
+// journal) cannot be locked by a reader that may not roll it back, but then
+// nothing is writing it: its journal is copied first, before the store, so
+// that even a game starting meanwhile and rolling it back leaves a copy that
+// rolls back to the same values. Returns the copy's path, empty on failure.
+std::string copyStore(const std::string& filePath, const fs::path& dir, std::string& error) {
+    sqlite3* lock = nullptr;
+    int rc = sqlite3_open_v2(filePath.c_str(), &lock, SQLITE_OPEN_READONLY, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(lock, BusyTimeoutMs);
+        rc = runSql(lock, "BEGIN");
+        if (rc == SQLITE_DONE) rc = runSql(lock, "SELECT count(*) FROM sqlite_master");
+    }
+    std::string copy;
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
+        error = "locking: " + std::string(sqlite3_errmsg(lock));
+    } else {
+        const std::string name = fs::path(filePath).filename().string();
+        std::error_code ec;
+        for (const char* companion : {"-journal", "-wal", ""}) {
+            std::string from = filePath + companion;
+            fs::path to = dir / (name + companion);
+            if (*companion && !pathTaken(from)) continue;
+            fs::copy_file(from, to, ec);
+            // A journal may be gone by now, its commit or rollback done.
+            if (ec && (!*companion || pathTaken(from))) {
+                error = "copying " + from + ": " + ec.message();
+                break;
+            }
+            // The copy is opened for writing, whatever the original allows.
+            fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, ec);
+            ec.clear();
+        }
+        if (error.empty()) copy = (dir / name).string();
+    }
+    sqlite3_close(lock);
+    return copy;
+}
+
 } // namespace
 
 std::unique_ptr<Prefs> Prefs::open(const std::string& filePath) {
@@ -401,18 +481,22 @@ PrefsSnapshot Prefs::readFile(const std::string& filePath) {
         snap.error = NoHeader;
         return snap;
     }
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(filePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    // The game's own way of opening a store is used on a private copy: a
+    // commit that never finished is rolled back there, and an old layout
+    // moved there, as the game would, while the player's files stay as
+    // they are.
     LoadResult r;
     std::map<std::string, PrefValue> values;
-    if (rc != SQLITE_OK) {
-        r = failure(db, rc, "opening");
+    PrivateDir dir;
+    std::string copy = dir.path().empty() ? std::string() : copyStore(filePath, dir.path(), r.error);
+    if (dir.path().empty()) r.error = dir.error();
+    if (copy.empty()) {
         r.status = LoadStatus::Failed;
     } else {
-        sqlite3_busy_timeout(db, BusyTimeoutMs);
-        r = loadTable(db, filePath, values, false);
+        sqlite3* db = nullptr;
+        r = openAndLoad(copy, db, values, false);
+        sqlite3_close(db);
     }
-    sqlite3_close(db);
     switch (r.status) {
     case LoadStatus::Ok: snap.status = PrefsSnapshot::Status::Ok; break;
     case LoadStatus::NoTable: snap.status = PrefsSnapshot::Status::Ok; break;

@@ -60,8 +60,10 @@ public:
     // Told after every commit that reached the file (fault-injection tests use it).
     std::function<void()> afterCommit;
 
-    // Reads a store file for tools without changing anything on disk: never
-    // creates a file, never moves one aside, never logs.
+    // Reads a store file for tools as the game would read it, without changing
+    // the player's files: a private copy is read (a journal left by a commit
+    // that never finished is rolled back there). Never creates a file beside
+    // the store, never moves one aside, never logs.
     static PrefsSnapshot readFile(const std::string& filePath);
 
     ~Prefs();
