@@ -585,9 +585,13 @@ bool Prefs::writePending() {
     return true;
 }
 
+// A commit that fails is said once; the ones after it fail quietly until one
+// gets through, which is said once too.
 bool Prefs::commit() {
     if (!_db) {
-        Log::error(Tag, "cannot save: " + _filePath + " could not be opened; changes are kept in memory only");
+        if (!_commitFailing)
+            Log::error(Tag, "cannot save: " + _filePath + " could not be opened; changes are kept in memory only");
+        _commitFailing = true;
         return false;
     }
     if (!hasPendingChanges()) return true;
@@ -610,9 +614,14 @@ bool Prefs::commit() {
     if (!ok) {
         if (why.empty()) why = sqlite3_errmsg(_db);
         if (!sqlite3_get_autocommit(_db)) runSql(_db, "ROLLBACK");
-        Log::error(Tag, "commit to " + _filePath + " failed while " + doing + " (" + why + "); changes kept pending");
+        if (!_commitFailing)
+            Log::error(Tag, "commit to " + _filePath + " failed while " + doing + " (" + why +
+                                "); changes kept pending, trying again at every commit");
+        _commitFailing = true;
         return false;
     }
+    if (_commitFailing) Log::info(Tag, "commit to " + _filePath + " works again; the pending changes are saved");
+    _commitFailing = false;
     _oldLayout = false;
     _pending.clear();
     _clearAll = false;

@@ -85,8 +85,9 @@ public:
     void deleteAll();
 
     // Writes every change since the last commit in one durable transaction.
-    // False (logged) when that failed; the changes then stay pending and
-    // visible, and the next commit tries again.
+    // False when that failed; the changes then stay pending and visible, and
+    // the next commit tries again. The first failure is logged, and so is the
+    // first commit that gets through after failures.
     bool commit();
     bool hasPendingChanges() const { return _clearAll || !_pending.empty(); }
 
@@ -111,6 +112,7 @@ private:
     std::map<std::string, std::optional<PrefValue>> _pending;
     bool _clearAll = false;  // deleteAll() since the last commit
     bool _oldLayout = false;  // the file's table still awaits its move to the current layout
+    bool _commitFailing = false;  // the last commit failed (and that was logged)
 };
 
 } // namespace engine

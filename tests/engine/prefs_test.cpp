@@ -574,5 +574,53 @@ TEST(PrefsTest, AnEmptyFileIsAnEmptyStoreWithoutAWord) {
     EXPECT_TRUE(filesWith(dir.path(), ".corrupt-").empty());
 }
 
+#ifndef _WIN32
+// SQLite refuses to write a store whose file is no longer at its path, and
+// writes it again once it is back: a failure that comes and goes on demand.
+TEST(PrefsTest, FailingCommitsLogTheFirstFailureAndTheRecoveryOnce) {
+    TempDir dir;
+    const std::string away = dir.file("away");
+    auto prefs = Prefs::open(dir.file());
+    prefs->setInt("level", 1);
+    ASSERT_TRUE(prefs->commit());
+
+    LogCapture log;
+    for (int episode = 1; episode <= 2; ++episode) {
+        SCOPED_TRACE("failure " + std::to_string(episode));
+        fs::rename(dir.file(), away);
+        for (int32_t i = 0; i < 20; ++i) {
+            prefs->setInt("level", 100 * episode + i);
+            EXPECT_FALSE(prefs->commit());
+        }
+        ASSERT_EQ(log.lines().size(), 2u * episode - 1);
+        EXPECT_NE(log.lines().back().find(dir.file()), std::string::npos) << log.lines().back();
+        EXPECT_TRUE(prefs->hasPendingChanges());
+        EXPECT_EQ(prefs->getInt("level"), 100 * episode + 19);
+
+        fs::rename(away, dir.file());
+        prefs->setString("name", "episode " + std::to_string(episode));
+        EXPECT_TRUE(prefs->commit());
+        ASSERT_EQ(log.lines().size(), 2u * episode);
+        EXPECT_NE(log.lines().back().find(dir.file()), std::string::npos) << log.lines().back();
+        prefs->setInt("after", episode);
+        EXPECT_TRUE(prefs->commit());
+        EXPECT_EQ(log.lines().size(), 2u * episode);
+
+        auto reread = Prefs::open(dir.file());
+        EXPECT_EQ(reread->getInt("level"), 100 * episode + 19);
+        EXPECT_EQ(reread->getString("name"), "episode " + std::to_string(episode));
+    }
+
+    // A store that works in memory only never recovers: it says so once.
+    writeBytes(dir.file("not-a-dir"), "x");
+    auto memoryOnly = Prefs::open((dir.path() / "not-a-dir" / Prefs::FileName).string());
+    log.clear();
+    for (int32_t i = 0; i < 20; ++i) {
+        memoryOnly->setInt("level", i);
+        EXPECT_FALSE(memoryOnly->commit());
+    }
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+#endif
 
 } // namespace
