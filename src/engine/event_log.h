@@ -19,7 +19,10 @@ public:
     static constexpr const char* FileName = "analytics.jsonl";
     static constexpr std::uintmax_t MaxBytes = 1024 * 1024;
 
-    // Appends to the file; an empty path keeps the events in memory only.
+    // Appends to the file; an empty path keeps the events in memory only. An
+    // event that cannot be written (the file cannot be opened, a full disk)
+    // is kept in memory only; the next event tries the file again. The first
+    // failure and the first write that works after it are logged.
     // `utcNow` gives seconds since 1970 UTC for each event's time (none: no time).
     explicit EventLog(std::string filePath = {}, std::function<double()> utcNow = {});
 
@@ -33,10 +36,13 @@ public:
 
 private:
     void write(const nlohmann::ordered_json& event);
+    void failed(const std::string& doing, int error);
     std::string _path;
     std::function<double()> _utcNow;
     std::ofstream _out;
     std::uintmax_t _bytes = 0;
+    bool _failing = false;        // the last write failed (and that was logged)
+    std::uintmax_t _unsaved = 0;  // events not written since then
     std::vector<nlohmann::ordered_json> _recorded;
 };
 

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <system_error>
 #include <utility>
 
@@ -22,8 +23,10 @@ namespace {
 constexpr const char* Tag = "Prefs";
 
 // The value column has no declared type, so SQLite keeps each value as it was
-// bound: INTEGER for ints, REAL for floats, TEXT for strings.
-constexpr const char* CreateTableSql = "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value)";
+// bound: INTEGER for ints, REAL for floats, TEXT for strings. The key is the
+// table's own key (no rowid): there is no separate index that damage could
+// make disagree with the rows, so a key can never have two rows.
+constexpr const char* CreateTableSql = "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
 
 constexpr int BusyTimeoutMs = 2000;
 
@@ -83,6 +86,9 @@ enum class LoadStatus { Ok, NoTable, Corrupt, Failed };
 struct LoadResult {
     LoadStatus status = LoadStatus::Ok;
     std::string error;
+    // The table is in the layout stores had before the key was the table's own
+    // key: rows numbered in the order they were written, the key in an index.
+    bool oldLayout = false;
 };
 
 LoadResult failure(sqlite3* db, int rc, const std::string& doing) {
@@ -93,6 +99,52 @@ LoadResult failure(sqlite3* db, int rc, const std::string& doing) {
 }
 
 LoadResult corrupt(std::string why) { return {LoadStatus::Corrupt, std::move(why)}; }
+
+// Runs an integrity pragma; Corrupt unless SQLite finds nothing wrong.
+LoadResult checkFile(sqlite3* db, const char* pragma) {
+    Statement check(db, pragma);
+    if (!check.prepared()) return failure(db, check.prepareCode(), "checking");
+    int rc = check.step();
+    if (rc != SQLITE_ROW) return failure(db, rc, "checking");
+    std::string verdict = check.columnText(0);
+    if (verdict == "ok") return {};
+    for (char& ch : verdict)
+        if (ch == '\n') ch = ' ';
+    return corrupt("integrity check: " + verdict);
+}
+
+// Moves an old-layout table into the current layout, inside the caller's
+// transaction. The old key index may have lost entries (a file cut short), and
+// each write of such a key added a row; rows were numbered in the order they
+// were written, so each key's highest-numbered row is its newest value. The
+// rows are read without the index, which goes away with the old table, and the
+// whole file is checked once the move is done.
+LoadResult migrateLayout(sqlite3* db) {
+    const std::string create = CreateTableSql;
+    const std::string steps[] = {
+        "CREATE TABLE prefs_current" + create.substr(create.find(" (")),
+        "INSERT INTO prefs_current (key, value) SELECT key, value FROM prefs NOT INDEXED WHERE rowid IN "
+        "(SELECT max(rowid) FROM prefs NOT INDEXED WHERE key IS NOT NULL GROUP BY key)",
+        "DROP TABLE prefs",
+        "ALTER TABLE prefs_current RENAME TO prefs",
+    };
+    for (const auto& sql : steps) {
+        int rc = runSql(db, sql.c_str());
+        if (rc != SQLITE_DONE) return failure(db, rc, "moving to the current layout");
+    }
+    return checkFile(db, "PRAGMA integrity_check");
+}
+
+// Runs the move to the current layout in a transaction of its own.
+LoadResult migrateNow(sqlite3* db) {
+    int rc = runSql(db, "BEGIN IMMEDIATE");
+    if (rc != SQLITE_DONE) return failure(db, rc, "moving to the current layout");
+    LoadResult r = migrateLayout(db);
+    if (r.status == LoadStatus::Ok && (rc = runSql(db, "COMMIT")) != SQLITE_DONE)
+        r = failure(db, rc, "moving to the current layout");
+    if (!sqlite3_get_autocommit(db)) runSql(db, "ROLLBACK");
+    return r;
+}
 
 // A stored value as the store's type; nullopt for a value no setter could
 // have written (NULL, a blob, an integer beyond 32 bits, ...).
@@ -118,14 +170,7 @@ std::optional<PrefValue> readValue(const Statement& rows, int column) {
 // file is not a store we can trust: not a database, damaged, or a prefs table
 // of some other shape. Rows holding values of no store type are skipped.
 LoadResult loadTable(sqlite3* db, const std::string& filePath, std::map<std::string, PrefValue>& out, bool logSkipped) {
-    {
-        Statement check(db, "PRAGMA quick_check");
-        if (!check.prepared()) return failure(db, check.prepareCode(), "checking");
-        int rc = check.step();
-        if (rc != SQLITE_ROW) return failure(db, rc, "checking");
-        std::string verdict = check.columnText(0);
-        if (verdict != "ok") return corrupt("integrity check: " + verdict);
-    }
+    bool oldLayout = false;
     {
         Statement info(db, "PRAGMA table_info(prefs)");
         if (!info.prepared()) return failure(db, info.prepareCode(), "reading the table's shape");
@@ -140,23 +185,42 @@ LoadResult loadTable(sqlite3* db, const std::string& filePath, std::map<std::str
             else if (sameName(name, "value")) valueOk = (type.empty() || sameName(type, "BLOB")) && pk == 0;
         }
         if (rc != SQLITE_DONE) return failure(db, rc, "reading the table's shape");
-        if (columns == 0) return {LoadStatus::NoTable, {}};
+        if (columns == 0) {
+            LoadResult r = checkFile(db, "PRAGMA integrity_check");
+            return r.status == LoadStatus::Ok ? LoadResult{LoadStatus::NoTable, {}} : r;
+        }
         if (columns != 2 || !keyOk || !valueOk) return corrupt("the prefs table has an unexpected shape");
+        // Only a table with rowids can name them.
+        Statement probe(db, "SELECT rowid FROM prefs");
+        if (probe.prepared()) oldLayout = true;
+        else if (probe.prepareCode() != SQLITE_ERROR) return failure(db, probe.prepareCode(), "reading the table's shape");
     }
+    // The full check also compares every index with its table. The old
+    // layout's key index is not trusted (see migrateLayout): only the
+    // structure of the file is checked here, all of it once the table moved.
+    LoadResult checked = checkFile(db, oldLayout ? "PRAGMA quick_check" : "PRAGMA integrity_check");
+    if (checked.status != LoadStatus::Ok) return checked;
     std::map<std::string, PrefValue> values;
-    Statement rows(db, "SELECT key, value FROM prefs");
+    // In row order, so that in the old layout a key's newest row wins.
+    Statement rows(db, oldLayout ? "SELECT key, value FROM prefs NOT INDEXED ORDER BY rowid" : "SELECT key, value FROM prefs");
     if (!rows.prepared()) return failure(db, rows.prepareCode(), "reading");
     int rc;
     while ((rc = rows.step()) == SQLITE_ROW) {
         if (sqlite3_column_type(rows.get(), 0) == SQLITE_NULL) continue;
         std::string key = rows.columnText(0);
         auto value = readValue(rows, 1);
-        if (value) values.emplace(std::move(key), std::move(*value));
-        else if (logSkipped) Log::warn(Tag, filePath + ": skipped key \"" + key + "\", its value is of no store type");
+        if (value) {
+            values.insert_or_assign(std::move(key), std::move(*value));
+        } else {
+            values.erase(key);
+            if (logSkipped) Log::warn(Tag, filePath + ": skipped key \"" + key + "\", its value is of no store type");
+        }
     }
     if (rc != SQLITE_DONE) return failure(db, rc, "reading");
     out = std::move(values);
-    return {};
+    LoadResult r;
+    r.oldLayout = oldLayout;
+    return r;
 }
 
 // A file that does not even start like a database is judged before SQLite
@@ -180,9 +244,12 @@ void closeDb(sqlite3*& db) {
 }
 
 // Opens filePath read-write (creating it), loads its table into out and makes
-// the connection ready for commits. On success db is the open connection;
-// otherwise db is closed, and out is untouched unless the load went through.
-LoadResult openAndLoad(const std::string& filePath, sqlite3*& db, std::map<std::string, PrefValue>& out) {
+// the connection ready for commits, moving an old-layout table to the current
+// layout. On success db is the open connection, and oldLayout tells that the
+// move could not be written yet; otherwise db is closed, and out is untouched
+// unless the load went through.
+LoadResult openAndLoad(const std::string& filePath, sqlite3*& db, std::map<std::string, PrefValue>& out,
+                       bool logSkipped = true) {
     if (lacksDatabaseHeader(filePath)) return corrupt(NoHeader);
     int rc = sqlite3_open_v2(filePath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
@@ -192,7 +259,7 @@ LoadResult openAndLoad(const std::string& filePath, sqlite3*& db, std::map<std::
         return r;
     }
     sqlite3_busy_timeout(db, BusyTimeoutMs);
-    LoadResult r = loadTable(db, filePath, out, true);
+    LoadResult r = loadTable(db, filePath, out, logSkipped);
     if (r.status == LoadStatus::Corrupt || r.status == LoadStatus::Failed) {
         closeDb(db);
         return r;
@@ -213,7 +280,18 @@ LoadResult openAndLoad(const std::string& filePath, sqlite3*& db, std::map<std::
         closeDb(db);
         return r;
     }
-    return {};
+    LoadResult done;
+    if (r.oldLayout) {
+        LoadResult moved = migrateNow(db);
+        if (moved.status == LoadStatus::Corrupt) {
+            closeDb(db);
+            return moved;
+        }
+        // A store that cannot be written now (read-only, busy) is used as it
+        // is; the first commit that gets through moves it.
+        done.oldLayout = moved.status != LoadStatus::Ok;
+    }
+    return done;
 }
 
 std::string utcStamp() {
@@ -269,6 +347,85 @@ std::string moveAside(const std::string& filePath, std::string& problems) {
     return filePath + suffix;
 }
 
+// A folder of this process's own under the system's temporary folder, removed
+// with everything in it when done.
+class PrivateDir {
+public:
+    PrivateDir() {
+        std::error_code ec;
+        fs::path base = fs::temp_directory_path(ec);
+        if (ec) {
+            _error = "no temporary folder: " + ec.message();
+            return;
+        }
+        std::random_device rd;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            fs::path p = base / ("twinpath-prefs-" + std::to_string(rd()) + "-" + std::to_string(rd()));
+            if (fs::create_directory(p, ec)) {
+                fs::permissions(p, fs::perms::owner_all, ec);
+                _path = p;
+                return;
+            }
+            if (ec) break;
+        }
+        _error = "cannot make a temporary folder" + (ec ? ": " + ec.message() : std::string());
+    }
+    ~PrivateDir() {
+        std::error_code ec;
+        if (!_path.empty()) fs::remove_all(_path, ec);
+    }
+    PrivateDir(const PrivateDir&) = delete;
+    PrivateDir& operator=(const PrivateDir&) = delete;
+
+    const fs::path& path() const { return _path; }
+    const std::string& error() const { return _error; }
+
+private:
+    fs::path _path;
+    std::string _error;
+};
+
+// Copies the store at filePath, and the journal or write-ahead log beside it,
+// into dir. A read lock on the store is held meanwhile, so a running game's
+// commit cannot tear the copy. A store whose last commit never finished (a hot
+// journal) cannot be locked by a reader that may not roll it back, but then
+// nothing is writing it: its journal is copied first, before the store, so
+// that even a game starting meanwhile and rolling it back leaves a copy that
+// rolls back to the same values. Returns the copy's path, empty on failure.
+std::string copyStore(const std::string& filePath, const fs::path& dir, std::string& error) {
+    sqlite3* lock = nullptr;
+    int rc = sqlite3_open_v2(filePath.c_str(), &lock, SQLITE_OPEN_READONLY, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(lock, BusyTimeoutMs);
+        rc = runSql(lock, "BEGIN");
+        if (rc == SQLITE_DONE) rc = runSql(lock, "SELECT count(*) FROM sqlite_master");
+    }
+    std::string copy;
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
+        error = "locking: " + std::string(sqlite3_errmsg(lock));
+    } else {
+        const std::string name = fs::path(filePath).filename().string();
+        std::error_code ec;
+        for (const char* companion : {"-journal", "-wal", ""}) {
+            std::string from = filePath + companion;
+            fs::path to = dir / (name + companion);
+            if (*companion && !pathTaken(from)) continue;
+            fs::copy_file(from, to, ec);
+            // A journal may be gone by now, its commit or rollback done.
+            if (ec && (!*companion || pathTaken(from))) {
+                error = "copying " + from + ": " + ec.message();
+                break;
+            }
+            // The copy is opened for writing, whatever the original allows.
+            fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, ec);
+            ec.clear();
+        }
+        if (error.empty()) copy = (dir / name).string();
+    }
+    sqlite3_close(lock);
+    return copy;
+}
+
 } // namespace
 
 std::unique_ptr<Prefs> Prefs::open(const std::string& filePath) {
@@ -293,6 +450,7 @@ std::unique_ptr<Prefs> Prefs::open(const std::string& filePath) {
         return prefs;
     }
     prefs->_db = db;
+    prefs->_oldLayout = r.oldLayout;
     return prefs;
 }
 
@@ -323,18 +481,22 @@ PrefsSnapshot Prefs::readFile(const std::string& filePath) {
         snap.error = NoHeader;
         return snap;
     }
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(filePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    // The game's own way of opening a store is used on a private copy: a
+    // commit that never finished is rolled back there, and an old layout
+    // moved there, as the game would, while the player's files stay as
+    // they are.
     LoadResult r;
     std::map<std::string, PrefValue> values;
-    if (rc != SQLITE_OK) {
-        r = failure(db, rc, "opening");
+    PrivateDir dir;
+    std::string copy = dir.path().empty() ? std::string() : copyStore(filePath, dir.path(), r.error);
+    if (dir.path().empty()) r.error = dir.error();
+    if (copy.empty()) {
         r.status = LoadStatus::Failed;
     } else {
-        sqlite3_busy_timeout(db, BusyTimeoutMs);
-        r = loadTable(db, filePath, values, false);
+        sqlite3* db = nullptr;
+        r = openAndLoad(copy, db, values, false);
+        sqlite3_close(db);
     }
-    sqlite3_close(db);
     switch (r.status) {
     case LoadStatus::Ok: snap.status = PrefsSnapshot::Status::Ok; break;
     case LoadStatus::NoTable: snap.status = PrefsSnapshot::Status::Ok; break;
@@ -423,14 +585,24 @@ bool Prefs::writePending() {
     return true;
 }
 
+// A commit that fails is said once; the ones after it fail quietly until one
+// gets through, which is said once too.
 bool Prefs::commit() {
     if (!_db) {
-        Log::error(Tag, "cannot save: " + _filePath + " could not be opened; changes are kept in memory only");
+        if (!_commitFailing)
+            Log::error(Tag, "cannot save: " + _filePath + " could not be opened; changes are kept in memory only");
+        _commitFailing = true;
         return false;
     }
     if (!hasPendingChanges()) return true;
-    std::string doing = "starting";
+    std::string doing = "starting", why;
     bool ok = runSql(_db, "BEGIN IMMEDIATE") == SQLITE_DONE;
+    if (ok && _oldLayout) {
+        doing = "moving to the current layout";
+        LoadResult moved = migrateLayout(_db);
+        ok = moved.status == LoadStatus::Ok;
+        why = moved.error;
+    }
     if (ok) {
         doing = "writing";
         ok = writePending();
@@ -440,11 +612,17 @@ bool Prefs::commit() {
         ok = runSql(_db, "COMMIT") == SQLITE_DONE;
     }
     if (!ok) {
-        std::string why = sqlite3_errmsg(_db);
+        if (why.empty()) why = sqlite3_errmsg(_db);
         if (!sqlite3_get_autocommit(_db)) runSql(_db, "ROLLBACK");
-        Log::error(Tag, "commit to " + _filePath + " failed while " + doing + " (" + why + "); changes kept pending");
+        if (!_commitFailing)
+            Log::error(Tag, "commit to " + _filePath + " failed while " + doing + " (" + why +
+                                "); changes kept pending, trying again at every commit");
+        _commitFailing = true;
         return false;
     }
+    if (_commitFailing) Log::info(Tag, "commit to " + _filePath + " works again; the pending changes are saved");
+    _commitFailing = false;
+    _oldLayout = false;
     _pending.clear();
     _clearAll = false;
     if (afterCommit) afterCommit();

@@ -47,9 +47,12 @@ public:
     // Opens the store at filePath, creating the file and its table if absent.
     // Never null. A file that is not a readable store is renamed to
     // "<file>.corrupt-<UTC time>" (with its -wal/-shm/-journal files) and the
-    // store starts empty in a fresh file; that is logged once. When no file can
-    // be used at all (e.g. the directory is missing or read-only) the store
-    // works in memory only: everything but commit() behaves, commit() fails.
+    // store starts empty in a fresh file; that is logged once. An empty file is
+    // an empty store. A table in the layout of older stores is moved to the
+    // current one in place, in one transaction, each key keeping its newest
+    // value. When no file can be used at all (e.g. the directory is missing or
+    // read-only) the store works in memory only: everything but commit()
+    // behaves, commit() fails.
     static std::unique_ptr<Prefs> open(const std::string& filePath);
     // A store that lives in memory; commits succeed and go nowhere.
     static std::unique_ptr<Prefs> openInMemory();
@@ -57,8 +60,10 @@ public:
     // Told after every commit that reached the file (fault-injection tests use it).
     std::function<void()> afterCommit;
 
-    // Reads a store file for tools without changing anything on disk: never
-    // creates a file, never moves one aside, never logs.
+    // Reads a store file for tools as the game would read it, without changing
+    // the player's files: a private copy is read (a journal left by a commit
+    // that never finished is rolled back there). Never creates a file beside
+    // the store, never moves one aside, never logs.
     static PrefsSnapshot readFile(const std::string& filePath);
 
     ~Prefs();
@@ -80,8 +85,9 @@ public:
     void deleteAll();
 
     // Writes every change since the last commit in one durable transaction.
-    // False (logged) when that failed; the changes then stay pending and
-    // visible, and the next commit tries again.
+    // False when that failed; the changes then stay pending and visible, and
+    // the next commit tries again. The first failure is logged, and so is the
+    // first commit that gets through after failures.
     bool commit();
     bool hasPendingChanges() const { return _clearAll || !_pending.empty(); }
 
@@ -105,6 +111,8 @@ private:
     // Changes since the last commit: a value to write, or nullopt to delete.
     std::map<std::string, std::optional<PrefValue>> _pending;
     bool _clearAll = false;  // deleteAll() since the last commit
+    bool _oldLayout = false;  // the file's table still awaits its move to the current layout
+    bool _commitFailing = false;  // the last commit failed (and that was logged)
 };
 
 } // namespace engine

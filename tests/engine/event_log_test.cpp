@@ -2,10 +2,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "engine/log.h"
 
 namespace fs = std::filesystem;
 using engine::EventLog;
@@ -85,6 +88,47 @@ TEST_F(EventLogFile, AReopenedLogCountsTheBytesAlreadyThere) {
     for (int i = 0; i < 100; ++i) again.logEvent("E", {{"pad", big}});
     EXPECT_LE(fs::file_size(path), EventLog::MaxBytes);
     EXPECT_TRUE(fs::exists(path + ".1"));
+}
+
+// Events that cannot be written are said to be lost once, and the log says
+// once more when writing works again; in between it keeps trying quietly.
+TEST_F(EventLogFile, AFailedWriteAndTheRecoveryAreLoggedOnceEach) {
+    struct WriteFailure {
+        const char* name;
+        std::string file;
+        std::function<void(const std::string& file)> cause, mend;
+    };
+    std::vector<WriteFailure> cases;
+#ifdef __linux__
+    if (fs::exists("/dev/full"))
+        cases.push_back({"a full disk", path,
+                         [](const std::string& f) { fs::create_symlink("/dev/full", f); },
+                         [](const std::string& f) { fs::remove(f); }});
+#endif
+    cases.push_back({"a folder not made yet", (dir / "later" / EventLog::FileName).string(),
+                     [](const std::string&) {},
+                     [](const std::string& f) { fs::create_directories(fs::path(f).parent_path()); }});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.cause(c.file);
+        engine::LogCapture captured;
+        EventLog log(c.file);
+        for (int32_t n = 1; n <= 3; ++n) log.logEvent("Lost", {{"n", n}});
+        ASSERT_EQ(captured.lines().size(), 1u);
+        EXPECT_EQ(captured.count(c.file), 1) << captured.lines()[0];
+
+        c.mend(c.file);
+        for (int32_t n = 4; n <= 6; ++n) log.logEvent("Kept", {{"n", n}});
+        ASSERT_EQ(captured.lines().size(), 2u);
+        EXPECT_EQ(captured.count(c.file), 2) << captured.lines()[1];
+        EXPECT_EQ(log.recorded().size(), 6u);
+
+        auto written = lines(c.file);
+        ASSERT_EQ(written.size(), 3u);
+        EXPECT_EQ(written.front()["params"]["n"], 4);
+        EXPECT_EQ(written.back()["params"]["n"], 6);
+        EXPECT_EQ(log.fileBytes(), fs::file_size(c.file));
+    }
 }
 
 TEST(EventLogTime, UtcTimestampsAcrossDaysAndBefore1970) {

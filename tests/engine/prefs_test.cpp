@@ -15,6 +15,7 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "support/raw_store.h"
 
 #if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 #define TWINPATH_HAS_FORK 1
@@ -26,6 +27,7 @@
 namespace fs = std::filesystem;
 using engine::LogCapture;
 using engine::Prefs;
+using testing_support::RawStore;
 
 namespace {
 
@@ -423,5 +425,202 @@ TEST(PrefsTest, ReadFileChangesNothingOnDisk) {
     EXPECT_EQ(std::get<std::string>(good.entries[1].value), "two");
     EXPECT_TRUE(log.lines().empty());
 }
+
+
+// The values of a game in progress, and of the new game that replaces it.
+struct GameValues {
+    int32_t level, score;
+    std::string board;
+};
+
+void writeGame(Prefs& prefs, const GameValues& g) {
+    prefs.setInt("current_level", g.level);
+    prefs.setInt("current_score", g.score);
+    prefs.setString("map_data", g.board);
+}
+
+// A file cut short keeps its first bytes but reads zeros at the end of its
+// last page, where SQLite keeps a page's oldest cells. Whether such a store is
+// still used or moved aside, what the next start reads is what was written last.
+TEST(PrefsTest, AStoreCutShortNeverServesAnOlderValueAfterTheNextWrite) {
+    const GameValues level7{7, 4200, "{\"current_level\":7,\"map_data\":{" + std::string(600, '1') + "}}"};
+    const GameValues fresh{1, 0, "{\"current_level\":1,\"map_data\":{" + std::string(600, '2') + "}}"};
+    for (uintmax_t cut = 1; cut <= 18; ++cut) {
+        SCOPED_TRACE("cut by " + std::to_string(cut) + " bytes");
+        TempDir dir;
+        LogCapture log;  // a cut store may be moved aside, which is logged
+        {
+            auto prefs = Prefs::open(dir.file());
+            prefs->setInt("sound", 1);
+            writeGame(*prefs, level7);
+            ASSERT_TRUE(prefs->commit());
+        }
+        fs::resize_file(dir.file(), fs::file_size(dir.file()) - cut);
+        {
+            auto prefs = Prefs::open(dir.file());
+            writeGame(*prefs, fresh);
+            ASSERT_TRUE(prefs->commit());
+        }
+        auto prefs = Prefs::open(dir.file());
+        EXPECT_EQ(prefs->getInt("current_level"), fresh.level);
+        EXPECT_EQ(prefs->getInt("current_score"), fresh.score);
+        EXPECT_EQ(prefs->getString("map_data"), fresh.board);
+    }
+}
+
+// Stores written before the key became the table's own key kept it in a
+// separate index beside rows numbered in the order they were written. A cut
+// that damaged that index let the next write of a key add a second row.
+TEST(PrefsTest, AStoreInTheOldLayoutMovesToTheNewOneKeepingEachKeysNewestRow) {
+    struct OldLayoutCase {
+        const char* name;
+        bool damagedIndex;  // cut short, then one key written again as the old game did
+        int32_t level;      // what the next start must read
+    };
+    const OldLayoutCase cases[] = {
+        {"as the old game left it", false, 7},
+        {"with a second row for a key whose index entry was lost", true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        {
+            RawStore old(dir.file());
+            old.exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value);"
+                     "INSERT INTO prefs VALUES ('current_level', 7), ('current_score', 4200), ('volume', 0.5),"
+                     " ('name', 'Ann');");
+        }
+        if (c.damagedIndex) {
+            // The index is the file's last page and its oldest entry is the first key's.
+            fs::resize_file(dir.file(), fs::file_size(dir.file()) - 4);
+            RawStore old(dir.file());
+            old.exec("INSERT OR REPLACE INTO prefs (key, value) VALUES ('current_level', 1)");
+            ASSERT_EQ(old.text("SELECT count(*) FROM prefs NOT INDEXED WHERE key = 'current_level'"), "2");
+        }
+        const std::string before = readBytes(dir.file());
+
+        LogCapture log;
+        auto snap = Prefs::readFile(dir.file());
+        ASSERT_EQ(snap.status, engine::PrefsSnapshot::Status::Ok) << snap.error;
+        ASSERT_EQ(snap.entries.size(), 4u);
+        EXPECT_EQ(snap.entries[0].key, "current_level");
+        EXPECT_EQ(std::get<int32_t>(snap.entries[0].value), c.level);
+        EXPECT_EQ(readBytes(dir.file()), before) << "reading changes nothing";
+
+        auto prefs = Prefs::open(dir.file());
+        EXPECT_TRUE(prefs->isWritable());
+        EXPECT_EQ(prefs->getInt("current_level"), c.level);
+        EXPECT_EQ(prefs->getInt("current_score"), 4200);
+        EXPECT_EQ(prefs->getFloat("volume"), 0.5f);
+        EXPECT_EQ(prefs->getString("name"), "Ann");
+        EXPECT_EQ(prefs->entries().size(), 4u);
+        EXPECT_TRUE(log.lines().empty());
+        EXPECT_TRUE(filesWith(dir.path(), ".corrupt-").empty());
+        prefs->setInt("current_level", 9);
+        ASSERT_TRUE(prefs->commit());
+        prefs.reset();
+
+        RawStore migrated(dir.file());
+        EXPECT_EQ(migrated.text("PRAGMA integrity_check"), "ok");
+        EXPECT_EQ(migrated.text("SELECT count(*) FROM prefs"), "4");
+        EXPECT_EQ(migrated.text("SELECT value FROM prefs WHERE key = 'current_level'"), "9");
+        EXPECT_EQ(migrated.text("SELECT rowid FROM prefs"), "error: no such column: rowid")
+            << "the key is the table's own key";
+    }
+}
+
+// Another program holding the store's write lock keeps the move from being
+// written at the start (after waiting for the lock a while); the store is used
+// as it is and the first commit that gets through moves it.
+TEST(PrefsTest, AnOldLayoutStoreThatCannotBeWrittenAtOnceMovesAtTheFirstCommit) {
+    TempDir dir;
+    RawStore other(dir.file());
+    other.exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value);"
+               "INSERT INTO prefs VALUES ('current_level', 7), ('sound', 1);"
+               "BEGIN IMMEDIATE;");
+    LogCapture log;
+    auto prefs = Prefs::open(dir.file());
+    EXPECT_EQ(prefs->getInt("current_level"), 7);
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_NE(other.text("SELECT rowid FROM prefs"), "error: no such column: rowid") << "not moved yet";
+    other.exec("COMMIT");
+
+    prefs->setInt("current_level", 8);
+    ASSERT_TRUE(prefs->commit());
+    EXPECT_EQ(other.text("SELECT rowid FROM prefs"), "error: no such column: rowid");
+    EXPECT_EQ(other.text("SELECT value FROM prefs WHERE key = 'current_level'"), "8");
+    EXPECT_EQ(other.text("SELECT value FROM prefs WHERE key = 'sound'"), "1");
+    EXPECT_EQ(other.text("PRAGMA integrity_check"), "ok");
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(PrefsTest, AnEmptyFileIsAnEmptyStoreWithoutAWord) {
+    TempDir dir;
+    writeBytes(dir.file(), "");
+    LogCapture log;
+    auto snap = Prefs::readFile(dir.file());
+    EXPECT_EQ(snap.status, engine::PrefsSnapshot::Status::Ok) << snap.error;
+    EXPECT_TRUE(snap.entries.empty());
+    EXPECT_EQ(fs::file_size(dir.file()), 0u);
+
+    auto prefs = Prefs::open(dir.file());
+    EXPECT_TRUE(prefs->isWritable());
+    EXPECT_TRUE(prefs->entries().empty());
+    prefs->setInt("sound", 0);
+    ASSERT_TRUE(prefs->commit());
+    prefs.reset();
+    EXPECT_EQ(Prefs::open(dir.file())->getInt("sound", 1), 0);
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_TRUE(filesWith(dir.path(), ".corrupt-").empty());
+}
+
+#ifndef _WIN32
+// SQLite refuses to write a store whose file is no longer at its path, and
+// writes it again once it is back: a failure that comes and goes on demand.
+TEST(PrefsTest, FailingCommitsLogTheFirstFailureAndTheRecoveryOnce) {
+    TempDir dir;
+    const std::string away = dir.file("away");
+    auto prefs = Prefs::open(dir.file());
+    prefs->setInt("level", 1);
+    ASSERT_TRUE(prefs->commit());
+
+    LogCapture log;
+    for (int episode = 1; episode <= 2; ++episode) {
+        SCOPED_TRACE("failure " + std::to_string(episode));
+        fs::rename(dir.file(), away);
+        for (int32_t i = 0; i < 20; ++i) {
+            prefs->setInt("level", 100 * episode + i);
+            EXPECT_FALSE(prefs->commit());
+        }
+        ASSERT_EQ(log.lines().size(), 2u * episode - 1);
+        EXPECT_NE(log.lines().back().find(dir.file()), std::string::npos) << log.lines().back();
+        EXPECT_TRUE(prefs->hasPendingChanges());
+        EXPECT_EQ(prefs->getInt("level"), 100 * episode + 19);
+
+        fs::rename(away, dir.file());
+        prefs->setString("name", "episode " + std::to_string(episode));
+        EXPECT_TRUE(prefs->commit());
+        ASSERT_EQ(log.lines().size(), 2u * episode);
+        EXPECT_NE(log.lines().back().find(dir.file()), std::string::npos) << log.lines().back();
+        prefs->setInt("after", episode);
+        EXPECT_TRUE(prefs->commit());
+        EXPECT_EQ(log.lines().size(), 2u * episode);
+
+        auto reread = Prefs::open(dir.file());
+        EXPECT_EQ(reread->getInt("level"), 100 * episode + 19);
+        EXPECT_EQ(reread->getString("name"), "episode " + std::to_string(episode));
+    }
+
+    // A store that works in memory only never recovers: it says so once.
+    writeBytes(dir.file("not-a-dir"), "x");
+    auto memoryOnly = Prefs::open((dir.path() / "not-a-dir" / Prefs::FileName).string());
+    log.clear();
+    for (int32_t i = 0; i < 20; ++i) {
+        memoryOnly->setInt("level", i);
+        EXPECT_FALSE(memoryOnly->commit());
+    }
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+#endif
 
 } // namespace

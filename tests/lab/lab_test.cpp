@@ -6,9 +6,11 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -17,6 +19,7 @@
 
 #include "app/options.h"
 #include "engine/prefs.h"
+#include "support/raw_store.h"
 
 namespace fs = std::filesystem;
 
@@ -126,6 +129,62 @@ TEST(LabTest, PrefsLeavesTheDataDirectoryAsItFoundIt) {
     EXPECT_NE(corrupt.err.find("corrupt"), std::string::npos) << corrupt.err;
     std::vector<fs::path> files(fs::directory_iterator(dir.path()), fs::directory_iterator{});
     EXPECT_EQ(files, std::vector<fs::path>{file});
+}
+
+std::string fileBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A game killed in the middle of a commit leaves the store half written and
+// its journal beside it; the game's next start rolls that back. A transaction
+// held open with a cache too small for it writes into the store file early,
+// so copying both files then gives the same pair, every time.
+TEST(LabTest, PrefsReadsAStoreLeftInTheMiddleOfACommitAsTheGameWould) {
+    TempDir work, data;
+    const fs::path store = work.path() / engine::Prefs::FileName;
+    const fs::path copy = data.path() / engine::Prefs::FileName;
+    const std::string journal = "-journal";
+    const std::string committed(500, 'a');
+    {
+        auto prefs = engine::Prefs::open(store.string());
+        for (int i = 0; i < 40; ++i) prefs->setString("key." + std::to_string(i), committed);
+        prefs->setInt("level", 7);
+        ASSERT_TRUE(prefs->commit());
+    }
+    const std::string before = fileBytes(store);
+    {
+        testing_support::RawStore writer(store.string());
+        writer.exec("PRAGMA cache_size = 1; BEGIN IMMEDIATE;"
+                    "UPDATE prefs SET value = replace(value, 'a', 'b');"
+                    "UPDATE prefs SET value = 1 WHERE key = 'level';");
+        fs::copy_file(store, copy);
+        fs::copy_file(store.string() + journal, copy.string() + journal);
+        writer.exec("ROLLBACK");
+    }
+    ASSERT_NE(fileBytes(copy), before) << "the unfinished commit reached the store file";
+    const std::string storeBytes = fileBytes(copy), journalBytes = fileBytes(copy.string() + journal);
+
+    LabRun r = runLab({"prefs", "--data-dir", data.path().string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto json = nlohmann::ordered_json::parse(r.out);
+    ASSERT_EQ(json.size(), 41u);
+    EXPECT_EQ(json["level"], 7);
+    EXPECT_EQ(json["key.0"], committed);
+    EXPECT_EQ(json["key.39"], committed);
+    EXPECT_EQ(fileBytes(copy), storeBytes);
+    EXPECT_EQ(fileBytes(copy.string() + journal), journalBytes);
+    std::vector<fs::path> files(fs::directory_iterator(data.path()), fs::directory_iterator{});
+    EXPECT_EQ(files.size(), 2u);
+
+    // The game itself reads the same.
+    auto prefs = engine::Prefs::open(copy.string());
+    nlohmann::ordered_json game = nlohmann::ordered_json::object();
+    for (auto& e : prefs->entries()) {
+        if (auto i = std::get_if<int32_t>(&e.value)) game[e.key] = *i;
+        else game[e.key] = std::get<std::string>(e.value);
+    }
+    EXPECT_EQ(game, json);
 }
 
 TEST(LabTest, CommandLineMistakesExitWithTwo) {

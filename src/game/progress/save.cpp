@@ -32,7 +32,8 @@ void Save::commit() {
         _batchDirty = true;
         return;
     }
-    if (_store && !_store->commit()) engine::Log::error("Save", "the store did not commit");
+    // The store itself logs a failing commit once, and its recovery.
+    if (_store) _store->commit();
 }
 
 Save::Batch::~Batch() {
