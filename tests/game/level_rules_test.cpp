@@ -12,6 +12,7 @@
 #include "game/level/time_bar.h"
 #include "game/progress/game_static.h"
 #include "game/progress/save.h"
+#include "game/progress/saved_board.h"
 #include "game/scenes/gameplay_scene.h"
 
 using namespace engine;
@@ -69,6 +70,29 @@ TEST_F(LevelRulesTest, StartingALevelClampsItAndStartsTheTimer) {
     logic->setLevel(17);
     EXPECT_EQ(timer->getTimeRemain(), 412);
     EXPECT_FLOAT_EQ(timer->totalTime(), 720.f);
+}
+
+// Continuing reads a saved time as the time refresh does: one outside the
+// level counts as the whole level, the board is kept and the level goes on.
+TEST_F(LevelRulesTest, AContinuedBoardReadsItsTimeAsTheTimeRefreshDoes) {
+    struct Case { const char* time; float seconds; };
+    const Case cases[] = {{"\"412\"", 412}, {"\"3e9\"", 720}, {"\"-5\"", 720}, {"1e300", 720}, {"\"soon\"", 720}};
+    for (const Case& c : cases) {
+        nlohmann::json board = nlohmann::json::parse(writeSavedBoard(map->MAP, 0));
+        board["current_time"] = nlohmann::json::parse(c.time);
+        Save::saveMapData(board.dump());
+        GameStatic::LoadOldGameRegular();
+        ASSERT_TRUE(GameStatic::MapData) << c.time;
+        logic->setLevel(GameStatic::CurrentLevel);
+        EXPECT_FLOAT_EQ(timer->currentTime(), c.seconds) << c.time;
+        step();
+        EXPECT_TRUE(timer->isRunning()) << c.time << ": not lost at once";
+        LogCapture capture;
+        GameStatic::SaveGameTime();
+        EXPECT_FALSE(capture.contains("unreadable")) << c.time;
+        EXPECT_EQ(nlohmann::json::parse(Save::getMapData())["current_time"], std::to_string(timer->getTimeRemain()))
+            << c.time;
+    }
 }
 
 TEST_F(LevelRulesTest, TheBonusCountsTheSecondsAbove320) {

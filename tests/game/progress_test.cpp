@@ -147,8 +147,13 @@ TEST_F(ProgressTest, ASavedBoardThatDoesNotReadIsLetGoWhole) {
     missing.replace(missing.find("\"5\":{\"1\":\"3\""), 12, "\"5\":{\"0\":\"3\"");
     std::string outOfRange = good;
     outOfRange.replace(outOfRange.find("\"2\":{\"1\":\"3\""), 12, "\"2\":{\"1\":\"99\"");
+    std::string outsized = good; // past the signed 64-bit range
+    outsized.replace(outsized.find("\"12\":{\"1\":\"3\""), 13, "\"12\":{\"1\":18446744073709551615");
+    std::string onTheRing = good; // a board the time refresh would refuse
+    onTheRing.replace(onTheRing.find("\"16\":{\"1\":\"-1\""), 14, "\"16\":{\"1\":\"4\"");
     const Case cases[] = {{good, ""}, {"{broken", "not JSON"}, {missing, "cell (5, 1) is missing"},
-                          {outOfRange, "cell (2, 1) holds"}, {"{\"map_data\": 3}", "no \"map_data\""}};
+                          {outOfRange, "cell (2, 1) holds"}, {"{\"map_data\": 3}", "no \"map_data\""},
+                          {outsized, "cell (12, 1) holds 18446744073709551615"}, {onTheRing, "cell (16, 1) is on the empty ring"}};
     for (const Case& c : cases) {
         Save::saveMapData(c.text);
         Save::saveLevel(7);

@@ -15,6 +15,7 @@
 #include "game/ui/sound_system.h"
 #include "game/ads/api.h"
 #include "game/progress/game_static.h"
+#include "game/progress/saved_board.h"
 
 namespace game {
 
@@ -101,25 +102,8 @@ void LogicLevel::setLevel(int32_t level) {
     _levelData = LevelData(engine().resources(), level);
     SlideNote::levelStarted(engine(), _levelData);
     if (timeBar) {
-        if (GameStatic::MapData) {
-            // A saved time that is not a number counts as the whole level.
-            float current = Const::TimeDead;
-            const auto& data = *GameStatic::MapData;
-            if (data.is_object() && data.contains("current_time")) {
-                const auto& t = data["current_time"];
-                if (t.is_number()) {
-                    current = t.get<float>();
-                } else if (t.is_string()) {
-                    const std::string& s = t.get_ref<const std::string&>();
-                    char* end = nullptr;
-                    float v = std::strtof(s.c_str(), &end);
-                    if (!s.empty() && *end == '\0' && std::isfinite(v)) current = v;
-                }
-            }
-            timeBar->startBar(Const::TimeDead, current);
-        } else {
-            timeBar->startBar(Const::TimeDead);
-        }
+        if (GameStatic::MapData) timeBar->startBar(Const::TimeDead, savedTimeLeft(*GameStatic::MapData));
+        else timeBar->startBar(Const::TimeDead);
     }
     _level = level;
     GameStatic::CurrentLevel = level;
