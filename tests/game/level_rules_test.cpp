@@ -2,6 +2,8 @@
 // timer, and a removal shifting the board through the tile views.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
@@ -107,6 +109,23 @@ TEST_F(LevelRulesTest, TheBonusCountsTheSecondsAbove320) {
     EXPECT_EQ(GameStatic::CurrentScore, 50);
     EXPECT_EQ(GameConfig::ItemBonusStart(), 5);
     EXPECT_EQ(GameConfig::ItemBonusReward(), 2);
+}
+
+// The timer's whole seconds truncate towards zero and stop at the 32-bit
+// limits, whatever time it was started with.
+TEST_F(LevelRulesTest, TheTimersWholeSecondsStayInside32Bits) {
+    struct Case { float current; int32_t remain, run; };
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {412.7f, 412, 307},          {0.9f, 0, 719},          {-0.9f, 0, 720},
+        {3e9f, INT32_MAX, INT32_MIN}, {-3e9f, INT32_MIN, INT32_MAX}, {inf, INT32_MAX, INT32_MIN},
+        {std::numeric_limits<float>::quiet_NaN(), 0, 0},
+    };
+    for (const Case& c : cases) {
+        timer->startBar(720, c.current);
+        EXPECT_EQ(timer->getTimeRemain(), c.remain) << c.current;
+        EXPECT_EQ(timer->getTimeRun(), c.run) << c.current;
+    }
 }
 
 TEST_F(LevelRulesTest, TheTimerWarnsOnceUnderAMinuteAndEndsTheLevelAtZero) {
