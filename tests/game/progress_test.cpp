@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -212,6 +213,27 @@ TEST_F(ProgressTest, TheEnergyCountdownNeverReadsLongerThanItsPeriod) {
             << behind << " s behind: \"" << countdown->text << "\"";
         EXPECT_LE(minutes * 60 + seconds, 900) << behind << " s behind: \"" << countdown->text << "\"";
         EXPECT_GE(minutes * 60 + seconds, 899) << behind << " s behind: \"" << countdown->text << "\"";
+    }
+}
+
+// A stored reference time that is no time at all counts as absent: recovery
+// starts from now, and no energy comes of it.
+TEST_F(ProgressTest, AStoredEnergyTimeThatIsNoTimeCountsFromNow) {
+    FixedServices services;
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float stored : {1e30f, inf, -inf, std::numeric_limits<float>::max(), 1e13f, -1e15f, -1.f}) {
+        Engine engine(EngineConfig{TWINPATH_ASSET_DIR, 3});
+        engine.setServices(&services);
+        ItemController::setEnergyItem(1);
+        store->setFloat("time_energy", stored);
+        LogCapture capture;
+        EnergyBar* bar = engine.createObject("EnergyBar")->addComponent<EnergyBar>();
+        engine.frame(1.0 / 60.0);
+        EXPECT_EQ(bar->updateItemOffline(), 0.f) << stored;
+        EXPECT_EQ(ItemController::getNumEnergyItem(), 1) << stored;
+        EXPECT_NEAR(store->getFloat("time_energy"), static_cast<float>(services.utc), 128.f) << stored;
+        EXPECT_LE(bar->getTimeRun(), 900) << stored;
+        EXPECT_TRUE(capture.contains("recovery counts from now")) << stored;
     }
 }
 
