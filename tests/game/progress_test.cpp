@@ -135,6 +135,16 @@ TEST_F(ProgressTest, NewAndContinuedGames) {
     EXPECT_EQ(Save::getMapData(), "");
 }
 
+TEST_F(ProgressTest, AStoredLevelOutsideTheGameIsHeldToItsFirstOrLastLevel) {
+    struct Case { int32_t stored, level; };
+    for (Case c : {Case{7, 7}, Case{1, 1}, Case{300, 300}, Case{0, 1}, Case{-5, 1}, Case{INT32_MIN, 1}, Case{301, 300},
+                   Case{INT32_MAX, 300}}) {
+        store->setInt("current_level", c.stored);
+        GameStatic::LoadOldGameRegular();
+        EXPECT_EQ(GameStatic::CurrentLevel, c.level) << c.stored;
+    }
+}
+
 TEST_F(ProgressTest, ASavedBoardThatDoesNotReadIsLetGoWhole) {
     struct Case { std::string text; std::string fault; };
     std::string good = "{\"map_data\":{";

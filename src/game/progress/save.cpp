@@ -1,7 +1,10 @@
 #include "game/progress/save.h"
 
+#include <algorithm>
+
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "game/level/game_config.h"
 #include "game/progress/item_controller.h"
 
 namespace game {
@@ -62,7 +65,7 @@ void Save::setFloat(const std::string& key, float value, bool doCommit) {
 }
 
 void Save::saveLevel(int32_t level) { setInt(KeyLevel, level); }
-int32_t Save::getCurrentLevel() { return getInt(KeyLevel, 1); }
+int32_t Save::getCurrentLevel() { return std::clamp(getInt(KeyLevel, 1), 1, GameConfig::MaxLevel); }
 void Save::saveScore(int32_t score) { setInt(KeyScore, score); }
 int32_t Save::getCurrentScore() { return getInt(KeyScore, 0); }
 

@@ -18,7 +18,7 @@ public:
     static engine::Prefs* store() { return _store; }
 
     static void saveLevel(int32_t level);
-    static int32_t getCurrentLevel();        // 1 when absent
+    static int32_t getCurrentLevel();        // 1 when absent; held to 1..300
     static void saveScore(int32_t score);
     static int32_t getCurrentScore();        // 0 when absent
     static void saveMapData(const std::string& data);
