@@ -15,6 +15,7 @@
 #include "game/ui/sound_system.h"
 #include "game/ads/api.h"
 #include "game/progress/game_static.h"
+#include "game/progress/save.h"
 #include "game/progress/saved_board.h"
 
 namespace game {
@@ -114,6 +115,8 @@ void LogicLevel::NextLevel() {
     setLevel(_level + 1);
     API::ShowInterstitial();
 }
+
+void LogicLevel::updateScore(int32_t delta) { SetScore(saturatingAdd(_score, delta)); }
 
 void LogicLevel::SetScore(int32_t score) {
     GameStatic::CurrentScore = score;

@@ -1,6 +1,7 @@
 #pragma once
 // Every persistent value of the game, by name, over the engine's store.
 // Each write commits unless its comment says otherwise.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -9,6 +10,11 @@ class Prefs;
 }
 
 namespace game {
+
+// A score or count plus `delta`, held to the 32-bit range instead of wrapping.
+inline int32_t saturatingAdd(int32_t value, int32_t delta) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{value} + delta, INT32_MIN, INT32_MAX));
+}
 
 class Save {
 public:
