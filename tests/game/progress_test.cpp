@@ -343,6 +343,21 @@ TEST_F(SavedGameTest, ItemsLabelsAndToasts) {
     EXPECT_EQ(ToastManager::instance.get(), toast) << "the idle toast is reused";
 }
 
+// Counts kept in the store stop at the largest 32-bit value; none wraps to a negative one.
+TEST_F(SavedGameTest, StoredCountsStopAtTheLargest32BitValue) {
+    start();
+    const char* keys[] = {"num_item_type_0", "num_item_type_1", "num_item_type_2", "count12", "number_level_pass"};
+    for (const char* key : keys) store->setInt(key, INT32_MAX);
+    RewardedVideo::reward(*engine);
+    ItemController::addHintItem(1);
+    ItemController::addRandomItem(1);
+    ItemController::addEnergyItem(1);
+    Save::saveScore(100, 3, 12);
+    Save::countLevelPass();
+    for (const char* key : keys) EXPECT_EQ(store->getInt(key), INT32_MAX) << key;
+    EXPECT_TRUE(Save::canShowRate());
+}
+
 TEST_F(SavedGameTest, EnergyRecoversWhileAwayAndOnFocus) {
     start();
     ItemController::setEnergyItem(0);

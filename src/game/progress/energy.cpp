@@ -104,8 +104,8 @@ void EnergyUsing::start() {
 }
 
 void RewardedVideo::reward(engine::Engine& engine) {
-    ItemController::setHintItem(ItemController::getNumHintItem() + GameConfig::ItemBonusReward());
-    ItemController::setRandomItem(ItemController::getNumRandomItem() + GameConfig::ItemBonusReward());
+    ItemController::setHintItem(saturatingAdd(ItemController::getNumHintItem(), GameConfig::ItemBonusReward()));
+    ItemController::setRandomItem(saturatingAdd(ItemController::getNumRandomItem(), GameConfig::ItemBonusReward()));
     ToastManager::ShowToast(engine, StringUtils::ReceivedNumberHintAndRandomSuccess, false, 2.5f);
 }
 

@@ -86,7 +86,7 @@ void Save::saveHighScore(int32_t score) {
 }
 
 int32_t Save::getHighScore() { return getInt(KeyHighScore, 0); }
-void Save::countLevelPass() { setInt(KeyLevelPass, getInt(KeyLevelPass, 0) + 1, false); }
+void Save::countLevelPass() { setInt(KeyLevelPass, saturatingAdd(getInt(KeyLevelPass, 0), 1), false); }
 bool Save::canShowRate() { return getInt(KeyLevelPass, 0) > 2; }
 
 void Save::saveScore(int32_t score, int32_t star, int32_t level) {
@@ -94,7 +94,7 @@ void Save::saveScore(int32_t score, int32_t star, int32_t level) {
     std::string n = std::to_string(level);
     if (getInt("best_score" + n, 0) < score) _store->setInt("best_score" + n, score);
     if (getInt("number_star_level" + n, 0) < star) _store->setInt("number_star_level" + n, star);
-    _store->setInt("count" + n, getInt("count" + n, 0) + 1);
+    _store->setInt("count" + n, saturatingAdd(getInt("count" + n, 0), 1));
     commit();
 }
 
