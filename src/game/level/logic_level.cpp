@@ -1,8 +1,5 @@
 #include "game/level/logic_level.h"
 
-#include <cmath>
-#include <cstdlib>
-
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "game/board/map.h"
