@@ -74,6 +74,10 @@ TEST(LevelLoader, WholeNumbersWithAPointReadAndABadRuleCostsOnlyItself) {
         {"a corner missing", good + R"(,{"direction":4,"cell1":{"row":1,"col":1}},)" + good, {g, g},
          "at rule 2: no \"cell2\""},
         {"a rule that is not an object", "7," + good, {g}, "at rule 1: no \"direction\""},
+        {"a number past the 64-bit range", R"({"direction":18446744073709551615,"cell1":{"row":1,"col":1},"cell2":{"row":4,"col":4}},)" + good,
+         {g}, "at rule 1: \"direction\" is not an integer"},
+        {"a number past any integer", R"({"direction":1,"cell1":{"row":1e19,"col":1},"cell2":{"row":4,"col":4}},)" + good,
+         {g}, "at rule 1: \"row\" is not an integer"},
     };
     for (const Case& c : cases) {
         engine::LogCapture capture;

@@ -2,6 +2,8 @@
 // timer, and a removal shifting the board through the tile views.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
@@ -12,6 +14,7 @@
 #include "game/level/time_bar.h"
 #include "game/progress/game_static.h"
 #include "game/progress/save.h"
+#include "game/progress/saved_board.h"
 #include "game/scenes/gameplay_scene.h"
 
 using namespace engine;
@@ -71,6 +74,29 @@ TEST_F(LevelRulesTest, StartingALevelClampsItAndStartsTheTimer) {
     EXPECT_FLOAT_EQ(timer->totalTime(), 720.f);
 }
 
+// Continuing reads a saved time as the time refresh does: one outside the
+// level counts as the whole level, the board is kept and the level goes on.
+TEST_F(LevelRulesTest, AContinuedBoardReadsItsTimeAsTheTimeRefreshDoes) {
+    struct Case { const char* time; float seconds; };
+    const Case cases[] = {{"\"412\"", 412}, {"\"3e9\"", 720}, {"\"-5\"", 720}, {"1e300", 720}, {"\"soon\"", 720}};
+    for (const Case& c : cases) {
+        nlohmann::json board = nlohmann::json::parse(writeSavedBoard(map->MAP, 0));
+        board["current_time"] = nlohmann::json::parse(c.time);
+        Save::saveMapData(board.dump());
+        GameStatic::LoadOldGameRegular();
+        ASSERT_TRUE(GameStatic::MapData) << c.time;
+        logic->setLevel(GameStatic::CurrentLevel);
+        EXPECT_FLOAT_EQ(timer->currentTime(), c.seconds) << c.time;
+        step();
+        EXPECT_TRUE(timer->isRunning()) << c.time << ": not lost at once";
+        LogCapture capture;
+        GameStatic::SaveGameTime();
+        EXPECT_FALSE(capture.contains("unreadable")) << c.time;
+        EXPECT_EQ(nlohmann::json::parse(Save::getMapData())["current_time"], std::to_string(timer->getTimeRemain()))
+            << c.time;
+    }
+}
+
 TEST_F(LevelRulesTest, TheBonusCountsTheSecondsAbove320) {
     struct Case { float remain; int bonus; };
     for (Case c : {Case{500, 720}, Case{320, 0}, Case{319, 0}, Case{720, 1600}, Case{320.9f, 0}, Case{0, 0}}) {
@@ -83,6 +109,23 @@ TEST_F(LevelRulesTest, TheBonusCountsTheSecondsAbove320) {
     EXPECT_EQ(GameStatic::CurrentScore, 50);
     EXPECT_EQ(GameConfig::ItemBonusStart(), 5);
     EXPECT_EQ(GameConfig::ItemBonusReward(), 2);
+}
+
+// The timer's whole seconds truncate towards zero and stop at the 32-bit
+// limits, whatever time it was started with.
+TEST_F(LevelRulesTest, TheTimersWholeSecondsStayInside32Bits) {
+    struct Case { float current; int32_t remain, run; };
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {412.7f, 412, 307},          {0.9f, 0, 719},          {-0.9f, 0, 720},
+        {3e9f, INT32_MAX, INT32_MIN}, {-3e9f, INT32_MIN, INT32_MAX}, {inf, INT32_MAX, INT32_MIN},
+        {std::numeric_limits<float>::quiet_NaN(), 0, 0},
+    };
+    for (const Case& c : cases) {
+        timer->startBar(720, c.current);
+        EXPECT_EQ(timer->getTimeRemain(), c.remain) << c.current;
+        EXPECT_EQ(timer->getTimeRun(), c.run) << c.current;
+    }
 }
 
 TEST_F(LevelRulesTest, TheTimerWarnsOnceUnderAMinuteAndEndsTheLevelAtZero) {

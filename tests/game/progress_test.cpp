@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -134,6 +135,16 @@ TEST_F(ProgressTest, NewAndContinuedGames) {
     EXPECT_EQ(Save::getMapData(), "");
 }
 
+TEST_F(ProgressTest, AStoredLevelOutsideTheGameIsHeldToItsFirstOrLastLevel) {
+    struct Case { int32_t stored, level; };
+    for (Case c : {Case{7, 7}, Case{1, 1}, Case{300, 300}, Case{0, 1}, Case{-5, 1}, Case{INT32_MIN, 1}, Case{301, 300},
+                   Case{INT32_MAX, 300}}) {
+        store->setInt("current_level", c.stored);
+        GameStatic::LoadOldGameRegular();
+        EXPECT_EQ(GameStatic::CurrentLevel, c.level) << c.stored;
+    }
+}
+
 TEST_F(ProgressTest, ASavedBoardThatDoesNotReadIsLetGoWhole) {
     struct Case { std::string text; std::string fault; };
     std::string good = "{\"map_data\":{";
@@ -147,8 +158,13 @@ TEST_F(ProgressTest, ASavedBoardThatDoesNotReadIsLetGoWhole) {
     missing.replace(missing.find("\"5\":{\"1\":\"3\""), 12, "\"5\":{\"0\":\"3\"");
     std::string outOfRange = good;
     outOfRange.replace(outOfRange.find("\"2\":{\"1\":\"3\""), 12, "\"2\":{\"1\":\"99\"");
+    std::string outsized = good; // past the signed 64-bit range
+    outsized.replace(outsized.find("\"12\":{\"1\":\"3\""), 13, "\"12\":{\"1\":18446744073709551615");
+    std::string onTheRing = good; // a board the time refresh would refuse
+    onTheRing.replace(onTheRing.find("\"16\":{\"1\":\"-1\""), 14, "\"16\":{\"1\":\"4\"");
     const Case cases[] = {{good, ""}, {"{broken", "not JSON"}, {missing, "cell (5, 1) is missing"},
-                          {outOfRange, "cell (2, 1) holds"}, {"{\"map_data\": 3}", "no \"map_data\""}};
+                          {outOfRange, "cell (2, 1) holds"}, {"{\"map_data\": 3}", "no \"map_data\""},
+                          {outsized, "cell (12, 1) holds 18446744073709551615"}, {onTheRing, "cell (16, 1) is on the empty ring"}};
     for (const Case& c : cases) {
         Save::saveMapData(c.text);
         Save::saveLevel(7);
@@ -207,6 +223,27 @@ TEST_F(ProgressTest, TheEnergyCountdownNeverReadsLongerThanItsPeriod) {
             << behind << " s behind: \"" << countdown->text << "\"";
         EXPECT_LE(minutes * 60 + seconds, 900) << behind << " s behind: \"" << countdown->text << "\"";
         EXPECT_GE(minutes * 60 + seconds, 899) << behind << " s behind: \"" << countdown->text << "\"";
+    }
+}
+
+// A stored reference time that is no time at all counts as absent: recovery
+// starts from now, and no energy comes of it.
+TEST_F(ProgressTest, AStoredEnergyTimeThatIsNoTimeCountsFromNow) {
+    FixedServices services;
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float stored : {1e30f, inf, -inf, std::numeric_limits<float>::max(), 1e13f, -1e15f, -1.f}) {
+        Engine engine(EngineConfig{TWINPATH_ASSET_DIR, 3});
+        engine.setServices(&services);
+        ItemController::setEnergyItem(1);
+        store->setFloat("time_energy", stored);
+        LogCapture capture;
+        EnergyBar* bar = engine.createObject("EnergyBar")->addComponent<EnergyBar>();
+        engine.frame(1.0 / 60.0);
+        EXPECT_EQ(bar->updateItemOffline(), 0.f) << stored;
+        EXPECT_EQ(ItemController::getNumEnergyItem(), 1) << stored;
+        EXPECT_NEAR(store->getFloat("time_energy"), static_cast<float>(services.utc), 128.f) << stored;
+        EXPECT_LE(bar->getTimeRun(), 900) << stored;
+        EXPECT_TRUE(capture.contains("recovery counts from now")) << stored;
     }
 }
 
@@ -304,6 +341,21 @@ TEST_F(SavedGameTest, ItemsLabelsAndToasts) {
     EXPECT_EQ(ItemController::getNumRandomItem(), 7);
     EXPECT_EQ(ToastManager::instance->infoText, "You received: 2 hints and 2 randoms");
     EXPECT_EQ(ToastManager::instance.get(), toast) << "the idle toast is reused";
+}
+
+// Counts kept in the store stop at the largest 32-bit value; none wraps to a negative one.
+TEST_F(SavedGameTest, StoredCountsStopAtTheLargest32BitValue) {
+    start();
+    const char* keys[] = {"num_item_type_0", "num_item_type_1", "num_item_type_2", "count12", "number_level_pass"};
+    for (const char* key : keys) store->setInt(key, INT32_MAX);
+    RewardedVideo::reward(*engine);
+    ItemController::addHintItem(1);
+    ItemController::addRandomItem(1);
+    ItemController::addEnergyItem(1);
+    Save::saveScore(100, 3, 12);
+    Save::countLevelPass();
+    for (const char* key : keys) EXPECT_EQ(store->getInt(key), INT32_MAX) << key;
+    EXPECT_TRUE(Save::canShowRate());
 }
 
 TEST_F(SavedGameTest, EnergyRecoversWhileAwayAndOnFocus) {

@@ -109,6 +109,33 @@ TEST_F(TurnFlowTest, TheLastLevelAddsTheVictoryBonusAndEndsTheGame) {
     EXPECT_EQ(Save::getHighScore(), 5010);
 }
 
+// Points past the largest 32-bit score are not counted: the score stops there
+// and is saved as it stands, never wrapped to a negative one.
+TEST_F(TurnFlowTest, TheScoreStopsAtTheLargest32BitValue) {
+    struct Case { const char* name; int32_t score; int32_t level; float remain; bool clears; const char* key; };
+    const Case cases[] = {
+        {"a pair, then the board is saved", INT32_MAX, 5, 500, false, "current_score"},
+        {"a pair and the time bonus", INT32_MAX - 15, 5, 720, true, "current_score"},
+        {"the victory bonus", INT32_MAX - 4990, 300, 100, true, "high_score"},
+    };
+    for (const Case& c : cases) {
+        closeBoard();
+        openBoard();
+        map->logicLevel->setLevel(c.level);
+        GameStatic::CurrentScore = c.score;
+        map->logicLevel->SetScore(c.score);
+        map->timeBar->startBar(720, c.remain);
+        if (c.clears) onlyTiles({Vec2(1, 1), Vec2(1, 2)}, 3);
+        else onlyTiles({Vec2(1, 1), Vec2(1, 2), Vec2(1, 3), Vec2(1, 4)}, 3);
+        map->Select(Vec2(1, 1));
+        map->Select(Vec2(1, 2));
+        run(0.7);
+        EXPECT_EQ(map->mapState, c.clears ? MapState::result : MapState::playing) << c.name;
+        EXPECT_EQ(GameStatic::CurrentScore, INT32_MAX) << c.name;
+        EXPECT_EQ(store->getInt(c.key), INT32_MAX) << c.name;
+    }
+}
+
 TEST_F(TurnFlowTest, RunningOutOfTimeShowsTheFailPopupAndEndsTheGame) {
     EventLog events;
     API::setAnalytics(&events);

@@ -422,7 +422,7 @@ void Map::CheckPair(const Vec2& pos) {
     POS2 = pos;
     bool sameKind = !POS1 || MAP.at(*POS1) == MAP.at(*POS2);
     if (sameKind && checkPaired(POS1, POS2, true)) {
-        if (logicLevel) logicLevel->SetScore(logicLevel->getScore() + nextScore);
+        if (logicLevel) logicLevel->updateScore(nextScore);
         if (pathSystem) pathSystem->draw(_path.lPath, false);
         eat(*POS1, *POS2);
         return;
@@ -498,7 +498,7 @@ void Map::updateMap() {
     bool last = GameStatic::CurrentLevel == GameStatic::MaxLevel;
     if (logicLevel) {
         int32_t b = logicLevel->GetScoreBonus();
-        logicLevel->SetScore(logicLevel->getScore() + b + (last ? GameConfig::BonusVictory : 0));
+        logicLevel->updateScore(b + (last ? GameConfig::BonusVictory : 0));
     }
     if (resultBar)
         resultBar->showResult(timeBar ? timeBar->getNumStar() : 3, logicLevel ? logicLevel->getScore() : GameStatic::CurrentScore,

@@ -22,6 +22,11 @@ namespace {
 // number with a point reads when it is whole (3.0); 3.5 does not. A string
 // stays digits only: "3.0" does not read.
 std::optional<int64_t> readInteger(const json& v) {
+    if (v.is_number_unsigned()) {
+        uint64_t u = v.get<uint64_t>();
+        if (u > static_cast<uint64_t>(INT64_MAX)) return std::nullopt; // would read as a negative number
+        return static_cast<int64_t>(u);
+    }
     if (v.is_number_integer()) return v.get<int64_t>();
     if (v.is_number_float()) {
         double d = v.get<double>();

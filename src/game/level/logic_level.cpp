@@ -1,8 +1,5 @@
 #include "game/level/logic_level.h"
 
-#include <cmath>
-#include <cstdlib>
-
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "game/board/map.h"
@@ -15,6 +12,8 @@
 #include "game/ui/sound_system.h"
 #include "game/ads/api.h"
 #include "game/progress/game_static.h"
+#include "game/progress/save.h"
+#include "game/progress/saved_board.h"
 
 namespace game {
 
@@ -101,25 +100,8 @@ void LogicLevel::setLevel(int32_t level) {
     _levelData = LevelData(engine().resources(), level);
     SlideNote::levelStarted(engine(), _levelData);
     if (timeBar) {
-        if (GameStatic::MapData) {
-            // A saved time that is not a number counts as the whole level.
-            float current = Const::TimeDead;
-            const auto& data = *GameStatic::MapData;
-            if (data.is_object() && data.contains("current_time")) {
-                const auto& t = data["current_time"];
-                if (t.is_number()) {
-                    current = t.get<float>();
-                } else if (t.is_string()) {
-                    const std::string& s = t.get_ref<const std::string&>();
-                    char* end = nullptr;
-                    float v = std::strtof(s.c_str(), &end);
-                    if (!s.empty() && *end == '\0' && std::isfinite(v)) current = v;
-                }
-            }
-            timeBar->startBar(Const::TimeDead, current);
-        } else {
-            timeBar->startBar(Const::TimeDead);
-        }
+        if (GameStatic::MapData) timeBar->startBar(Const::TimeDead, savedTimeLeft(*GameStatic::MapData));
+        else timeBar->startBar(Const::TimeDead);
     }
     _level = level;
     GameStatic::CurrentLevel = level;
@@ -130,6 +112,8 @@ void LogicLevel::NextLevel() {
     setLevel(_level + 1);
     API::ShowInterstitial();
 }
+
+void LogicLevel::updateScore(int32_t delta) { SetScore(saturatingAdd(_score, delta)); }
 
 void LogicLevel::SetScore(int32_t score) {
     GameStatic::CurrentScore = score;

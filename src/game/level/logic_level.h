@@ -38,7 +38,8 @@ public:
     void Replay() { setLevel(_level); }
     int32_t getLevel() const { return _level; }
     int32_t getScore() const { return _score; }
-    void updateScore(int32_t delta) { SetScore(_score + delta); }
+    // Adds to the score; it stops at the largest 32-bit value.
+    void updateScore(int32_t delta);
     void SetScore(int32_t score);
     int32_t GetScoreBonus() const;
     const LevelData& levelData() const { return _levelData; }

@@ -1,6 +1,7 @@
 #include "game/level/time_bar.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "engine/log.h"
@@ -16,6 +17,15 @@ std::string timeLeftText(float seconds) {
     char text[32];
     std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
     return text;
+}
+
+int32_t wholeSeconds(float seconds) {
+    // 2^31 is the first float past the largest 32-bit integer.
+    constexpr float limit = 2147483648.f;
+    if (std::isnan(seconds)) return 0;
+    if (seconds >= limit) return INT32_MAX;
+    if (seconds <= -limit) return INT32_MIN;
+    return static_cast<int32_t>(seconds);
 }
 
 void TimeBar::startBar(float time) { startBar(time, time); }

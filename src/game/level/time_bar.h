@@ -16,6 +16,10 @@ namespace game {
 // counts as a whole one, so the clock reads 0:00 only when the time is up.
 std::string timeLeftText(float seconds);
 
+// The whole seconds of a time, truncated towards zero and held to the 32-bit
+// range (NaN is 0).
+int32_t wholeSeconds(float seconds);
+
 class TimeBar : public engine::Component, public LevelTimer {
 public:
     engine::Image* fillImage = nullptr;
@@ -25,8 +29,8 @@ public:
     void pause() { _isRun = false; }
     void continueRun() { _isRun = true; }
     int32_t getNumStar() const { return _numStar; }
-    int32_t getTimeRun() const { return static_cast<int32_t>(_totalTime - _currentTime); }
-    int32_t getTimeRemain() const override { return static_cast<int32_t>(_currentTime); }
+    int32_t getTimeRun() const { return wholeSeconds(_totalTime - _currentTime); }
+    int32_t getTimeRemain() const override { return wholeSeconds(_currentTime); }
     void timeOut();
 
     bool isRunning() const { return _isRun; }

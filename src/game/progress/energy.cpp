@@ -17,6 +17,8 @@ namespace game {
 
 namespace {
 constexpr const char* KeyTimeEnergy = "time_energy";
+// The latest reference time taken as one, about the year 33,000.
+constexpr double LatestTime = 1e12;
 
 // "12m 5sec" style, for the countdown.
 std::string minutesAndSeconds(int64_t seconds) {
@@ -45,7 +47,13 @@ EnergyRecovery::Result EnergyRecovery::recover(int32_t energy, int64_t now, int6
 int64_t EnergyBar::now() const { return static_cast<int64_t>(std::floor(engine().services().utcNow())); }
 
 int64_t EnergyBar::last() const {
-    float stored = Save::getFloat(KeyTimeEnergy, static_cast<float>(now()));
+    int64_t t = now();
+    double stored = Save::getFloat(KeyTimeEnergy, static_cast<float>(t));
+    // Before 1970, past any clock, infinite or NaN: not a time, so as if absent.
+    if (!(stored >= 0 && stored <= LatestTime)) {
+        engine::Log::warn("Energy", "the stored recovery time is not a time; recovery counts from now");
+        return t;
+    }
     return static_cast<int64_t>(stored);
 }
 
@@ -96,8 +104,8 @@ void EnergyUsing::start() {
 }
 
 void RewardedVideo::reward(engine::Engine& engine) {
-    ItemController::setHintItem(ItemController::getNumHintItem() + GameConfig::ItemBonusReward());
-    ItemController::setRandomItem(ItemController::getNumRandomItem() + GameConfig::ItemBonusReward());
+    ItemController::setHintItem(saturatingAdd(ItemController::getNumHintItem(), GameConfig::ItemBonusReward()));
+    ItemController::setRandomItem(saturatingAdd(ItemController::getNumRandomItem(), GameConfig::ItemBonusReward()));
     ToastManager::ShowToast(engine, StringUtils::ReceivedNumberHintAndRandomSuccess, false, 2.5f);
 }
 

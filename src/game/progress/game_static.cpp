@@ -105,22 +105,14 @@ std::string GameStatic::savedBoardFault(const nlohmann::json& data) {
     for (int r = 1; r <= GameConfig::MapStartRow - 2; ++r) {
         std::string rk = std::to_string(r);
         if (!rows.contains(rk) || !rows[rk].is_object()) return "row " + rk + " is missing";
-        for (int c = 1; c <= GameConfig::MapStartCol - 2; ++c) {
-            std::string ck = std::to_string(c);
-            if (!rows[rk].contains(ck)) return "cell (" + rk + ", " + ck + ") is missing";
-            const auto& v = rows[rk][ck];
-            long long k = -2;
-            if (v.is_number_integer()) k = v.get<long long>();
-            else if (v.is_string()) {
-                const std::string& s = v.get_ref<const std::string&>();
-                char* end = nullptr;
-                k = s.empty() ? -2 : std::strtoll(s.c_str(), &end, 10);
-                if (!s.empty() && *end != '\0') k = -2;
-            }
-            if (k < -1 || k >= GameConfig::TotalZorbitKind) return "cell (" + rk + ", " + ck + ") holds " + v.dump();
-        }
+        for (int c = 1; c <= GameConfig::MapStartCol - 2; ++c)
+            if (!rows[rk].contains(std::to_string(c))) return "cell (" + rk + ", " + std::to_string(c) + ") is missing";
     }
-    return {};
+    // The rest is what the time refresh reads too, so a board that is
+    // continued is also one whose time is kept.
+    SavedBoardParse read =
+        readSavedBoard(data, GameConfig::MapStartRow, GameConfig::MapStartCol, GameConfig::TotalZorbitKind);
+    return read.board ? std::string() : read.error;
 }
 
 void GameStatic::LoadOldGameRegular() {

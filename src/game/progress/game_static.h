@@ -64,7 +64,8 @@ public:
                          bool localOnly);
     static nlohmann::json GetLogLevelData();
     // The saved-board text refused when it is not a whole board: every inner
-    // cell present and a kind from -1 to 35. The reason, or "" for a good board.
+    // cell present, and readable as the time refresh reads it (a kind from -1
+    // to 35 in each cell, nothing on the ring). The reason, or "" for a good board.
     static std::string savedBoardFault(const nlohmann::json& data);
     // The next level at once, in debug mode only (which needs the ads facade).
     static void debugNextLevel();

@@ -40,9 +40,9 @@ void ItemController::setRandomItem(int32_t number) {
 }
 
 void ItemController::setEnergyItem(int32_t number) { store(ItemType::energy, std::max(0, number)); }
-void ItemController::addHintItem(int32_t n) { store(ItemType::hint, getNumHintItem() + n); }
-void ItemController::addRandomItem(int32_t n) { store(ItemType::random, getNumRandomItem() + n); }
-void ItemController::addEnergyItem(int32_t n) { store(ItemType::energy, getNumEnergyItem() + n); }
+void ItemController::addHintItem(int32_t n) { store(ItemType::hint, saturatingAdd(getNumHintItem(), n)); }
+void ItemController::addRandomItem(int32_t n) { store(ItemType::random, saturatingAdd(getNumRandomItem(), n)); }
+void ItemController::addEnergyItem(int32_t n) { store(ItemType::energy, saturatingAdd(getNumEnergyItem(), n)); }
 
 bool ItemController::useHintItem() {
     int32_t n = getNumHintItem();

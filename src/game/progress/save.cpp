@@ -1,7 +1,10 @@
 #include "game/progress/save.h"
 
+#include <algorithm>
+
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "game/level/game_config.h"
 #include "game/progress/item_controller.h"
 
 namespace game {
@@ -63,7 +66,7 @@ void Save::setFloat(const std::string& key, float value, bool doCommit) {
 }
 
 void Save::saveLevel(int32_t level) { setInt(KeyLevel, level); }
-int32_t Save::getCurrentLevel() { return getInt(KeyLevel, 1); }
+int32_t Save::getCurrentLevel() { return std::clamp(getInt(KeyLevel, 1), 1, GameConfig::MaxLevel); }
 void Save::saveScore(int32_t score) { setInt(KeyScore, score); }
 int32_t Save::getCurrentScore() { return getInt(KeyScore, 0); }
 
@@ -84,7 +87,7 @@ void Save::saveHighScore(int32_t score) {
 }
 
 int32_t Save::getHighScore() { return getInt(KeyHighScore, 0); }
-void Save::countLevelPass() { setInt(KeyLevelPass, getInt(KeyLevelPass, 0) + 1, false); }
+void Save::countLevelPass() { setInt(KeyLevelPass, saturatingAdd(getInt(KeyLevelPass, 0), 1), false); }
 bool Save::canShowRate() { return getInt(KeyLevelPass, 0) > 2; }
 
 void Save::saveScore(int32_t score, int32_t star, int32_t level) {
@@ -92,7 +95,7 @@ void Save::saveScore(int32_t score, int32_t star, int32_t level) {
     std::string n = std::to_string(level);
     if (getInt("best_score" + n, 0) < score) _store->setInt("best_score" + n, score);
     if (getInt("number_star_level" + n, 0) < star) _store->setInt("number_star_level" + n, star);
-    _store->setInt("count" + n, getInt("count" + n, 0) + 1);
+    _store->setInt("count" + n, saturatingAdd(getInt("count" + n, 0), 1));
     commit();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Every persistent value of the game, by name, over the engine's store.
 // Each write commits unless its comment says otherwise.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -10,6 +11,11 @@ class Prefs;
 
 namespace game {
 
+// A score or count plus `delta`, held to the 32-bit range instead of wrapping.
+inline int32_t saturatingAdd(int32_t value, int32_t delta) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{value} + delta, INT32_MIN, INT32_MAX));
+}
+
 class Save {
 public:
     // The store the operations use; without one, reads give their defaults
@@ -18,7 +24,7 @@ public:
     static engine::Prefs* store() { return _store; }
 
     static void saveLevel(int32_t level);
-    static int32_t getCurrentLevel();        // 1 when absent
+    static int32_t getCurrentLevel();        // 1 when absent; held to 1..300
     static void saveScore(int32_t score);
     static int32_t getCurrentScore();        // 0 when absent
     static void saveMapData(const std::string& data);
