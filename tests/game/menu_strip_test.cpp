@@ -2,6 +2,8 @@
 // taps on the level buttons, drags that start on them, and the mouse wheel.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/engine.h"
 #include "engine/prefs.h"
 #include "engine/scene.h"
@@ -163,6 +165,17 @@ TEST_F(MenuStripTest, TheWheelScrollsTheStripAColumnANotchWithinItsEnds) {
     float end = contentX();
     wheel(Vec2f{270, 900}, 3); // over the title, away from the strip
     EXPECT_FLOAT_EQ(contentX(), end);
+}
+
+TEST_F(MenuStripTest, TheStripOpensAtTheFirstLockedLevelWhateverTheStoreHolds) {
+    // Stored locks come from the store file: out of range they open the strip at its nearer end.
+    struct Case { int lock; float position; };
+    const Case cases[] = {{2, 0.f}, {152, 0.5f}, {302, 1.f}, {0, 0.f}, {-5, 0.f},
+                          {std::numeric_limits<int>::min(), 0.f}, {std::numeric_limits<int>::max(), 1.f}};
+    for (const Case& c : cases) {
+        openMenu(c.lock);
+        EXPECT_NEAR(strip->horizontalNormalizedPosition(), c.position, 1e-4) << "level_lock " << c.lock;
+    }
 }
 
 // Where a level's number is drawn, in canvas units: the text as the font
