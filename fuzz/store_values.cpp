@@ -90,6 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     readAll();
 
     // A start of the program on that store: the menu, then Continue.
+    game::GameStatic::CurrentLevel = 1;
+    game::GameStatic::CurrentScore = 0;
+    game::GameStatic::MaxLevel = 0;
+    game::GameStatic::MapData.reset();
     game::ListLevel::CurrentLevel = 1;
     game::ListLevel::level_lock = 2;
     game::DontDestroy::Collection.clear();
@@ -108,6 +112,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         engine.scenes().unloadAll();
     }
     Save::setStore(nullptr);
-    game::GameStatic::MapData.reset();
     return 0;
 }
