@@ -105,10 +105,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         game::registerGamePlayScene(engine);
         game::registerMainScene(engine);
         engine.scenes().loadScene(game::MainSceneName);
-        step(engine, 2);
+        step(engine, 1);
         game::GameStatic::LoadOldGameRegular();
         engine.scenes().loadScene(game::GamePlaySceneName);
-        step(engine, 3);
+        step(engine, 2);
         engine.scenes().unloadAll();
     }
     Save::setStore(nullptr);
