@@ -167,14 +167,20 @@ TEST_F(MenuStripTest, TheWheelScrollsTheStripAColumnANotchWithinItsEnds) {
     EXPECT_FLOAT_EQ(contentX(), end);
 }
 
-TEST_F(MenuStripTest, TheStripOpensAtTheFirstLockedLevelWhateverTheStoreHolds) {
-    // Stored locks come from the store file: out of range they open the strip at its nearer end.
-    struct Case { int lock; float position; };
-    const Case cases[] = {{2, 0.f}, {152, 0.5f}, {302, 1.f}, {0, 0.f}, {-5, 0.f},
-                          {std::numeric_limits<int>::min(), 0.f}, {std::numeric_limits<int>::max(), 1.f}};
+TEST_F(MenuStripTest, TheStripAndPlayFollowTheStoredLockWhateverNumberItHolds) {
+    // Stored locks come from the store file: out of range they count as the nearer end of the
+    // strip, where it opens and whose newest open level Play offers.
+    struct Case { int lock; float position; int play; };
+    const Case cases[] = {{2, 0.f, 1}, {152, 0.5f, 151}, {302, 1.f, 300}, {0, 0.f, 1}, {-5, 0.f, 1},
+                          {std::numeric_limits<int>::min(), 0.f, 1}, {std::numeric_limits<int>::max(), 1.f, 300}};
     for (const Case& c : cases) {
+        SCOPED_TRACE("level_lock " + std::to_string(c.lock));
         openMenu(c.lock);
-        EXPECT_NEAR(strip->horizontalNormalizedPosition(), c.position, 1e-4) << "level_lock " << c.lock;
+        EXPECT_NEAR(strip->horizontalNormalizedPosition(), c.position, 1e-4);
+        engine->find("StartButton")->getComponent<Button>()->click();
+        step(2);
+        EXPECT_EQ(popup(), "Level " + std::to_string(c.play));
+        EXPECT_EQ(ListLevel::CurrentLevel, c.play);
     }
 }
 
