@@ -2,7 +2,7 @@
 // the way `twinpath-lab prefs` prints one: {"key": value, ...}, where a whole
 // number is an integer, any other number a float (beyond a float's range,
 // an infinite one) and a string a string. The game then reads it: every
-// accessor, a continue of the saved game, the menu and the board.
+// accessor, the menu and its Play, a continue of the saved game on the board.
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -14,6 +14,7 @@
 #include "engine/prefs.h"
 #include "engine/scene.h"
 #include "engine/services.h"
+#include "engine/ui.h"
 #include "fuzz_support.h"
 #include "game/ads/api.h"
 #include "game/progress/game_static.h"
@@ -105,6 +106,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         game::registerGamePlayScene(engine);
         game::registerMainScene(engine);
         engine.scenes().loadScene(game::MainSceneName);
+        step(engine, 1);
+        // Play picks the newest open level from the stored lock.
+        if (engine::GameObject* play = engine.find("StartButton"))
+            if (auto* button = play->getComponent<engine::Button>()) button->click();
         step(engine, 1);
         game::GameStatic::LoadOldGameRegular();
         engine.scenes().loadScene(game::GamePlaySceneName);
