@@ -29,7 +29,8 @@ bench: build
 	$(BUILD)/twinpath_bench $(ARGS)
 
 # The fuzz targets (fuzz/*.cpp), built with clang and the sanitizers in their
-# own folder. fuzz-smoke runs each for 30 s, fuzz for FUZZ_SECONDS, $(JOBS) at once.
+# own folder. fuzz-smoke runs each for 30 s from its seeds, fuzz for FUZZ_SECONDS
+# from what earlier runs found, $(JOBS) at once.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
 FUZZ_TARGETS ?= $(basename $(notdir $(wildcard fuzz/*.cpp)))
@@ -40,7 +41,7 @@ fuzz-build: bootstrap
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 
 fuzz-smoke: fuzz-build
-	@printf '%s\n' $(FUZZ_TARGETS) | xargs -P $(JOBS) -I{} scripts/fuzz $(FUZZ_BUILD) {} 30
+	@printf '%s\n' $(FUZZ_TARGETS) | FUZZ_FRESH=1 xargs -P $(JOBS) -I{} scripts/fuzz $(FUZZ_BUILD) {} 30
 
 fuzz: fuzz-build
 	@printf '%s\n' $(FUZZ_TARGETS) | xargs -P $(JOBS) -I{} scripts/fuzz $(FUZZ_BUILD) {} $(FUZZ_SECONDS)
