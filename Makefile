@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: play test bench build configure bootstrap clean
+.PHONY: play test bench build configure bootstrap clean fuzz fuzz-smoke fuzz-build
 
 bootstrap:
 	@scripts/bootstrap
@@ -27,6 +27,24 @@ test: build
 
 bench: build
 	$(BUILD)/twinpath_bench $(ARGS)
+
+# The fuzz targets (fuzz/*.cpp), built with clang and the sanitizers in their
+# own folder. fuzz-smoke runs each for 30 s from its seeds, fuzz for FUZZ_SECONDS
+# from what earlier runs found, $(JOBS) at once.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 600
+FUZZ_TARGETS ?= $(basename $(notdir $(wildcard fuzz/*.cpp)))
+
+fuzz-build: bootstrap
+	@test -f $(FUZZ_BUILD)/build.ninja || cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_CXX_COMPILER=clang++ -DTWINPATH_FUZZ=ON -DTWINPATH_TESTS=OFF -DTWINPATH_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+
+fuzz-smoke: fuzz-build
+	@printf '%s\n' $(FUZZ_TARGETS) | FUZZ_FRESH=1 xargs -P $(JOBS) -I{} scripts/fuzz $(FUZZ_BUILD) {} 30
+
+fuzz: fuzz-build
+	@printf '%s\n' $(FUZZ_TARGETS) | xargs -P $(JOBS) -I{} scripts/fuzz $(FUZZ_BUILD) {} $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD)

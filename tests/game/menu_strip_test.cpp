@@ -2,6 +2,8 @@
 // taps on the level buttons, drags that start on them, and the mouse wheel.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/engine.h"
 #include "engine/prefs.h"
 #include "engine/scene.h"
@@ -163,6 +165,23 @@ TEST_F(MenuStripTest, TheWheelScrollsTheStripAColumnANotchWithinItsEnds) {
     float end = contentX();
     wheel(Vec2f{270, 900}, 3); // over the title, away from the strip
     EXPECT_FLOAT_EQ(contentX(), end);
+}
+
+TEST_F(MenuStripTest, TheStripAndPlayFollowTheStoredLockWhateverNumberItHolds) {
+    // Stored locks come from the store file: out of range they count as the nearer end of the
+    // strip, where it opens and whose newest open level Play offers.
+    struct Case { int lock; float position; int play; };
+    const Case cases[] = {{2, 0.f, 1}, {152, 0.5f, 151}, {302, 1.f, 300}, {0, 0.f, 1}, {-5, 0.f, 1},
+                          {std::numeric_limits<int>::min(), 0.f, 1}, {std::numeric_limits<int>::max(), 1.f, 300}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level_lock " + std::to_string(c.lock));
+        openMenu(c.lock);
+        EXPECT_NEAR(strip->horizontalNormalizedPosition(), c.position, 1e-4);
+        engine->find("StartButton")->getComponent<Button>()->click();
+        step(2);
+        EXPECT_EQ(popup(), "Level " + std::to_string(c.play));
+        EXPECT_EQ(ListLevel::CurrentLevel, c.play);
+    }
 }
 
 // Where a level's number is drawn, in canvas units: the text as the font

@@ -83,6 +83,7 @@ TEST_F(AdSimSettingsFile, ABadFileIsOneWarningNamingFileAndProblemAndTheDefaults
     const Case cases[] = {
         {R"({"admob": {"fill": 0.5)", "not JSON"},
         {"", "not JSON"},
+        {R"({"admob": {"latency": 9e400}})", "not JSON: number overflow parsing '9e400'"},
         {R"([1, 2])", "must be an object"},
         {R"({"admob": 3})", "\"admob\" must be an object"},
         {R"({"admob": {"fill": 1.5}})", "\"admob.fill\" must be a number from 0 to 1, not 1.5"},

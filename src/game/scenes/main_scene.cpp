@@ -330,7 +330,7 @@ void registerMainScene(Engine& engine) {
                                       });
             ui::button(engine, "StartButton", canvasObj, {0.5f, 0}, {0, 200}, {520, 130}, "Play", Gold, [] {
                 // The newest open level.
-                ListLevel::CurrentLevel = std::clamp(ListLevel::level_lock - 1, 1, GameConfig::MaxLevel);
+                ListLevel::CurrentLevel = std::clamp(ListLevel::level_lock, 2, GameConfig::MaxLevel + 1) - 1;
                 if (LevelRank* r = LevelRank::ins.get()) r->showWithoutDownload();
             });
             MainMenu* menu = canvasObj->addComponent<MainMenu>();

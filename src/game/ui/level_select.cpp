@@ -1,5 +1,6 @@
 #include "game/ui/level_select.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/engine.h"
@@ -64,7 +65,9 @@ void ListLevel::start() {
         origin = DEFAULT_POSITON->anchoredPosition;
     }
     if (panel) panel->sizeDelta.x = levelStripWidth(w);
-    if (scrollRect) scrollRect->setHorizontalNormalizedPosition(static_cast<float>(level_lock - 2) / 300.0f);
+    // A lock read from the store may be any number; the strip opens within its ends.
+    int32_t shown = std::clamp(level_lock, 2, GameConfig::MaxLevel + 2);
+    if (scrollRect) scrollRect->setHorizontalNormalizedPosition(static_cast<float>(shown - 2) / 300.0f);
     GameObject* parent = panel ? panel->gameObject() : gameObject();
     for (int32_t lv = 1; lv <= GameConfig::MaxLevel; ++lv) {
         GameObject* clone = engine().resources().instantiate(levelPrefabPath, parent);

@@ -122,7 +122,8 @@ std::optional<AdSimSettings> AdSimSettings::parse(const std::string& json, std::
     Json root;
     try {
         root = Json::parse(json);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // A syntax error, or a number too large for a double ("number overflow parsing '9e400'").
         std::string what = e.what();
         // "[json.exception.parse_error.101] parse error at ..." -> "parse error at ..."
         if (!what.empty() && what[0] == '[' && what.find("] ") != std::string::npos)
