@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: play test bench build configure bootstrap clean test-sanitize
+.PHONY: play test bench build configure bootstrap clean
 
 bootstrap:
 	@scripts/bootstrap
@@ -29,7 +29,7 @@ bench: build
 	$(BUILD)/twinpath_bench $(ARGS)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD)
 
 # Every test (and a soak of random play) on a build with AddressSanitizer and
 # UndefinedBehaviorSanitizer. Reports of every process the tests start,
@@ -40,6 +40,11 @@ SANITIZE_REPORTS = $(abspath $(SANITIZE_BUILD))/sanitizer-reports
 SANITIZE_ENV = \
   ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:print_stacktrace=1:log_path=$(SANITIZE_REPORTS)/report \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:log_path=$(SANITIZE_REPORTS)/report
+
+.PHONY: test-sanitize clean-sanitize
+clean: clean-sanitize
+clean-sanitize:
+	rm -rf $(SANITIZE_BUILD)
 
 $(SANITIZE_BUILD)/build.ninja:
 	@scripts/bootstrap
