@@ -48,3 +48,29 @@ fuzz: fuzz-build
 
 clean:
 	rm -rf $(BUILD)
+
+# Every test (and a soak of random play) on a build with AddressSanitizer and
+# UndefinedBehaviorSanitizer. Reports of every process the tests start,
+# the program and the lab included, are written to $(SANITIZE_REPORTS);
+# any report fails the run.
+SANITIZE_BUILD ?= build-sanitize
+SANITIZE_REPORTS = $(abspath $(SANITIZE_BUILD))/sanitizer-reports
+SANITIZE_ENV = \
+  ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:print_stacktrace=1:log_path=$(SANITIZE_REPORTS)/report \
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:log_path=$(SANITIZE_REPORTS)/report
+
+.PHONY: test-sanitize clean-sanitize
+clean: clean-sanitize
+clean-sanitize:
+	rm -rf $(SANITIZE_BUILD)
+
+$(SANITIZE_BUILD)/build.ninja:
+	@scripts/bootstrap
+	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DTWINPATH_SANITIZE=ON -DTWINPATH_BENCH=OFF $(CMAKE_FLAGS)
+
+test-sanitize: bootstrap $(SANITIZE_BUILD)/build.ninja
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	rm -rf $(SANITIZE_REPORTS) && mkdir -p $(SANITIZE_REPORTS)
+	cd $(SANITIZE_BUILD) && env $(SANITIZE_ENV) SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+	  ctest --output-on-failure -j $(JOBS); status=$$?; \
+	  if [ -n "$$(ls -A $(SANITIZE_REPORTS))" ]; then cat $(SANITIZE_REPORTS)/*; status=1; fi; exit $$status

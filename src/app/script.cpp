@@ -177,6 +177,9 @@ engine::Vec2f screenPoint(engine::Engine& engine, float x, float y) {
 } // namespace
 
 bool ScriptRunner::beforeFrame(engine::Engine& engine, double dt) {
+    // Input the engine has not yet seen from frames before (a tap's release
+    // comes a frame after its press).
+    const bool behind = engine.input().hasQueuedEvents();
     for (auto& k : _keysToRelease) engine.input().keyUp(k);
     _keysToRelease.clear();
     if (_drag.active) {
@@ -196,6 +199,9 @@ bool ScriptRunner::beforeFrame(engine::Engine& engine, double dt) {
         if (_waiting > 1e-6) return true;
         _waiting = 0;
     }
+    // The next command waits for that, so taps back to back neither pile up
+    // nor fall behind the script.
+    if (behind) return true;
     while (_next < _script.commands.size() && !_quit) {
         const ScriptCommand& c = _script.commands[_next++];
         if (c.kind == ScriptCommand::Kind::Wait) {

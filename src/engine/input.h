@@ -44,6 +44,9 @@ public:
     Vec2f wheelDelta() const { return _wheel; }
     Vec2f wheelPosition() const { return _wheelPosition; }
 
+    // Whether queued events wait for a later frame.
+    bool hasQueuedEvents() const { return !_queue.empty(); }
+
     // Engine: applies the queued events. A press and release queued for the
     // same frame are split so that the press is seen on its own frame first.
     void beginFrame();

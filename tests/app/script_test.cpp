@@ -171,6 +171,29 @@ TEST_F(ScriptRunnerTest, PointsOutsideTheWindowStopTheScript) {
     engine.setRenderDevice(nullptr);
 }
 
+// A tap's release comes a frame after its press: taps back to back are each
+// let go before the script goes on, so none is left queued behind it.
+TEST_F(ScriptRunnerTest, TapsBackToBackAreAllSeenBeforeTheScriptGoesOn) {
+    std::vector<float> releasedAt;
+    auto* probe = engine.createObject("Probe")->addComponent<testing_support::Probe>();
+    probe->onUpdate = [&] {
+        if (engine.input().pointerReleasedThisFrame()) releasedAt.push_back(engine.input().pointerPosition().x);
+    };
+    step();
+    const int taps = 40;
+    std::string text;
+    for (int i = 0; i < taps; ++i) text += "tap " + std::to_string(i * 10) + " 100\n";
+    ScriptRunner runner(parseScript(text + "quit\n", "s"));
+    for (int i = 0; i < 500 && !runner.quitRequested(); ++i) {
+        ASSERT_TRUE(runner.beforeFrame(engine, Frame)) << runner.error();
+        step();
+    }
+    ASSERT_TRUE(runner.quitRequested());
+    ASSERT_EQ(releasedAt.size(), static_cast<size_t>(taps)) << "every tap let go by the time the script quits";
+    for (int i = 0; i < taps; ++i) EXPECT_EQ(releasedAt[i], static_cast<float>(i * 10)) << i;
+    EXPECT_FALSE(engine.input().hasQueuedEvents());
+}
+
 // What the engine's input shows each frame while a script drags and turns the wheel.
 TEST_F(ScriptRunnerTest, DragsOneStepAFrameThenLetsGoAndTurnsTheWheel) {
     struct Seen {

@@ -47,7 +47,7 @@ TEST_F(ObjectTest, ConstructionScopeHoldsAwakeUntilTheTreeIsComplete) {
         Engine::ConstructionScope scope(engine);
         GameObject* o = engine.createObject("tile");
         auto* p = o->addComponent<Probe>();
-        p->onAwake = [&] { sawSibling = p->gameObject()->getComponent<Camera>() != nullptr; };
+        p->onAwake = [&sawSibling, p] { sawSibling = p->gameObject()->getComponent<Camera>() != nullptr; };
         o->addComponent<Camera>();
     }
     EXPECT_TRUE(sawSibling);

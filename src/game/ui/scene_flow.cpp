@@ -164,7 +164,8 @@ void PlayOffUI::saveGame() { GameStatic::SaveGame(); }
 void PlayOffUI::saveGameWithoutMap() { GameStatic::SaveGameWithoutMap(); }
 
 void DontDestroy::awake() {
-    const std::string& name = gameObject()->name();
+    // A copy: outside a frame the destroy below frees the object at once.
+    const std::string name = gameObject()->name();
     if (Collection.count(name)) {
         engine().destroy(gameObject());
         Log::debug("Destroy awake because repeat object " + name);

@@ -1,6 +1,7 @@
 #include "platform/headless/recording_audio_device.h"
 
 #include <filesystem>
+#include <utility>
 
 namespace platform {
 
@@ -10,6 +11,12 @@ engine::ClipId RecordingAudioDevice::loadClip(const std::string& filePath) {
     engine::ClipId id = _nextClip++;
     _clips[id] = std::filesystem::path(filePath).stem().string();
     return id;
+}
+
+void RecordingAudioDevice::record(Event e) {
+    e.time = clock ? clock() : 0;
+    _events.push_back(std::move(e));
+    if (_events.size() > Window) _events.pop_front();
 }
 
 engine::SourceId RecordingAudioDevice::createSource() {
@@ -25,28 +32,28 @@ void RecordingAudioDevice::play(engine::SourceId source, engine::ClipId clip, bo
     auto s = _sources.find(source);
     if (c == _clips.end() || s == _sources.end()) return;
     s->second = {true, false, loop, volume};
-    _events.push_back({Event::Kind::Play, source, c->second, loop, volume, clock ? clock() : 0});
+    record({Event::Kind::Play, source, c->second, loop, volume, 0});
 }
 
 void RecordingAudioDevice::playOneShot(engine::SourceId source, engine::ClipId clip, float volume) {
     auto c = _clips.find(clip);
     if (c == _clips.end() || !_sources.count(source)) return;
-    _events.push_back({Event::Kind::OneShot, source, c->second, false, volume, clock ? clock() : 0});
+    record({Event::Kind::OneShot, source, c->second, false, volume, 0});
 }
 
 void RecordingAudioDevice::pause(engine::SourceId source) {
     if (auto s = _sources.find(source); s != _sources.end()) s->second.paused = true;
-    _events.push_back({Event::Kind::Pause, source, {}, false, 1, clock ? clock() : 0});
+    record({Event::Kind::Pause, source, {}, false, 1, 0});
 }
 
 void RecordingAudioDevice::resume(engine::SourceId source) {
     if (auto s = _sources.find(source); s != _sources.end()) s->second.paused = false;
-    _events.push_back({Event::Kind::Resume, source, {}, false, 1, clock ? clock() : 0});
+    record({Event::Kind::Resume, source, {}, false, 1, 0});
 }
 
 void RecordingAudioDevice::stop(engine::SourceId source) {
     if (auto s = _sources.find(source); s != _sources.end()) s->second.playing = false;
-    _events.push_back({Event::Kind::Stop, source, {}, false, 1, clock ? clock() : 0});
+    record({Event::Kind::Stop, source, {}, false, 1, 0});
 }
 
 void RecordingAudioDevice::setVolume(engine::SourceId source, float volume) {

@@ -1,5 +1,7 @@
 #pragma once
-// Silent audio that remembers what was played, for headless runs and tests.
+// Silent audio that remembers what was played lately, for headless runs and tests.
+#include <cstddef>
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -34,17 +36,21 @@ public:
     void setVolume(engine::SourceId source, float volume) override;
     bool isPlaying(engine::SourceId source) const override;
 
-    const std::vector<Event>& events() const { return _events; }
+    // The newest events, at most `Window` of them, so a long run stays small.
+    static constexpr std::size_t Window = 4096;
+    const std::deque<Event>& events() const { return _events; }
     // Names of the clips started (played or one-shot), in order.
     std::vector<std::string> startedClips() const;
     void clear() { _events.clear(); }
 
 private:
+    void record(Event e);
+
     struct Source {
         bool playing = false, paused = false, loop = false;
         float volume = 1;
     };
-    std::vector<Event> _events;
+    std::deque<Event> _events;
     std::map<engine::ClipId, std::string> _clips;
     std::map<engine::SourceId, Source> _sources;
     engine::ClipId _nextClip = 1;
