@@ -47,7 +47,7 @@ fuzz: fuzz-build
 	@printf '%s\n' $(FUZZ_TARGETS) | xargs -P $(JOBS) -I{} scripts/fuzz $(FUZZ_BUILD) {} $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD)
 
 # Every test (and a soak of random play) on a build with AddressSanitizer and
 # UndefinedBehaviorSanitizer. Reports of every process the tests start,
