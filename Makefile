@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: play test bench build configure bootstrap clean fuzz fuzz-smoke fuzz-build
+.PHONY: play test bench bench-startup build configure bootstrap clean fuzz fuzz-smoke fuzz-build
 
 bootstrap:
 	@scripts/bootstrap
@@ -27,6 +27,12 @@ test: build
 
 bench: build
 	$(BUILD)/twinpath_bench $(ARGS)
+
+# Start-up time and peak memory of the game beside a bare SDL program of its
+# size, on an optimised build of their own.
+RELEASE_BUILD ?= build-release
+bench-startup: bootstrap
+	@JOBS=$(JOBS) scripts/bench-startup $(RELEASE_BUILD)
 
 # The fuzz targets (fuzz/*.cpp), built with clang and the sanitizers in their
 # own folder. fuzz-smoke runs each for 30 s from its seeds, fuzz for FUZZ_SECONDS
