@@ -412,6 +412,7 @@ TEST(LabLevel, BadLevelsAndCellsExitWithTwo) {
 TEST(LabPlay, TheBoardPlaysItselfLevelAfterLevel) {
     LabRun r = runLab({"play", "--level", "1", "--levels", "3", "--seed", "2"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "") << "the game's own log lines stay out of the report";
     std::istringstream lines(r.out);
     std::vector<nlohmann::json> levels;
     for (std::string line; std::getline(lines, line);) levels.push_back(nlohmann::json::parse(line));
