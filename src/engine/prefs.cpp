@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <system_error>
 #include <utility>
@@ -265,10 +266,15 @@ LoadResult openAndLoad(const std::string& filePath, sqlite3*& db, std::map<std::
         return r;
     }
     bool needTable = r.status == LoadStatus::NoTable;
-    // A rollback journal with EXTRA sync: the journal is synced before the
-    // database is touched and its deletion, the commit point, is synced too.
-    if ((rc = runSql(db, "PRAGMA journal_mode=DELETE")) != SQLITE_DONE ||
-        (rc = runSql(db, "PRAGMA synchronous=EXTRA")) != SQLITE_DONE) {
+    // A write-ahead log with FULL sync: a commit appends its pages to the log
+    // and syncs the log once, and that sync is the commit point, so a commit
+    // survives the program's death and the machine's alike. The pages reach
+    // the store file at checkpoints, which SQLite runs when the log has grown
+    // long and when the store is closed. A store that cannot switch (a file
+    // that may only be read, a folder where the log cannot be made, a reader
+    // in the way) keeps its rollback journal, with FULL sync too.
+    runSql(db, "PRAGMA journal_mode=WAL");
+    if ((rc = runSql(db, "PRAGMA synchronous=FULL")) != SQLITE_DONE) {
         r = failure(db, rc, "setting up");
         r.status = LoadStatus::Failed;
         closeDb(db);
@@ -385,14 +391,76 @@ private:
     std::string _error;
 };
 
+// The bytes of a whole file; false when it cannot be read.
+bool readWhole(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// Whether the store's header says it keeps a write-ahead log.
+bool usesWriteAheadLog(const std::string& filePath) {
+    std::ifstream in(filePath, std::ios::binary);
+    char head[20] = {};
+    in.read(head, sizeof head);
+    return in.gcount() == static_cast<std::streamsize>(sizeof head) && head[18] == 2 && head[19] == 2;
+}
+
+// Copies a store that keeps a write-ahead log, and its log, into dir without
+// opening either through SQLite: a reader there would make the log's index
+// file, or take part in the writer's locking, beside the player's store. The
+// log only grows between checkpoints, and a commit that was still being
+// appended while it was copied fails its checksums and is left out when the
+// copy is opened, as after a crash. Only a checkpoint writes the store file;
+// so when the store file reads the same after the log was copied as before,
+// the pair is one state of the store. Otherwise it is copied again. The log's
+// index file is not copied: SQLite rebuilds it from the log.
+std::string copyLoggedStore(const std::string& filePath, const fs::path& dir, std::string& error) {
+    const std::string name = fs::path(filePath).filename().string();
+    const fs::path to = dir / name, logTo = dir / (name + "-wal");
+    std::error_code ec;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        std::string before, after;
+        fs::remove(logTo, ec);
+        if (!readWhole(filePath, before)) {
+            error = "reading " + filePath + " failed";
+            return {};
+        }
+        {
+            std::ofstream out(to, std::ios::binary | std::ios::trunc);
+            out << before;
+            if (!out) {
+                error = "writing the copy of " + filePath + " failed";
+                return {};
+            }
+        }
+        const std::string log = filePath + "-wal";
+        if (pathTaken(log)) {
+            fs::copy_file(log, logTo, ec);
+            // The log may be gone by now, moved into the store at its close.
+            if (ec && pathTaken(log)) {
+                error = "copying " + log + ": " + ec.message();
+                return {};
+            }
+            fs::permissions(logTo, fs::perms::owner_read | fs::perms::owner_write, ec);
+        }
+        if (readWhole(filePath, after) && after == before) return to.string();
+    }
+    error = filePath + " kept changing while it was copied";
+    return {};
+}
+
 // Copies the store at filePath, and the journal or write-ahead log beside it,
-// into dir. A read lock on the store is held meanwhile, so a running game's
-// commit cannot tear the copy. A store whose last commit never finished (a hot
-// journal) cannot be locked by a reader that may not roll it back, but then
-// nothing is writing it: its journal is copied first, before the store, so
-// that even a game starting meanwhile and rolling it back leaves a copy that
-// rolls back to the same values. Returns the copy's path, empty on failure.
+// into dir (a logged store as copyLoggedStore says). For a store with a
+// rollback journal a read lock on the store is held meanwhile, so a running
+// game's commit cannot tear the copy. A store whose last commit never finished
+// (a hot journal) cannot be locked by a reader that may not roll it back, but
+// then nothing is writing it: its journal is copied first, before the store,
+// so that even a game starting meanwhile and rolling it back leaves a copy
+// that rolls back to the same values. Returns the copy's path, empty on failure.
 std::string copyStore(const std::string& filePath, const fs::path& dir, std::string& error) {
+    if (usesWriteAheadLog(filePath)) return copyLoggedStore(filePath, dir, error);
     sqlite3* lock = nullptr;
     int rc = sqlite3_open_v2(filePath.c_str(), &lock, SQLITE_OPEN_READONLY, nullptr);
     if (rc == SQLITE_OK) {
@@ -596,7 +664,13 @@ bool Prefs::commit() {
     }
     if (!hasPendingChanges()) return true;
     std::string doing = "starting", why;
-    bool ok = runSql(_db, "BEGIN IMMEDIATE") == SQLITE_DONE;
+    // With a write-ahead log, SQLite would go on writing the log beside a
+    // store file that was moved or removed, and a log that outlives its file
+    // must never meet another one: a store no longer at its path is not written.
+    int moved = 0;
+    if (sqlite3_file_control(_db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved)
+        why = "the file is no longer at its path";
+    bool ok = why.empty() && runSql(_db, "BEGIN IMMEDIATE") == SQLITE_DONE;
     if (ok && _oldLayout) {
         doing = "moving to the current layout";
         LoadResult moved = migrateLayout(_db);

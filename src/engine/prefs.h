@@ -5,7 +5,10 @@
 // The whole table is held in memory, so gets never touch the disk. Sets and
 // deletes are visible at once and reach the file only at commit(), all in one
 // transaction: whenever the program dies, the file holds exactly what the last
-// successful commit left there. Uncommitted changes are dropped on destruction.
+// successful commit left there. A commit is appended to the store's
+// write-ahead log ("<file>-wal") and synced once; the log is moved into the
+// file when it grows long and when the store is closed. Uncommitted changes
+// are dropped on destruction.
 #include <cstdint>
 #include <map>
 #include <functional>
@@ -62,8 +65,9 @@ public:
 
     // Reads a store file for tools as the game would read it, without changing
     // the player's files: a private copy is read (a journal left by a commit
-    // that never finished is rolled back there). Never creates a file beside
-    // the store, never moves one aside, never logs.
+    // that never finished is rolled back there; commits still in the store's
+    // write-ahead log are read with it). Never creates a file beside the
+    // store, never moves one aside, never logs.
     static PrefsSnapshot readFile(const std::string& filePath);
 
     ~Prefs();

@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "engine/log.h"
 
 namespace lab {
 
@@ -35,6 +38,20 @@ std::optional<uint64_t> seedNumber(const std::string& option, const std::string&
 std::optional<std::string> readInput(const std::string& source, const std::string& what, std::string& error);
 // The assets folder next to the program.
 std::string assetRoot();
+
+// Drops every log line while alive and puts the previous sink back after: for
+// runs whose game log no one reads. Unlike a capture it keeps nothing, so a
+// long run costs no more memory than a short one.
+class DroppedLog {
+public:
+    DroppedLog() : _previous(engine::Log::setSink([](engine::LogLevel, const std::string&) {})) {}
+    ~DroppedLog() { engine::Log::setSink(std::move(_previous)); }
+    DroppedLog(const DroppedLog&) = delete;
+    DroppedLog& operator=(const DroppedLog&) = delete;
+
+private:
+    engine::Log::Sink _previous;
+};
 
 int runPrefs(const std::vector<std::string>& args);
 int runPath(const std::vector<std::string>& args);

@@ -45,7 +45,7 @@ int runPlay(const std::vector<std::string>& args) {
         return usageError("--level must be from 1 to " + std::to_string(game::GameConfig::MaxLevel));
     if (*levels < 1 || *levels > game::GameConfig::MaxLevel) return usageError("--levels must be from 1 to 300");
 
-    engine::LogCapture quiet; // the game's own log lines stay out of the report
+    DroppedLog quiet; // the game's own log lines stay out of the report
     auto store = engine::Prefs::openInMemory();
     game::Save::setStore(store.get());
     engine::Engine engine(engine::EngineConfig{assetRoot(), *seed});

@@ -141,13 +141,19 @@ TEST(PrefsTest, DeletesAreVisibleAtOnceAndPersist) {
 
 TEST(PrefsTest, UncommittedChangesAreVisibleButNeverWritten) {
     TempDir dir;
+    // A commit lands in the write-ahead log, which reaches the store file
+    // when the store is closed; a twin holding a copy of both files, closed
+    // the same way, shows what the file must then hold.
+    const std::string twin = dir.file("twin.sqlite3");
     std::string before;
     {
         auto prefs = Prefs::open(dir.file());
         prefs->setInt("kept", 1);
         prefs->setString("doomed", "x");
         ASSERT_TRUE(prefs->commit());
-        before = readBytes(dir.file());
+        before = readBytes(dir.file()) + readBytes(dir.file() + "-wal");
+        fs::copy_file(dir.file(), twin);
+        fs::copy_file(dir.file() + "-wal", twin + "-wal");
 
         prefs->setInt("kept", 2);
         prefs->setFloat("new", 1.5f);
@@ -158,9 +164,13 @@ TEST(PrefsTest, UncommittedChangesAreVisibleButNeverWritten) {
         EXPECT_TRUE(prefs->hasPendingChanges());
         prefs->deleteAll();
         prefs->setInt("after.all", 3);
-        EXPECT_EQ(readBytes(dir.file()), before);
+        EXPECT_EQ(readBytes(dir.file()) + readBytes(dir.file() + "-wal"), before);
     }
-    EXPECT_EQ(readBytes(dir.file()), before);
+    {
+        RawStore closing(twin);
+        EXPECT_EQ(closing.text("SELECT value FROM prefs WHERE key = 'kept'"), "1");
+    }
+    EXPECT_EQ(readBytes(dir.file()), readBytes(twin));
     EXPECT_EQ(filesWith(dir.path(), "-journal").size(), 0u);
     auto prefs = Prefs::open(dir.file());
     EXPECT_EQ(prefs->getInt("kept"), 1);
@@ -270,6 +280,44 @@ TEST(PrefsDurabilityTest, KillDuringCommitsLeavesOneWholeCommit) {
     }
 }
 
+// A commit lives in the write-ahead log until a checkpoint, which a killed
+// game never runs: the next start, and a tool reading the store meanwhile,
+// must take the log with the file.
+TEST(PrefsDurabilityTest, ACommitOnlyInTheLogIsReadBackWholeAfterAKill) {
+    TempDir dir;
+    std::string file = dir.file();
+    const std::string last(300, 'n');
+    ASSERT_TRUE(killChildWhenReady([&](int ready) {
+        auto prefs = Prefs::open(file);
+        for (int32_t round = 1; round <= 3; ++round) {
+            prefs->setInt("round", round);
+            prefs->setString("board", round == 3 ? last : std::string(300, 'o'));
+            if (!prefs->commit()) _exit(4);
+        }
+        signalReady(ready);
+        for (;;) pause();
+    }));
+    ASSERT_TRUE(fs::exists(file + "-wal"));
+    ASSERT_EQ(readBytes(file).find(last), std::string::npos) << "the last commit is only in the log";
+    const std::string storeBytes = readBytes(file), logBytes = readBytes(file + "-wal");
+    const auto filesBefore = filesWith(dir.path(), Prefs::FileName);
+
+    LogCapture log;
+    auto snap = Prefs::readFile(file);
+    ASSERT_EQ(snap.status, engine::PrefsSnapshot::Status::Ok) << snap.error;
+    ASSERT_EQ(snap.entries.size(), 2u);
+    EXPECT_EQ(std::get<std::string>(snap.entries[0].value), last);
+    EXPECT_EQ(std::get<int32_t>(snap.entries[1].value), 3);
+    EXPECT_EQ(readBytes(file), storeBytes);
+    EXPECT_EQ(readBytes(file + "-wal"), logBytes);
+    EXPECT_EQ(filesWith(dir.path(), Prefs::FileName), filesBefore);
+
+    auto prefs = Prefs::open(file);
+    EXPECT_EQ(prefs->getInt("round"), 3);
+    EXPECT_EQ(prefs->getString("board"), last);
+    EXPECT_TRUE(log.lines().empty());
+}
+
 #endif // TWINPATH_HAS_FORK
 
 // A store holding enough to span several pages of the database file.
@@ -336,7 +384,10 @@ TEST(PrefsTest, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
         EXPECT_EQ(readBytes(movedFile), bad);
         for (auto& companion : c.companions) {
             EXPECT_EQ(readBytes(dir.file() + companion + suffix), "bytes of " + companion);
-            EXPECT_FALSE(fs::exists(dir.file() + companion));
+            // The fresh store may have a log of its own, never the old one.
+            if (fs::exists(dir.file() + companion)) {
+                EXPECT_NE(readBytes(dir.file() + companion), "bytes of " + companion);
+            }
         }
         ASSERT_EQ(log.lines().size(), 1u);
         EXPECT_EQ(log.count(movedFile), 1);

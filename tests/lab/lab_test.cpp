@@ -3,6 +3,7 @@
 
 #if defined(TWINPATH_LAB_PATH) && !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -152,6 +153,11 @@ TEST(LabTest, PrefsReadsAStoreLeftInTheMiddleOfACommitAsTheGameWould) {
         prefs->setInt("level", 7);
         ASSERT_TRUE(prefs->commit());
     }
+    {
+        // Stores written by earlier versions of the game kept a rollback journal.
+        testing_support::RawStore older(store.string());
+        older.exec("PRAGMA journal_mode = DELETE");
+    }
     const std::string before = fileBytes(store);
     {
         testing_support::RawStore writer(store.string());
@@ -185,6 +191,37 @@ TEST(LabTest, PrefsReadsAStoreLeftInTheMiddleOfACommitAsTheGameWould) {
         else game[e.key] = std::get<std::string>(e.value);
     }
     EXPECT_EQ(game, json);
+}
+
+// While the game runs, its newest commits are only in the store's
+// write-ahead log: the lab reads them there, and touches none of the files.
+TEST(LabTest, PrefsReadsTheNewestValuesOfARunningGameFromItsLog) {
+    TempDir data;
+    const fs::path store = data.path() / engine::Prefs::FileName;
+    const std::string newest = "newest " + std::string(200, 'z');
+    auto game = engine::Prefs::open(store.string());
+    game->setInt("level", 1);
+    ASSERT_TRUE(game->commit());
+    game->setInt("level", 9);
+    game->setString("map_data", newest);
+    ASSERT_TRUE(game->commit());
+    ASSERT_EQ(fileBytes(store).find(newest), std::string::npos) << "the newest values are only in the log";
+    std::vector<fs::path> before(fs::directory_iterator(data.path()), fs::directory_iterator{});
+    std::sort(before.begin(), before.end());
+    const std::string storeBytes = fileBytes(store), logBytes = fileBytes(store.string() + "-wal");
+
+    LabRun r = runLab({"prefs", "--data-dir", data.path().string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto json = nlohmann::ordered_json::parse(r.out);
+    EXPECT_EQ(json, nlohmann::ordered_json({{"level", 9}, {"map_data", newest}}));
+    EXPECT_EQ(fileBytes(store), storeBytes);
+    EXPECT_EQ(fileBytes(store.string() + "-wal"), logBytes);
+    std::vector<fs::path> after(fs::directory_iterator(data.path()), fs::directory_iterator{});
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
+
+    game->setInt("level", 10);
+    EXPECT_TRUE(game->commit()) << "the game goes on saving";
 }
 
 TEST(LabTest, CommandLineMistakesExitWithTwo) {
@@ -412,6 +449,7 @@ TEST(LabLevel, BadLevelsAndCellsExitWithTwo) {
 TEST(LabPlay, TheBoardPlaysItselfLevelAfterLevel) {
     LabRun r = runLab({"play", "--level", "1", "--levels", "3", "--seed", "2"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "") << "the game's own log lines stay out of the report";
     std::istringstream lines(r.out);
     std::vector<nlohmann::json> levels;
     for (std::string line; std::getline(lines, line);) levels.push_back(nlohmann::json::parse(line));
