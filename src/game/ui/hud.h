@@ -175,6 +175,8 @@ public:
     Vec2 pos{0, 0};
     bool isRunning = true;
 
+    // The lifecycle start stays visible beside the countdown's own.
+    using engine::Component::start;
     void start(float totalTime, std::optional<Vec2> target, std::function<void(bool)> callback);
     void startAt(float currentTime, float totalTime, std::optional<Vec2> target, std::function<void(bool)> callback);
     void pauseClockCountDown() { isRunning = false; }
