@@ -274,6 +274,11 @@ LoadResult openAndLoad(const std::string& filePath, sqlite3*& db, std::map<std::
     // that may only be read, a folder where the log cannot be made, a reader
     // in the way) keeps its rollback journal, with FULL sync too.
     runSql(db, "PRAGMA journal_mode=WAL");
+    // Commits only append to the log; the log is moved into the file by
+    // checkpoint() at quiet moments (scene loads, focus loss, close), so that
+    // no commit pays the checkpoint's extra syncs. SQLite's own checkpoint
+    // stays only as a backstop for a session that never reaches such a moment.
+    runSql(db, "PRAGMA wal_autocheckpoint=16384");
     if ((rc = runSql(db, "PRAGMA synchronous=FULL")) != SQLITE_DONE) {
         r = failure(db, rc, "setting up");
         r.status = LoadStatus::Failed;
@@ -651,6 +656,11 @@ bool Prefs::writePending() {
         if (rc != SQLITE_DONE) return false;
     }
     return true;
+}
+
+bool Prefs::checkpoint() {
+    if (!_db || !sqlite3_get_autocommit(_db)) return false;
+    return sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) == SQLITE_OK;
 }
 
 // A commit that fails is said once; the ones after it fail quietly until one

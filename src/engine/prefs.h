@@ -7,7 +7,7 @@
 // transaction: whenever the program dies, the file holds exactly what the last
 // successful commit left there. A commit is appended to the store's
 // write-ahead log ("<file>-wal") and synced once; the log is moved into the
-// file when it grows long and when the store is closed. Uncommitted changes
+// file by checkpoint() at quiet moments and when the store is closed. Uncommitted changes
 // are dropped on destruction.
 #include <cstdint>
 #include <map>
@@ -94,6 +94,12 @@ public:
     // first commit that gets through after failures.
     bool commit();
     bool hasPendingChanges() const { return _clearAll || !_pending.empty(); }
+    // Moves what the commits appended to the write-ahead log into the store
+    // file, so that commits stay one sync each and the log stays short. For
+    // quiet moments (a scene load, focus loss); committed data is durable
+    // without it. False when the store has no file or the checkpoint failed;
+    // a store without a log has nothing to move.
+    bool checkpoint();
 
     // Every key with its value, in key order.
     std::vector<PrefEntry> entries() const;

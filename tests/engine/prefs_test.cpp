@@ -179,6 +179,29 @@ TEST(PrefsTest, UncommittedChangesAreVisibleButNeverWritten) {
     EXPECT_FALSE(prefs->hasKey("after.all"));
 }
 
+// Commits only append to the write-ahead log, however many there are (more
+// than SQLite's own checkpoint would let pass); a checkpoint brings the store
+// file itself up to date.
+TEST(PrefsTest, CommitsLeaveTheFileToTheCheckpoint) {
+    TempDir dir;
+    auto prefs = Prefs::open(dir.file());
+    prefs->setInt("level", 0);
+    ASSERT_TRUE(prefs->commit());
+    ASSERT_TRUE(prefs->checkpoint());
+    const std::string settled = readBytes(dir.file());
+    for (int i = 1; i <= 1200; ++i) {
+        prefs->setInt("level", i);
+        ASSERT_TRUE(prefs->commit());
+    }
+    EXPECT_EQ(readBytes(dir.file()), settled) << "a commit ran a checkpoint";
+
+    ASSERT_TRUE(prefs->checkpoint());
+    const std::string fileOnly = dir.file("file-only.sqlite3");
+    writeBytes(fileOnly, readBytes(dir.file()));
+    RawStore copy(fileOnly);
+    EXPECT_EQ(copy.text("SELECT value FROM prefs WHERE key = 'level'"), "1200");
+}
+
 // The engine commits the store when the application loses focus: an
 // application sent to the background may be ended without another word.
 TEST(PrefsTest, LosingFocusCommitsWhatWasWrittenWithoutACommit) {
