@@ -50,6 +50,10 @@ void Scene::destroyAll() {
 }
 
 void SceneManager::registerScene(const std::string& name, Builder builder, std::vector<std::string> preload) {
+    registerScene(name, std::move(builder), PreloadList([list = std::move(preload)] { return list; }));
+}
+
+void SceneManager::registerScene(const std::string& name, Builder builder, PreloadList preload) {
     _registry[name] = {std::move(builder), std::move(preload)};
 }
 
@@ -81,6 +85,8 @@ std::shared_ptr<AsyncOperation> SceneManager::loadSceneAsync(const std::string& 
     }
     _async = std::make_shared<AsyncOperation>();
     _async->sceneName = name;
+    const PreloadList& list = _registry[name].preload;
+    _preload = list ? list() : std::vector<std::string>{};
     _preloaded = 0;
     _asyncFrames = 0;
     return _async;
@@ -88,7 +94,7 @@ std::shared_ptr<AsyncOperation> SceneManager::loadSceneAsync(const std::string& 
 
 void SceneManager::stepAsync() {
     if (!_async || !_pending.empty()) return;
-    const auto& preload = _registry[_async->sceneName].preload;
+    const auto& preload = _preload;
     // A few resources a frame; at least a few frames in all, so a loading
     // screen is seen to move.
     constexpr size_t PerFrame = 4;

@@ -57,12 +57,16 @@ struct AsyncOperation {
 class SceneManager {
 public:
     using Builder = std::function<void(Scene&)>;
+    // The resources to read ahead, asked for when an asynchronous load begins.
+    using PreloadList = std::function<std::vector<std::string>()>;
 
     explicit SceneManager(Engine& engine) : _engine(engine) {}
 
     // Registers a scene. `preload` lists resources an asynchronous load
     // reads ahead, a few per frame, so its progress moves with real work.
     void registerScene(const std::string& name, Builder builder, std::vector<std::string> preload = {});
+    // The same, with a list that depends on what holds when the load begins.
+    void registerScene(const std::string& name, Builder builder, PreloadList preload);
     bool hasScene(const std::string& name) const { return _registry.count(name) > 0; }
     std::vector<std::string> sceneNames() const;
 
@@ -84,7 +88,7 @@ private:
     friend class Engine;
     struct Entry {
         Builder builder;
-        std::vector<std::string> preload;
+        PreloadList preload;
     };
     void activate(const std::string& name);
 
@@ -94,6 +98,7 @@ private:
     std::unique_ptr<Scene> _persistent;
     std::string _pending;
     std::shared_ptr<AsyncOperation> _async;
+    std::vector<std::string> _preload; // of the asynchronous load under way
     size_t _preloaded = 0;
     int _asyncFrames = 0;
 };

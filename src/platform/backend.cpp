@@ -124,6 +124,7 @@ std::unique_ptr<Backend> Backend::create(const BackendOptions& options, std::str
         b->_sdlRender = SdlRenderDevice::forWindow(b->_window, options.softwareRenderer);
         b->_render.reset(b->_sdlRender);
         if (auto* mixer = MixerAudioDevice::open()) {
+            b->_mixer = mixer;
             b->_audio.reset(mixer);
         } else {
             auto rec = std::make_unique<RecordingAudioDevice>();
@@ -140,6 +141,7 @@ std::unique_ptr<Backend> Backend::create(const BackendOptions& options, std::str
 }
 
 Backend::~Backend() {
+    if (_mixer) _mixer->keepOutputOpen();
     _audio.reset();
     _render.reset();
     if (_window) SDL_DestroyWindow(_window);
@@ -147,7 +149,9 @@ Backend::~Backend() {
         IMG_Quit();
         if (TTF_WasInit()) TTF_Quit();
         engine::Log::setSink(nullptr);
-        SDL_Quit();
+        // SDL_Quit would close the open output, and wait.
+        if (_mixer) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        else SDL_Quit();
     }
 }
 

@@ -16,6 +16,7 @@ class Engine;
 
 namespace platform {
 
+class MixerAudioDevice;
 class RecordingAudioDevice;
 class SdlRenderDevice;
 
@@ -45,6 +46,8 @@ public:
     // Null when SDL or the output cannot start: the reason is logged, or, when
     // a window run finds no display, put in `noDisplay` as one line to show.
     static std::unique_ptr<Backend> create(const BackendOptions& options, std::string* noDisplay = nullptr);
+    // Ends SDL. A mixer's output is silenced but left open for the process's
+    // end, which closes it without SDL's wait for the last buffers to play.
     ~Backend();
     Backend(const Backend&) = delete;
     Backend& operator=(const Backend&) = delete;
@@ -73,6 +76,7 @@ private:
     SdlRenderDevice* _sdlRender = nullptr;
     std::unique_ptr<engine::AudioDevice> _audio;
     RecordingAudioDevice* _recording = nullptr;
+    MixerAudioDevice* _mixer = nullptr;
     uint64_t _lastCounter = 0;
     uint64_t _frameStart = 0;
     bool _sdlStarted = false;

@@ -111,6 +111,23 @@ TEST_F(ObjectTest, InactiveParentsHideChildrenFromUpdatesAndFinds) {
     EXPECT_EQ(engine.find("button"), child);
 }
 
+TEST_F(ObjectTest, AnAsynchronousLoadReadsTheListAsItStandsWhenTheLoadBegins) {
+    LogCapture capture; // the missing pictures are logged
+    std::string wanted = "missing/first";
+    engine.scenes().registerScene("C", [&](Scene&) { engine.createObject("fromC"); },
+                                  SceneManager::PreloadList([&] { return std::vector<std::string>{wanted}; }));
+    wanted = "missing/second";
+    auto op = engine.scenes().loadSceneAsync("C");
+    ASSERT_TRUE(op);
+    wanted = "missing/third"; // too late for this load
+    step(6);
+    EXPECT_TRUE(op->isDone);
+    EXPECT_NE(engine.find("fromC"), nullptr);
+    EXPECT_FALSE(engine.resources().reportedMissing("missing/first"));
+    EXPECT_TRUE(engine.resources().reportedMissing("missing/second"));
+    EXPECT_FALSE(engine.resources().reportedMissing("missing/third"));
+}
+
 TEST_F(ObjectTest, ScenesReplaceTheirObjectsAndKeptObjectsSurvive) {
     int built = 0;
     engine.scenes().registerScene("A", [&](Scene& s) {

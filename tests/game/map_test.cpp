@@ -137,6 +137,13 @@ TEST_F(BoardTest, TheDealFillsTheBoardWithNamedOrderedTiles) {
 }
 
 TEST_F(BoardTest, PictureSetFollowsTheClassicChoice) {
+    // Only the set in use is read when the board is built.
+    auto cachedSets = [] {
+        std::set<char> sets;
+        for (const Sprite* s : Zorbit::_spritesData) sets.insert(s->name[0]);
+        return sets;
+    };
+    EXPECT_EQ(cachedSets(), std::set<char>{'h'});
     Zorbit* z = map->getZorbitClass(7, 4);
     int kind = z->id;
     EXPECT_EQ(z->gameObject()->getComponent<SpriteRenderer>()->sprite->name, "h" + std::to_string(kind));
@@ -144,6 +151,7 @@ TEST_F(BoardTest, PictureSetFollowsTheClassicChoice) {
     services.language = "vi";
     z->reloadUI();
     EXPECT_EQ(z->gameObject()->getComponent<SpriteRenderer>()->sprite->name, "c" + std::to_string(kind));
+    EXPECT_EQ(cachedSets(), (std::set<char>{'c', 'h'})) << "the other set joins the cache when a tile needs it";
 
     // A picture of 36 × 36 units on 18-unit cells.
     Sprite big{"c7", 0, 3600, 3600};

@@ -77,8 +77,16 @@ void Zorbit::setInfo(int32_t item, int32_t row, int32_t col, Vec3 pos, float, fl
 }
 
 const engine::Sprite* Zorbit::reloadUI() {
-    std::string name = (GameConfig::UseClassicItem(engine()) ? "c" : "h") + std::to_string(id);
+    std::string name = GameConfig::UseClassicItem(engine()) ? "c" : "h";
+    name += std::to_string(id);
     const engine::Sprite* sprite = GetSprite(name);
+    // A picture joins the shared cache the first time a tile asks for it, so
+    // only the picture set in use is read (and the other one once it is chosen).
+    if (!sprite) {
+        std::string path = "Images/item/";
+        path += name;
+        if ((sprite = engine().resources().loadSprite(path))) _spritesData.push_back(sprite);
+    }
     if (back) back->setActive(true);
     if (engine::SpriteRenderer* r = picture()) r->sprite = sprite;
     if (!sprite) {

@@ -43,8 +43,8 @@ constexpr const char* PlatePath = "Images/ui/tile";
 constexpr const char* GlowPath = "Images/ui/glow";
 constexpr const char* RingPath = "Images/ui/ring";
 
-// Fills the tile views' shared picture cache with both picture sets, and
-// empties it when the scene goes, so no later engine reads stale pictures.
+// Empties the tile views' shared picture cache when the scene goes, so no
+// later engine reads stale pictures.
 class TileSpriteCache : public Component {
 public:
     void onDestroy() override { Zorbit::_spritesData.clear(); }
@@ -314,6 +314,13 @@ RectTransform* toastContainer(Engine& engine, GameObject* canvasObj) {
 
 } // namespace
 
+std::vector<std::string> tilePicturePaths(Engine& engine) {
+    const std::string set = GameConfig::UseClassicItem(engine) ? "c" : "h";
+    std::vector<std::string> paths;
+    for (int k = 0; k < Kinds; ++k) paths.push_back("Images/item/" + set + std::to_string(k));
+    return paths;
+}
+
 void registerBoardTemplates(Engine& engine) {
     registerToastTemplate(engine);
     registerLineTemplate(engine);
@@ -325,9 +332,13 @@ void registerBoardTemplates(Engine& engine) {
 
 void registerGamePlayScene(Engine& engine) {
     registerBoardTemplates(engine);
-    std::vector<std::string> preload{PlatePath, GlowPath, RingPath, "Images/ui/background", "Images/ui/line"};
-    for (const char* set : {"c", "h"})
-        for (int k = 0; k < Kinds; ++k) preload.push_back(std::string("Images/item/") + set + std::to_string(k));
+    // Only the picture set in use is read ahead; a tile asks for the other
+    // set's pictures when the set changes during play.
+    auto preload = [&engine] {
+        std::vector<std::string> list{PlatePath, GlowPath, RingPath, "Images/ui/background", "Images/ui/line"};
+        for (const std::string& path : tilePicturePaths(engine)) list.push_back(path);
+        return list;
+    };
     engine.scenes().registerScene(
         GamePlaySceneName,
         [&engine](Scene&) {
@@ -344,13 +355,10 @@ void registerGamePlayScene(Engine& engine) {
             placeAdsFacade(engine);
             engine.createObject("BannerRoom")->addComponent<BannerRoom>(); // the banner's strip stays out of the scene
 
-            // Both picture sets, for every tile view.
+            // The tile views' picture cache: each picture joins it when a tile first
+            // shows it, so only the set in use is read.
             GameObject* cacheObj = engine.createObject("TileSprites");
-            Zorbit* cache = cacheObj->addComponent<Zorbit>();
-            for (const char* set : {"c", "h"})
-                for (int k = 0; k < Kinds; ++k)
-                    if (const Sprite* s = engine.resources().loadSprite(std::string("Images/item/") + set + std::to_string(k)))
-                        cache->sprites.push_back(s);
+            cacheObj->addComponent<Zorbit>();
             cacheObj->addComponent<TileSpriteCache>();
 
             // Two canvases: the backdrop and the HUD behind the board, so a path

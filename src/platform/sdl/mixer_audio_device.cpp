@@ -23,20 +23,43 @@ MixerAudioDevice* MixerAudioDevice::open() {
 }
 
 MixerAudioDevice::~MixerAudioDevice() {
+    Mix_HaltMusic();
     Mix_HaltChannel(-1);
-    for (auto& [id, chunk] : _clips) Mix_FreeChunk(chunk);
-    Mix_CloseAudio();
+    for (auto& [id, clip] : _clips) {
+        if (clip.music) Mix_FreeMusic(clip.music);
+        if (clip.chunk) Mix_FreeChunk(clip.chunk);
+    }
+    if (_closeOutput) Mix_CloseAudio();
 }
 
 engine::ClipId MixerAudioDevice::loadClip(const std::string& filePath) {
-    Mix_Chunk* chunk = Mix_LoadWAV(filePath.c_str());
-    if (!chunk) {
-        Log::warn("Audio", "cannot read sound \"" + filePath + "\": " + Mix_GetError());
+    // Only checked here: what a clip needs is read when it is first played.
+    SDL_RWops* file = SDL_RWFromFile(filePath.c_str(), "rb");
+    if (!file) {
+        Log::warn("Audio", "cannot read sound \"" + filePath + "\": " + SDL_GetError());
         return 0;
     }
+    SDL_RWclose(file);
     engine::ClipId id = _nextClip++;
-    _clips[id] = chunk;
+    _clips[id].file = filePath;
     return id;
+}
+
+Mix_Chunk* MixerAudioDevice::chunkOf(Clip& clip) {
+    if (!clip.chunk && !clip.file.empty()) {
+        clip.chunk = Mix_LoadWAV(clip.file.c_str());
+        if (!clip.chunk) {
+            Log::warn("Audio", "cannot read sound \"" + clip.file + "\": " + Mix_GetError());
+            clip.file.clear(); // told once
+        }
+    }
+    return clip.chunk;
+}
+
+void MixerAudioDevice::releaseMusic(engine::SourceId source) {
+    if (!ownsMusic(source)) return;
+    Mix_HaltMusic();
+    _musicOwner = 0;
 }
 
 engine::SourceId MixerAudioDevice::createSource() {
@@ -53,6 +76,7 @@ void MixerAudioDevice::destroySource(engine::SourceId source) {
     int ch = channelOf(source);
     if (ch < 0) return;
     eachChannel(source, [](int c) { Mix_HaltChannel(c); });
+    releaseMusic(source);
     _sourceUsed[static_cast<size_t>(ch)] = false;
 }
 
@@ -72,29 +96,64 @@ void MixerAudioDevice::play(engine::SourceId source, engine::ClipId clip, bool l
     int ch = channelOf(source);
     auto it = _clips.find(clip);
     if (ch < 0 || it == _clips.end()) return;
+    Clip& c = it->second;
+    Mix_HaltChannel(ch);
+    releaseMusic(source);
+    if (loop) {
+        if (!c.music && !c.file.empty()) {
+            c.music = Mix_LoadMUS(c.file.c_str());
+            if (!c.music) {
+                Log::warn("Audio", "cannot stream sound \"" + c.file + "\": " + Mix_GetError());
+                c.file.clear();
+            }
+        }
+        if (!c.music) return;
+        // One stream: a loop started elsewhere gives way to this one.
+        Mix_HaltMusic();
+        Mix_VolumeMusic(mixVolume(volume));
+        if (Mix_PlayMusic(c.music, -1) == 0) _musicOwner = source;
+        return;
+    }
+    Mix_Chunk* chunk = chunkOf(c);
+    if (!chunk) return;
     Mix_Volume(ch, mixVolume(volume));
-    Mix_PlayChannel(ch, it->second, loop ? -1 : 0);
+    Mix_PlayChannel(ch, chunk, 0);
 }
 
 void MixerAudioDevice::playOneShot(engine::SourceId source, engine::ClipId clip, float volume) {
     auto it = _clips.find(clip);
     if (channelOf(source) < 0 || it == _clips.end()) return;
-    int ch = Mix_PlayChannel(-1, it->second, 0);
+    Mix_Chunk* chunk = chunkOf(it->second);
+    if (!chunk) return;
+    int ch = Mix_PlayChannel(-1, chunk, 0);
     if (ch < 0) return; // every pool channel is busy: the sound is dropped
     Mix_Volume(ch, mixVolume(volume));
     _oneShotOwner[ch] = source;
 }
 
-void MixerAudioDevice::pause(engine::SourceId source) { eachChannel(source, [](int c) { Mix_Pause(c); }); }
-void MixerAudioDevice::resume(engine::SourceId source) { eachChannel(source, [](int c) { Mix_Resume(c); }); }
-void MixerAudioDevice::stop(engine::SourceId source) { eachChannel(source, [](int c) { Mix_HaltChannel(c); }); }
+void MixerAudioDevice::pause(engine::SourceId source) {
+    eachChannel(source, [](int c) { Mix_Pause(c); });
+    if (ownsMusic(source)) Mix_PauseMusic();
+}
+
+void MixerAudioDevice::resume(engine::SourceId source) {
+    eachChannel(source, [](int c) { Mix_Resume(c); });
+    if (ownsMusic(source)) Mix_ResumeMusic();
+}
+
+void MixerAudioDevice::stop(engine::SourceId source) {
+    eachChannel(source, [](int c) { Mix_HaltChannel(c); });
+    releaseMusic(source);
+}
 
 void MixerAudioDevice::setVolume(engine::SourceId source, float volume) {
     int ch = channelOf(source);
     if (ch >= 0) Mix_Volume(ch, mixVolume(volume));
+    if (ownsMusic(source)) Mix_VolumeMusic(mixVolume(volume));
 }
 
 bool MixerAudioDevice::isPlaying(engine::SourceId source) const {
+    if (ownsMusic(source)) return Mix_PlayingMusic() && !Mix_PausedMusic();
     int ch = channelOf(source);
     return ch >= 0 && Mix_Playing(ch) && !Mix_Paused(ch);
 }

@@ -1,6 +1,9 @@
 #pragma once
 // Audio through SDL_mixer: every source owns one mixer channel for what it
-// plays, and one-shots take any free channel of the shared pool.
+// plays, and one-shots take any free channel of the shared pool. A looping
+// clip (the music) is streamed from its file through the mixer's one music
+// stream instead of being decoded whole; the source that started it last owns
+// the stream. Other clips are decoded the first time they are played.
 #include <SDL_mixer.h>
 
 #include <map>
@@ -15,7 +18,12 @@ class MixerAudioDevice : public engine::AudioDevice {
 public:
     // Null when no audio output can be opened.
     static MixerAudioDevice* open();
+    // Halts and frees every clip; closes the output unless keepOutputOpen() was called.
     ~MixerAudioDevice() override;
+    // Closing the output makes SDL wait until two buffers have played out
+    // (about 46 ms at 1024 frames), so the end of a run leaves it, silent, to
+    // the end of the process.
+    void keepOutputOpen() { _closeOutput = false; }
 
     engine::ClipId loadClip(const std::string& filePath) override;
     engine::SourceId createSource() override;
@@ -37,7 +45,18 @@ private:
     template <class Fn>
     void eachChannel(engine::SourceId source, Fn&& fn);
 
-    std::map<engine::ClipId, Mix_Chunk*> _clips;
+    struct Clip {
+        std::string file;
+        Mix_Chunk* chunk = nullptr; // decoded on its first play as a sound
+        Mix_Music* music = nullptr; // opened on its first play as a loop
+    };
+    Mix_Chunk* chunkOf(Clip& clip);
+    bool ownsMusic(engine::SourceId source) const { return source != 0 && source == _musicOwner; }
+    void releaseMusic(engine::SourceId source);
+
+    std::map<engine::ClipId, Clip> _clips;
+    engine::SourceId _musicOwner = 0;
+    bool _closeOutput = true;
     engine::ClipId _nextClip = 1;
     std::vector<bool> _sourceUsed = std::vector<bool>(SourceChannels, false);
     std::map<int, engine::SourceId> _oneShotOwner; // channel -> source
