@@ -11,6 +11,7 @@
 #include "game/progress/save.h"
 #include "game/scenes/gameplay_scene.h"
 #include "game/scenes/main_scene.h"
+#include "game/ui/how_to_play.h"
 #include "game/ui/scene_flow.h"
 #include "platform/backend.h"
 
@@ -81,6 +82,8 @@ struct GameScene {
         if (!backend) return false;
         store = engine::Prefs::openInMemory();
         game::Save::setStore(store.get());
+        // A returning player's menu: the first start's card was seen long ago.
+        game::Save::setInt(game::HowToPlay::SeenKey, 1);
         engine::EngineConfig config;
         config.assetRoot = app::defaultAssetRoot();
         engine = std::make_unique<engine::Engine>(config);
