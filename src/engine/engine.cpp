@@ -127,26 +127,41 @@ void Engine::collect(std::vector<Ref<Component>>& out) {
 }
 
 template <class Fn>
-void Engine::forEachComponent(Fn&& fn) {
-    std::vector<Ref<Component>> list;
-    list.swap(_scratch);
-    collect(list);
-    for (auto& r : list) {
-        Component* c = r.get();
-        if (c && c->_started && c->isActiveAndEnabled()) fn(*c);
+void Engine::forEachLive(Fn&& fn) {
+    if (_liveWalks > 0) { // a walk from inside a walk sees the tree as it is now
+        std::vector<Ref<Component>> list;
+        collect(list);
+        for (auto& r : list)
+            if (Component* c = r.get()) fn(*c);
+        return;
     }
-    list.swap(_scratch);
+    if (_liveVersion != _treeVersion) {
+        collect(_live);
+        _liveVersion = _treeVersion;
+    }
+    struct Walking {
+        int& walks;
+        explicit Walking(int& w) : walks(w) { ++walks; }
+        ~Walking() { --walks; }
+    } walking(_liveWalks);
+    // What changes on the way is seen by the next walk, as with a fresh list.
+    for (size_t i = 0; i < _live.size(); ++i)
+        if (Component* c = _live[i].get()) fn(*c);
+}
+
+template <class Fn>
+void Engine::forEachComponent(Fn&& fn) {
+    forEachLive([&](Component& c) {
+        if (c._started && c.isActiveAndEnabled()) fn(c);
+    });
 }
 
 void Engine::runStarts() {
-    std::vector<Ref<Component>> list;
-    collect(list);
-    for (auto& r : list) {
-        Component* c = r.get();
-        if (!c || c->_started || !c->_awoken || !c->isActiveAndEnabled()) continue;
-        c->_started = true;
-        guarded(*c, "start", [&] { c->start(); });
-    }
+    forEachLive([&](Component& c) {
+        if (c._started || !c._awoken || !c.isActiveAndEnabled()) return;
+        c._started = true;
+        guarded(c, "start", [&] { c.start(); });
+    });
 }
 
 void Engine::update(double realDelta) {
