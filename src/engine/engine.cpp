@@ -98,6 +98,9 @@ GameObject* Engine::find(const std::string& name) const {
 }
 
 Camera* Engine::mainCamera() const {
+    if (_mainCameraVersion == _treeVersion) return _mainCamera;
+    _mainCamera = nullptr;
+    _mainCameraVersion = _treeVersion;
     std::vector<Camera*> cams;
     auto scan = [&](Scene* s) {
         if (!s) return;
@@ -106,7 +109,7 @@ Camera* Engine::mainCamera() const {
     scan(_scenes.activeScene());
     scan(_scenes._persistent.get());
     for (Camera* c : cams)
-        if (c->isActiveAndEnabled()) return c;
+        if (c->isActiveAndEnabled()) return _mainCamera = c;
     return nullptr;
 }
 

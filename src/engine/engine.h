@@ -135,6 +135,9 @@ public:
     // Internal: the tree changed (an object or component came, went, moved,
     // was switched on or off), so the list of live components is stale.
     void treeChanged() { ++_treeVersion; }
+    // Changes with every change of the tree; what is worked out from the tree
+    // alone stays good while it stays the same.
+    uint64_t treeVersion() const { return _treeVersion; }
 
 private:
     friend class SceneManager;
@@ -178,6 +181,8 @@ private:
     // The live components in walking order, collected again only when the tree changed.
     std::vector<Ref<Component>> _live;
     uint64_t _liveVersion = 0;
+    mutable Camera* _mainCamera = nullptr;
+    mutable uint64_t _mainCameraVersion = 0;
     int _liveWalks = 0; // walks over _live in progress
     std::vector<std::function<void()>> _posted;
 };

@@ -603,6 +603,16 @@ void walkUi(GameObject* o, Rect clip, bool clipped, const Canvas& canvas, Fn&& v
 } // namespace
 
 std::vector<Canvas*> sortedCanvases(Engine& engine) {
+    std::vector<Canvas*> roots = engine.ui().rootCanvases();
+    // Sorting orders are plain fields, read afresh every time.
+    std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return roots;
+}
+
+const std::vector<Canvas*>& UiSystem::rootCanvases() {
+    if (_rootCanvasesVersion == _engine.treeVersion()) return _rootCanvases;
+    _rootCanvasesVersion = _engine.treeVersion();
+    Engine& engine = _engine;
     std::vector<Canvas*> all;
     collectCanvases(engine.scenes().activeScene(), all);
     std::vector<Canvas*> roots;
@@ -617,8 +627,8 @@ std::vector<Canvas*> sortedCanvases(Engine& engine) {
     for (Canvas* c : persistent)
         if (c->isActiveAndEnabled() && !(c->gameObject()->parent() && c->gameObject()->parent()->getComponentInParent<Canvas>()))
             roots.push_back(c);
-    std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    return roots;
+    _rootCanvases = std::move(roots);
+    return _rootCanvases;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // UI: a canvas scaled from a reference resolution, anchored rectangles, and
 // the widgets drawn on it. Canvas units are y-up with the origin at the
 // canvas's bottom-left corner.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -230,8 +231,12 @@ public:
     // Screen pixels the pointer may move before a press becomes a drag.
     static constexpr float DragThreshold = 12.f;
     FontId font(const std::string& path);
+    // The root canvases in tree order, worked out again when the tree changed.
+    const std::vector<Canvas*>& rootCanvases();
 
 private:
+    std::vector<Canvas*> _rootCanvases;
+    uint64_t _rootCanvasesVersion = 0;
     Engine& _engine;
     Ref<Button> _pressedButton;
     Ref<ScrollRect> _dragCandidate;

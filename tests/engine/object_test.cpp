@@ -199,6 +199,26 @@ TEST_F(ObjectTest, WhatAnUpdateAddsOrSwitchesOnRunsFromTheNextFrame) {
     EXPECT_EQ(log, (std::vector<std::string>{"host", "host", "late.start", "host", "late", "sleeper"}));
 }
 
+// The main camera is the first active one in the tree, as the tree changes.
+TEST_F(ObjectTest, TheMainCameraFollowsCamerasSwitchedOnOffAndGone) {
+    EXPECT_EQ(engine.mainCamera(), nullptr);
+    GameObject* first = engine.createObject("first");
+    Camera* a = first->addComponent<Camera>();
+    Camera* b = engine.createObject("second")->addComponent<Camera>();
+    EXPECT_EQ(engine.mainCamera(), a);
+    a->setEnabled(false);
+    EXPECT_EQ(engine.mainCamera(), b);
+    a->setEnabled(true);
+    first->setActive(false);
+    EXPECT_EQ(engine.mainCamera(), b);
+    first->setActive(true);
+    EXPECT_EQ(engine.mainCamera(), a);
+    engine.destroyImmediate(first);
+    EXPECT_EQ(engine.mainCamera(), b);
+    engine.destroyImmediate(b->gameObject());
+    EXPECT_EQ(engine.mainCamera(), nullptr);
+}
+
 TEST_F(ObjectTest, ScenesReplaceTheirObjectsAndKeptObjectsSurvive) {
     int built = 0;
     engine.scenes().registerScene("A", [&](Scene& s) {

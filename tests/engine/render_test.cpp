@@ -190,6 +190,25 @@ TEST_F(UiDrawTest, GraphicsDrawWhereTheirRectanglesAreFromFrameToFrame) {
     expectDrawnAt("the badge and the inner anchors changed");
 }
 
+// A canvas switched on, off or added between frames is drawn as it now stands.
+TEST_F(UiDrawTest, CanvasesComeAndGoBetweenFrames) {
+    image(rect("Panel", canvas, {100, 100}), &picture);
+    step();
+    EXPECT_EQ(device.draws.size(), 1u);
+    canvas->setActive(false);
+    step();
+    EXPECT_TRUE(device.draws.empty());
+    canvas->setActive(true);
+    GameObject* second = engine.createObject("Second");
+    second->addComponent<Canvas>()->referenceResolution = {540, 960};
+    image(rect("Band", second, {50, 50}), &stripe);
+    step();
+    EXPECT_EQ(drawnTextures(), (std::vector<TextureId>{picture.texture, stripe.texture}));
+    second->getComponent<Canvas>()->sortingOrder = -1; // now behind the first
+    step();
+    EXPECT_EQ(drawnTextures(), (std::vector<TextureId>{stripe.texture, picture.texture}));
+}
+
 // Fades multiply, from the graphic's own object up to above its canvas.
 TEST_F(UiDrawTest, CanvasGroupsFadeEverythingUnderThem) {
     GameObject* holder = engine.createObject("Holder");
