@@ -10,6 +10,7 @@ const Time& Component::time() const { return engine().time(); }
 void Component::setEnabled(bool enabled) {
     if (enabled == _enabled) return;
     _enabled = enabled;
+    if (_gameObject) engine().treeChanged();
     if (!_gameObject || !_gameObject->activeInHierarchy()) return;
     if (enabled) {
         engine().componentActivated(*this);

@@ -98,6 +98,9 @@ GameObject* Engine::find(const std::string& name) const {
 }
 
 Camera* Engine::mainCamera() const {
+    if (_mainCameraVersion == _treeVersion) return _mainCamera;
+    _mainCamera = nullptr;
+    _mainCameraVersion = _treeVersion;
     std::vector<Camera*> cams;
     auto scan = [&](Scene* s) {
         if (!s) return;
@@ -106,7 +109,7 @@ Camera* Engine::mainCamera() const {
     scan(_scenes.activeScene());
     scan(_scenes._persistent.get());
     for (Camera* c : cams)
-        if (c->isActiveAndEnabled()) return c;
+        if (c->isActiveAndEnabled()) return _mainCamera = c;
     return nullptr;
 }
 
@@ -127,26 +130,41 @@ void Engine::collect(std::vector<Ref<Component>>& out) {
 }
 
 template <class Fn>
-void Engine::forEachComponent(Fn&& fn) {
-    std::vector<Ref<Component>> list;
-    list.swap(_scratch);
-    collect(list);
-    for (auto& r : list) {
-        Component* c = r.get();
-        if (c && c->_started && c->isActiveAndEnabled()) fn(*c);
+void Engine::forEachLive(Fn&& fn) {
+    if (_liveWalks > 0) { // a walk from inside a walk sees the tree as it is now
+        std::vector<Ref<Component>> list;
+        collect(list);
+        for (auto& r : list)
+            if (Component* c = r.get()) fn(*c);
+        return;
     }
-    list.swap(_scratch);
+    if (_liveVersion != _treeVersion) {
+        collect(_live);
+        _liveVersion = _treeVersion;
+    }
+    struct Walking {
+        int& walks;
+        explicit Walking(int& w) : walks(w) { ++walks; }
+        ~Walking() { --walks; }
+    } walking(_liveWalks);
+    // What changes on the way is seen by the next walk, as with a fresh list.
+    for (size_t i = 0; i < _live.size(); ++i)
+        if (Component* c = _live[i].get()) fn(*c);
+}
+
+template <class Fn>
+void Engine::forEachComponent(Fn&& fn) {
+    forEachLive([&](Component& c) {
+        if (c._started && c.isActiveAndEnabled()) fn(c);
+    });
 }
 
 void Engine::runStarts() {
-    std::vector<Ref<Component>> list;
-    collect(list);
-    for (auto& r : list) {
-        Component* c = r.get();
-        if (!c || c->_started || !c->_awoken || !c->isActiveAndEnabled()) continue;
-        c->_started = true;
-        guarded(*c, "start", [&] { c->start(); });
-    }
+    forEachLive([&](Component& c) {
+        if (c._started || !c._awoken || !c.isActiveAndEnabled()) return;
+        c._started = true;
+        guarded(c, "start", [&] { c.start(); });
+    });
 }
 
 void Engine::update(double realDelta) {

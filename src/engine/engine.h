@@ -1,6 +1,7 @@
 #pragma once
 // The engine: owns time, randomness, input, the scheduler, tweens, scenes and
 // resources, and runs one frame at a time when the platform asks it to.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -131,9 +132,17 @@ public:
     void componentActivated(Component& component);
     void componentDeactivated(Component& component);
     void componentRemoved(Component& component);
+    // Internal: the tree changed (an object or component came, went, moved,
+    // was switched on or off), so the list of live components is stale.
+    void treeChanged() { ++_treeVersion; }
+    // Changes with every change of the tree; what is worked out from the tree
+    // alone stays good while it stays the same.
+    uint64_t treeVersion() const { return _treeVersion; }
 
 private:
     friend class SceneManager;
+    template <class Fn>
+    void forEachLive(Fn&& fn);
     template <class Fn>
     void forEachComponent(Fn&& fn);
     void collect(std::vector<Ref<Component>>& out);
@@ -145,6 +154,7 @@ private:
     void runPosted();
 
     EngineConfig _config;
+    uint64_t _treeVersion = 1; // first, so objects torn down with the engine may still count
     Time _time;
     Random _random;
     Random _cosmetic;
@@ -168,7 +178,12 @@ private:
     std::vector<Ref<Component>> _pendingActivation;
     std::vector<Ref<GameObject>> _pendingDestroy;
     std::vector<Ref<Component>> _pendingComponentDestroy;
-    std::vector<Ref<Component>> _scratch;
+    // The live components in walking order, collected again only when the tree changed.
+    std::vector<Ref<Component>> _live;
+    uint64_t _liveVersion = 0;
+    mutable Camera* _mainCamera = nullptr;
+    mutable uint64_t _mainCameraVersion = 0;
+    int _liveWalks = 0; // walks over _live in progress
     std::vector<std::function<void()>> _posted;
 };
 

@@ -26,6 +26,7 @@ bool GameObject::activeInHierarchy() const {
 
 void GameObject::setActive(bool active) {
     if (active == _activeSelf) return;
+    _engine->treeChanged();
     bool was = activeInHierarchy();
     _activeSelf = active;
     bool now = activeInHierarchy();
@@ -43,6 +44,7 @@ void GameObject::activationChanged(bool nowActive) {
 }
 
 std::unique_ptr<GameObject> GameObject::releaseFromOwner() {
+    _engine->treeChanged();
     if (_parent) {
         auto& siblings = _parent->_children;
         auto it = std::find_if(siblings.begin(), siblings.end(), [this](auto& p) { return p.get() == this; });
@@ -56,6 +58,7 @@ std::unique_ptr<GameObject> GameObject::releaseFromOwner() {
 }
 
 void GameObject::adopt(std::unique_ptr<GameObject> child) {
+    _engine->treeChanged();
     child->_parent = this;
     child->setSceneRecursive(_scene);
     _children.push_back(std::move(child));
@@ -128,6 +131,7 @@ void GameObject::setAsLastSibling() {
     auto& s = _parent->_children;
     auto it = std::find_if(s.begin(), s.end(), [this](auto& p) { return p.get() == this; });
     if (it == s.end()) return;
+    _engine->treeChanged();
     std::rotate(it, it + 1, s.end());
 }
 
@@ -171,6 +175,7 @@ RectTransform* GameObject::rectTransform() const { return getComponent<RectTrans
 void GameObject::attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->_gameObject = this;
+    _engine->treeChanged();
     _components.push_back(std::move(component));
     if (activeInHierarchy() && !_destroying) _engine->componentActivated(*raw);
 }
@@ -178,9 +183,11 @@ void GameObject::attach(std::unique_ptr<Component> component) {
 void GameObject::detachComponent(Component* component) {
     auto it = std::find_if(_components.begin(), _components.end(), [&](auto& c) { return c.get() == component; });
     if (it != _components.end()) _components.erase(it);
+    _engine->treeChanged();
 }
 
 void GameObject::markDestroying() {
+    _engine->treeChanged();
     _destroying = true;
     for (auto& c : _children) c->markDestroying();
 }
@@ -188,6 +195,7 @@ void GameObject::markDestroying() {
 void GameObject::teardown() {
     if (_tornDown) return;
     _tornDown = true;
+    _engine->treeChanged();
     _destroying = true;
     for (auto& c : _children) c->teardown();
     for (size_t i = 0; i < _components.size(); ++i) _engine->componentRemoved(*_components[i]);

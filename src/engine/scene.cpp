@@ -33,6 +33,7 @@ const std::vector<Vec3>* Scene::path(const std::string& name) const {
 void Scene::adoptRoot(std::unique_ptr<GameObject> object) {
     object->_parent = nullptr;
     object->setSceneRecursive(this);
+    _engine.treeChanged();
     _roots.push_back(std::move(object));
 }
 
@@ -41,10 +42,12 @@ std::unique_ptr<GameObject> Scene::releaseRoot(GameObject* object) {
     if (it == _roots.end()) return nullptr;
     auto owned = std::move(*it);
     _roots.erase(it);
+    _engine.treeChanged();
     return owned;
 }
 
 void Scene::destroyAll() {
+    _engine.treeChanged();
     for (auto& r : _roots) r->teardown();
     _roots.clear();
 }
@@ -127,6 +130,7 @@ void SceneManager::activate(const std::string& name) {
         _active.reset();
     }
     _active = std::make_unique<Scene>(_engine, name);
+    _engine.treeChanged();
     Log::info("Scene", "loaded \"" + name + "\"");
     Engine::ConstructionScope scope(_engine);
     try {
@@ -141,6 +145,7 @@ void SceneManager::unloadAll() {
     if (_persistent) _persistent->destroyAll();
     _active.reset();
     _persistent.reset();
+    _engine.treeChanged();
     _async.reset();
     _pending.clear();
 }

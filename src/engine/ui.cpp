@@ -138,17 +138,44 @@ void Canvas::awake() {
 // ---------------------------------------------------------------- drawing
 
 UiDrawContext::UiDrawContext(Engine& engine, RenderDevice& device, const Canvas& canvas)
-    : _engine(engine), _device(device), _canvas(canvas) {}
+    : _engine(engine), _device(device), _canvas(canvas) {
+    // The same figures Canvas::toDevice works with, read once.
+    _scale = canvas.scaleFactor();
+    _area = canvas.screenArea();
+    RenderDevice* d = canvas.engine().renderDevice();
+    _deviceH = d ? static_cast<float>(d->height()) : _area.y + _area.h;
+}
+
+Affine2 UiDrawContext::canvasMatrix(const RectTransform& rect) const {
+    return &rect == _layoutOf ? _matrix : rect.canvasMatrix();
+}
+
+Rect UiDrawContext::localRect(const RectTransform& rect) const { return &rect == _layoutOf ? _local : rect.localRect(); }
+
+bool UiDrawContext::outsideClip(const Vertex* v, int count) const {
+    Rect c = _clip;
+    if (c.w < 0 || c.h < 0) c = {0, 0, static_cast<float>(_device.width()), static_cast<float>(_device.height())};
+    if (c.w <= 0 || c.h <= 0 || count <= 0) return false; // an empty clip is the device's to handle
+    float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+    for (int i = 1; i < count; ++i) {
+        x0 = std::min(x0, v[i].position.x); x1 = std::max(x1, v[i].position.x);
+        y0 = std::min(y0, v[i].position.y); y1 = std::max(y1, v[i].position.y);
+    }
+    // Two pixels of slack for the device's rounding of its clip and of edges.
+    constexpr float Slack = 2.f;
+    return x1 < c.x - Slack || x0 > c.x + c.w + Slack || y1 < c.y - Slack || y0 > c.y + c.h + Slack;
+}
 
 void UiDrawContext::quad(TextureId texture, const Vec2f c[4], Rect uv, Color color) {
     color.a *= alpha;
     if (color.a <= 0) return;
     Vertex v[4] = {
-        {_canvas.toDevice(c[0]), color, {uv.x, uv.y + uv.h}},
-        {_canvas.toDevice(c[1]), color, {uv.x + uv.w, uv.y + uv.h}},
-        {_canvas.toDevice(c[2]), color, {uv.x + uv.w, uv.y}},
-        {_canvas.toDevice(c[3]), color, {uv.x, uv.y}},
+        {toDevice(c[0]), color, {uv.x, uv.y + uv.h}},
+        {toDevice(c[1]), color, {uv.x + uv.w, uv.y + uv.h}},
+        {toDevice(c[2]), color, {uv.x + uv.w, uv.y}},
+        {toDevice(c[3]), color, {uv.x, uv.y}},
     };
+    if (outsideClip(v, 4)) return;
     static const int idx[6] = {0, 1, 2, 0, 2, 3};
     _device.drawTriangles(texture, v, 4, idx, 6);
 }
@@ -157,9 +184,10 @@ void UiDrawContext::triangles(TextureId texture, const std::vector<Vertex>& canv
                               const std::vector<int>& indices) {
     std::vector<Vertex> v = canvasVertices;
     for (auto& x : v) {
-        x.position = _canvas.toDevice(x.position);
+        x.position = toDevice(x.position);
         x.color.a *= alpha;
     }
+    if (outsideClip(v.data(), static_cast<int>(v.size()))) return;
     _device.drawTriangles(texture, v.data(), static_cast<int>(v.size()), indices.data(),
                           static_cast<int>(indices.size()));
 }
@@ -175,8 +203,8 @@ Vec2f uvAt(const Rect& r, const Rect& uv, Vec2f p) {
 void Image::draw(UiDrawContext& ctx) {
     RectTransform* rt = rectTransform();
     if (!rt) return;
-    Rect r = rt->localRect();
-    Affine2 m = rt->canvasMatrix();
+    Rect r = ctx.localRect(*rt);
+    Affine2 m = ctx.canvasMatrix(*rt);
     Color col = drawColor();
     TextureId tex = sprite ? sprite->texture : 0;
     Rect uv = sprite ? sprite->uv : Rect{0, 0, 1, 1};
@@ -187,7 +215,7 @@ void Image::draw(UiDrawContext& ctx) {
         else { float h = r.w / ar; r.y += (r.h - h) / 2; r.h = h; }
     }
     if (sprite) {
-        float onScreen = m.applyVector({r.w, 0}).length() * ctx.canvas().scaleFactor();
+        float onScreen = m.applyVector({r.w, 0}).length() * ctx.scaleFactor();
         tex = ctx.device().textureForScale(tex, onScreen / std::max(1, sprite->pixelWidth));
     }
     auto emit = [&](Rect part) {
@@ -293,12 +321,12 @@ void Text::draw(UiDrawContext& ctx) {
     if (!rt || text.empty()) return;
     FontId f = ctx.engine().ui().font(font);
     if (!f) return;
-    Affine2 m = rt->canvasMatrix();
-    float k = ctx.canvas().scaleFactor() * m.applyVector({0, 1}).length(); // pixels per local unit
+    Affine2 m = ctx.canvasMatrix(*rt);
+    float k = ctx.scaleFactor() * m.applyVector({0, 1}).length(); // pixels per local unit
     if (k <= 0) return;
     int px = static_cast<int>(std::lround(fontSize * k));
     if (px < 1) return;
-    Rect r = rt->localRect();
+    Rect r = ctx.localRect(*rt);
     RenderDevice& dev = ctx.device();
     std::vector<std::string> lines = layoutLines(dev, f, px, r.w * k);
     float lineH = dev.measureText(f, px, "Ag").y * lineSpacing / k;
@@ -575,6 +603,16 @@ void walkUi(GameObject* o, Rect clip, bool clipped, const Canvas& canvas, Fn&& v
 } // namespace
 
 std::vector<Canvas*> sortedCanvases(Engine& engine) {
+    std::vector<Canvas*> roots = engine.ui().rootCanvases();
+    // Sorting orders are plain fields, read afresh every time.
+    std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return roots;
+}
+
+const std::vector<Canvas*>& UiSystem::rootCanvases() {
+    if (_rootCanvasesVersion == _engine.treeVersion()) return _rootCanvases;
+    _rootCanvasesVersion = _engine.treeVersion();
+    Engine& engine = _engine;
     std::vector<Canvas*> all;
     collectCanvases(engine.scenes().activeScene(), all);
     std::vector<Canvas*> roots;
@@ -589,9 +627,129 @@ std::vector<Canvas*> sortedCanvases(Engine& engine) {
     for (Canvas* c : persistent)
         if (c->isActiveAndEnabled() && !(c->gameObject()->parent() && c->gameObject()->parent()->getComponentInParent<Canvas>()))
             roots.push_back(c);
-    std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    return roots;
+    _rootCanvases = std::move(roots);
+    return _rootCanvases;
 }
+
+namespace {
+// Where a rectangle of the canvas tree lies, worked out top-down while
+// drawing so each rectangle's size and matrix are computed once a frame.
+struct LaidOut {
+    bool rect = false; // false when the object has no rectangle
+    Vec2f size{};
+    Rect local{};
+    Affine2 matrix{};
+};
+
+// The same figures as RectTransform::size, localRect and canvasMatrix, from the parent's.
+LaidOut layOut(const GameObject& o, const RectTransform& rt, const Canvas* canvasHere, const LaidOut& parent) {
+    LaidOut out;
+    out.rect = true;
+    if (canvasHere) {
+        Vec2f cs = canvasHere->size();
+        out.size = cs;
+        out.local = {-cs.x * rt.pivot.x, -cs.y * rt.pivot.y, cs.x, cs.y};
+        out.matrix = Affine2::trs(canvasHere->size() * 0.5f, 0, {1, 1});
+        return out;
+    }
+    out.size = parent.rect ? mul(parent.size, rt.anchorMax - rt.anchorMin) + rt.sizeDelta : rt.sizeDelta;
+    out.local = {-out.size.x * rt.pivot.x, -out.size.y * rt.pivot.y, out.size.x, out.size.y};
+    Vec3 s = o.localScale();
+    Vec2f local = o.localPosition().xy();
+    if (!parent.rect) {
+        out.matrix = Affine2::trs(rt.anchoredPosition + local, o.localRotation(), {s.x, s.y});
+        return out;
+    }
+    const Rect& pr = parent.local;
+    Vec2f amin{pr.x + pr.w * rt.anchorMin.x, pr.y + pr.h * rt.anchorMin.y};
+    Vec2f amax{pr.x + pr.w * rt.anchorMax.x, pr.y + pr.h * rt.anchorMax.y};
+    Vec2f pivotPos = amin + mul(amax - amin, rt.pivot) + rt.anchoredPosition + local;
+    out.matrix = parent.matrix * Affine2::trs(pivotPos, o.localRotation(), {s.x, s.y});
+    return out;
+}
+
+Rect boundsOf(const LaidOut& l) {
+    const Rect& r = l.local;
+    const Affine2& m = l.matrix;
+    Vec2f pts[4] = {m.apply({r.x, r.y}), m.apply({r.x + r.w, r.y}), m.apply({r.x + r.w, r.y + r.h}),
+                    m.apply({r.x, r.y + r.h})};
+    float x0 = pts[0].x, x1 = pts[0].x, y0 = pts[0].y, y1 = pts[0].y;
+    for (auto& p : pts) {
+        x0 = std::min(x0, p.x); x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y); y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+struct DrawWalk {
+    UiDrawContext& ctx;
+    RenderDevice& device;
+    Rect unclipped;
+    float screenH, scale;
+    Rect area;
+    std::vector<float> groups; // the fades of the objects above, outermost first
+    bool clipping = false;
+    Rect current{};
+
+    void draw(Graphic& g, Rect clip, bool clipped, const LaidOut& here) {
+        if (clipped != clipping || (clipped && !(clip == current))) {
+            Rect deviceClip = clipped ? Rect{clip.x, screenH - clip.y - clip.h, clip.w, clip.h} : unclipped;
+            device.setClip(deviceClip);
+            ctx.setClip(deviceClip);
+            clipping = clipped;
+            current = clip;
+        }
+        // Multiplied from the graphic's own object outwards.
+        ctx.alpha = 1.f;
+        for (size_t i = groups.size(); i-- > 0;) ctx.alpha *= groups[i];
+        if (ctx.alpha <= 0) return;
+        RectTransform* rt = g.rectTransform();
+        if (rt && here.rect) ctx.setLayout(rt, here.matrix, here.local);
+        else ctx.setLayout(nullptr, {}, {});
+        try {
+            g.draw(ctx);
+        } catch (const std::exception& ex) {
+            Log::error("UI", "drawing \"" + g.gameObject()->name() + "\" failed: " + ex.what());
+        }
+    }
+
+    // In drawing order, as the pointer's walk: an object's graphics, then its children.
+    void walk(GameObject* o, Rect clip, bool clipped, const LaidOut& parent) {
+        if (!o->activeSelf()) return;
+        RectTransform* rt = nullptr;
+        const Canvas* canvasHere = nullptr;
+        CanvasGroup* group = nullptr;
+        ScrollRect* scroll = nullptr;
+        bool hasGraphic = false;
+        for (size_t i = 0; i < o->componentCount(); ++i) {
+            Component* c = o->component(i);
+            if (dynamic_cast<Graphic*>(c)) hasGraphic = true;
+            else if (!rt && (rt = dynamic_cast<RectTransform*>(c))) {}
+            else if (!canvasHere && (canvasHere = dynamic_cast<Canvas*>(c))) {}
+            else if (!group && (group = dynamic_cast<CanvasGroup*>(c))) {}
+            else if (!scroll && (scroll = dynamic_cast<ScrollRect*>(c))) {}
+        }
+        LaidOut here = rt ? layOut(*o, *rt, canvasHere, parent) : LaidOut{};
+        if (group) groups.push_back(group->alpha);
+        if (hasGraphic)
+            for (size_t i = 0; i < o->componentCount(); ++i)
+                if (auto* g = dynamic_cast<Graphic*>(o->component(i)); g && g->enabled()) draw(*g, clip, clipped, here);
+        if (scroll && scroll->enabled() && rt) {
+            Rect r = boundsOf(here);
+            Rect screen{area.x + r.x * scale, area.y + r.y * scale, r.w * scale, r.h * scale}; // bottom-left origin
+            if (clipped) {
+                float x0 = std::max(clip.x, screen.x), y0 = std::max(clip.y, screen.y);
+                float x1 = std::min(clip.x + clip.w, screen.x + screen.w), y1 = std::min(clip.y + clip.h, screen.y + screen.h);
+                screen = {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+            }
+            clip = screen;
+            clipped = true;
+        }
+        for (size_t i = 0; i < o->childCount(); ++i) walk(o->child(i), clip, clipped, here);
+        if (group) groups.pop_back();
+    }
+};
+} // namespace
 
 void drawCanvas(Engine& engine, RenderDevice& device, Canvas& canvas) {
     UiDrawContext ctx(engine, device, canvas);
@@ -602,24 +760,22 @@ void drawCanvas(Engine& engine, RenderDevice& device, Canvas& canvas) {
                          ? Rect{area.x, screenH - area.y - area.h, area.w, area.h}
                          : Rect{0, 0, -1, -1};
     device.setClip(unclipped);
-    bool clipping = false;
-    Rect current{};
-    walkUi(canvas.gameObject(), Rect{}, false, canvas, [&](Graphic& g, Rect clip, bool clipped) {
-        if (clipped != clipping || (clipped && !(clip == current))) {
-            device.setClip(clipped ? Rect{clip.x, screenH - clip.y - clip.h, clip.w, clip.h} : unclipped);
-            clipping = clipped;
-            current = clip;
-        }
-        ctx.alpha = 1.f;
-        for (GameObject* o = g.gameObject(); o; o = o->parent())
-            if (auto* group = o->getComponent<CanvasGroup>()) ctx.alpha *= group->alpha;
-        if (ctx.alpha <= 0) return;
-        try {
-            g.draw(ctx);
-        } catch (const std::exception& ex) {
-            Log::error("UI", "drawing \"" + g.gameObject()->name() + "\" failed: " + ex.what());
-        }
-    });
+    ctx.setClip(unclipped);
+    DrawWalk w{ctx, device, unclipped, screenH, canvas.scaleFactor(), area, {}, false, Rect{}};
+    // Fades above the canvas count too.
+    GameObject* root = canvas.gameObject();
+    for (GameObject* o = root->parent(); o; o = o->parent())
+        if (auto* group = o->getComponent<CanvasGroup>()) w.groups.insert(w.groups.begin(), group->alpha);
+    // A canvas under another rectangle lies where that one puts it.
+    LaidOut above;
+    if (GameObject* p = root->parent(); p && p->rectTransform()) {
+        RectTransform* prt = p->rectTransform();
+        above.rect = true;
+        above.size = prt->size();
+        above.local = prt->localRect();
+        above.matrix = prt->canvasMatrix();
+    }
+    w.walk(root, Rect{}, false, above);
     device.setClip(Rect{0, 0, -1, -1});
 }
 

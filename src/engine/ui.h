@@ -2,6 +2,7 @@
 // UI: a canvas scaled from a reference resolution, anchored rectangles, and
 // the widgets drawn on it. Canvas units are y-up with the origin at the
 // canvas's bottom-left corner.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -230,8 +231,12 @@ public:
     // Screen pixels the pointer may move before a press becomes a drag.
     static constexpr float DragThreshold = 12.f;
     FontId font(const std::string& path);
+    // The root canvases in tree order, worked out again when the tree changed.
+    const std::vector<Canvas*>& rootCanvases();
 
 private:
+    std::vector<Canvas*> _rootCanvases;
+    uint64_t _rootCanvasesVersion = 0;
     Engine& _engine;
     Ref<Button> _pressedButton;
     Ref<ScrollRect> _dragCandidate;
@@ -259,10 +264,33 @@ public:
     void triangles(TextureId texture, const std::vector<Vertex>& canvasVertices, const std::vector<int>& indices);
     float alpha = 1.f; // multiplied into every colour
 
+    // The canvas's scale factor, read once for the whole drawing.
+    float scaleFactor() const { return _scale; }
+    Vec2f toDevice(Vec2f canvasPoint) const { return {_area.x + canvasPoint.x * _scale, _deviceH - (_area.y + canvasPoint.y * _scale)}; }
+    // Device pixels (top-left origin) the device draws into; a negative size
+    // means the whole device. Shapes wholly outside are not sent.
+    void setClip(Rect deviceClip) { _clip = deviceClip; }
+    // The layout of the rectangle being drawn, worked out once by the walk;
+    // any other rectangle is asked.
+    void setLayout(const RectTransform* rect, const Affine2& matrix, Rect local) {
+        _layoutOf = rect;
+        _matrix = matrix;
+        _local = local;
+    }
+    Affine2 canvasMatrix(const RectTransform& rect) const;
+    Rect localRect(const RectTransform& rect) const;
+
 private:
+    bool outsideClip(const Vertex* v, int count) const;
     Engine& _engine;
     RenderDevice& _device;
     const Canvas& _canvas;
+    float _scale = 1.f, _deviceH = 0;
+    Rect _area{};
+    Rect _clip{0, 0, -1, -1};
+    const RectTransform* _layoutOf = nullptr;
+    Affine2 _matrix{};
+    Rect _local{};
 };
 
 } // namespace engine

@@ -128,6 +128,114 @@ TEST_F(ObjectTest, AnAsynchronousLoadReadsTheListAsItStandsWhenTheLoadBegins) {
     EXPECT_FALSE(engine.resources().reportedMissing("missing/third"));
 }
 
+// Each frame's updates follow the tree as it stands, whatever changed in it
+// between two frames.
+TEST_F(ObjectTest, UpdatesFollowTheTreeAfterEveryKindOfChange) {
+    struct Case {
+        const char* change;
+        std::function<void(Engine&, GameObject* root, GameObject* a, GameObject* b, GameObject* c)> apply;
+        std::vector<std::string> updates;
+    };
+    std::vector<std::string> log;
+    const std::vector<Case> cases = {
+        {"nothing", [](Engine&, GameObject*, GameObject*, GameObject*, GameObject*) {}, {"a", "b", "c"}},
+        {"moved last", [](Engine&, GameObject*, GameObject* a, GameObject*, GameObject*) { a->setAsLastSibling(); },
+         {"b", "c", "a"}},
+        {"reparented", [](Engine&, GameObject*, GameObject* a, GameObject*, GameObject* c) { c->setParent(a); },
+         {"a", "c", "b"}},
+        {"made a root", [](Engine&, GameObject*, GameObject* a, GameObject*, GameObject*) { a->setParent(nullptr); },
+         {"b", "c", "a"}},
+        {"object added",
+         [&log](Engine& e, GameObject*, GameObject*, GameObject* b, GameObject*) {
+             e.createObject("d", b)->addComponent<Probe>()->onUpdate = [&log] { log.push_back("d"); };
+         },
+         {"a", "b", "d", "c"}},
+        {"component added",
+         [&log](Engine&, GameObject*, GameObject* a, GameObject*, GameObject*) {
+             a->addComponent<Probe>()->onUpdate = [&log] { log.push_back("a2"); };
+         },
+         {"a", "a2", "b", "c"}},
+        {"deactivated", [](Engine&, GameObject*, GameObject*, GameObject* b, GameObject*) { b->setActive(false); },
+         {"a", "c"}},
+        {"root deactivated", [](Engine&, GameObject* root, GameObject*, GameObject*, GameObject*) { root->setActive(false); },
+         {}},
+        {"disabled",
+         [](Engine&, GameObject*, GameObject*, GameObject* b, GameObject*) { b->getComponent<Probe>()->setEnabled(false); },
+         {"a", "c"}},
+        {"destroyed", [](Engine& e, GameObject*, GameObject* a, GameObject*, GameObject*) { e.destroy(a); }, {"b", "c"}},
+        {"destroyed now", [](Engine& e, GameObject*, GameObject*, GameObject*, GameObject* c) { e.destroyImmediate(c); },
+         {"a", "b"}},
+        {"component removed",
+         [](Engine& e, GameObject*, GameObject*, GameObject* b, GameObject*) { e.destroy(b->getComponent<Probe>()); },
+         {"a", "c"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.change);
+        GameObject* root = engine.createObject("root");
+        log.clear();
+        GameObject* objs[3];
+        const char* names[3] = {"a", "b", "c"};
+        for (int i = 0; i < 3; ++i) {
+            objs[i] = engine.createObject(names[i], root);
+            std::string n = names[i];
+            objs[i]->addComponent<Probe>()->onUpdate = [&log, n] { log.push_back(n); };
+        }
+        step(2); // a list of what runs is made and used
+        log.clear();
+        k.apply(engine, root, objs[0], objs[1], objs[2]);
+        step();
+        // Whatever was added or disabled the frame before plays from this one on.
+        log.clear();
+        step();
+        EXPECT_EQ(log, k.updates);
+        engine.destroyImmediate(root);
+        if (k.change == std::string("made a root")) engine.destroyImmediate(objs[0]);
+    }
+}
+
+// Something switched on in an update of one frame starts in the next, and a
+// component added in an update runs its first update in the next frame too.
+TEST_F(ObjectTest, WhatAnUpdateAddsOrSwitchesOnRunsFromTheNextFrame) {
+    std::vector<std::string> log;
+    GameObject* host = engine.createObject("host");
+    GameObject* sleeper = engine.createObject("sleeper");
+    sleeper->addComponent<Probe>()->onUpdate = [&log] { log.push_back("sleeper"); };
+    sleeper->setActive(false);
+    int frame = 0;
+    host->addComponent<Probe>()->onUpdate = [&] {
+        ++frame;
+        log.push_back("host");
+        if (frame == 2) {
+            sleeper->setActive(true);
+            Probe* late = host->addComponent<Probe>();
+            late->onStart = [&log] { log.push_back("late.start"); };
+            late->onUpdate = [&log] { log.push_back("late"); };
+        }
+    };
+    step(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"host", "host", "late.start", "host", "late", "sleeper"}));
+}
+
+// The main camera is the first active one in the tree, as the tree changes.
+TEST_F(ObjectTest, TheMainCameraFollowsCamerasSwitchedOnOffAndGone) {
+    EXPECT_EQ(engine.mainCamera(), nullptr);
+    GameObject* first = engine.createObject("first");
+    Camera* a = first->addComponent<Camera>();
+    Camera* b = engine.createObject("second")->addComponent<Camera>();
+    EXPECT_EQ(engine.mainCamera(), a);
+    a->setEnabled(false);
+    EXPECT_EQ(engine.mainCamera(), b);
+    a->setEnabled(true);
+    first->setActive(false);
+    EXPECT_EQ(engine.mainCamera(), b);
+    first->setActive(true);
+    EXPECT_EQ(engine.mainCamera(), a);
+    engine.destroyImmediate(first);
+    EXPECT_EQ(engine.mainCamera(), b);
+    engine.destroyImmediate(b->gameObject());
+    EXPECT_EQ(engine.mainCamera(), nullptr);
+}
+
 TEST_F(ObjectTest, ScenesReplaceTheirObjectsAndKeptObjectsSurvive) {
     int built = 0;
     engine.scenes().registerScene("A", [&](Scene& s) {

@@ -96,6 +96,142 @@ TEST_F(RenderTest, FilledImagesShowTheirShare) {
     EXPECT_TRUE(device.draws.empty());
 }
 
+// Scale one: canvas units are device pixels, y flipped.
+class UiDrawTest : public RenderTest {
+protected:
+    GameObject* canvas = nullptr;
+    void SetUp() override {
+        RenderTest::SetUp();
+        canvas = engine.createObject("Canvas");
+        canvas->addComponent<Canvas>()->referenceResolution = {540, 960};
+    }
+    RectTransform* rect(const std::string& name, GameObject* parent, Vec2f size) {
+        auto* rt = engine.createObject(name, parent)->addComponent<RectTransform>();
+        rt->sizeDelta = size;
+        return rt;
+    }
+    Image* image(RectTransform* rt, Sprite* sprite) {
+        Image* img = rt->gameObject()->addComponent<Image>();
+        img->sprite = sprite;
+        return img;
+    }
+    std::vector<TextureId> drawnTextures() const {
+        std::vector<TextureId> out;
+        for (auto& d : device.draws) out.push_back(d.texture);
+        return out;
+    }
+};
+
+// Items of a scroll view that its viewport does not show are not drawn; once
+// scrolled into view they are.
+TEST_F(UiDrawTest, AScrollViewDrawsWhatItsViewportShows) {
+    RectTransform* view = rect("View", canvas, {200, 100}); // device x 170 to 370
+    ScrollRect* scroll = view->gameObject()->addComponent<ScrollRect>();
+    RectTransform* content = rect("Content", view->gameObject(), {1000, 100});
+    content->anchorMin = content->anchorMax = {0, 0.5f};
+    content->pivot = {0, 0.5f};
+    scroll->content = content;
+    std::vector<Sprite> sprites(10, picture);
+    for (int i = 0; i < 10; ++i) {
+        sprites[static_cast<size_t>(i)].texture = static_cast<TextureId>(i + 1);
+        RectTransform* item = rect("Item", content->gameObject(), {80, 100});
+        item->anchorMin = item->anchorMax = {0, 0.5f};
+        item->pivot = {0, 0.5f};
+        item->anchoredPosition = {10.f + 100.f * static_cast<float>(i), 0}; // 80 wide, 20 apart
+        image(item, &sprites[static_cast<size_t>(i)]);
+    }
+    step();
+    EXPECT_EQ(drawnTextures(), (std::vector<TextureId>{1, 2})); // 180-260 and 280-360
+    content->anchoredPosition.x = -250; // the items now start at -70
+    step();
+    // The third and fifth are cut by the viewport's edges, the fourth lies inside.
+    EXPECT_EQ(drawnTextures(), (std::vector<TextureId>{3, 4, 5}));
+}
+
+// Drawn where the rectangle says it is, through anchors, pivots, scale and
+// rotation, and again after the rectangle or one above it changes.
+TEST_F(UiDrawTest, GraphicsDrawWhereTheirRectanglesAreFromFrameToFrame) {
+    RectTransform* panel = rect("Panel", canvas, {300, 200});
+    RectTransform* inner = rect("Inner", panel->gameObject(), {-40, -20}); // stretched, with margins
+    inner->anchorMin = {0, 0};
+    inner->anchorMax = {1, 1};
+    RectTransform* badge = rect("Badge", inner->gameObject(), {50, 30});
+    badge->anchorMin = badge->anchorMax = {1, 1};
+    badge->pivot = {1, 1};
+    image(inner, &picture);
+    image(badge, &stripe);
+    auto expectDrawnAt = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_EQ(device.draws.size(), 2u);
+        for (size_t i = 0; i < 2; ++i) {
+            Rect r = (i == 0 ? inner : badge)->canvasRect();
+            const auto& d = device.draws[i];
+            EXPECT_NEAR(d.minX(), r.x, 0.01f);
+            EXPECT_NEAR(d.maxX(), r.x + r.w, 0.01f);
+            EXPECT_NEAR(d.minY(), 960 - (r.y + r.h), 0.01f);
+            EXPECT_NEAR(d.maxY(), 960 - r.y, 0.01f);
+        }
+    };
+    step();
+    expectDrawnAt("as built");
+    EXPECT_NEAR(device.draws[1].maxX(), 270 + 150 - 20, 0.01f); // the badge in the inner rectangle's corner
+    panel->sizeDelta = {400, 300};
+    panel->anchoredPosition = {-50, 100};
+    step();
+    expectDrawnAt("the panel resized and moved");
+    EXPECT_NEAR(device.draws[1].maxX(), 270 - 50 + 200 - 20, 0.01f);
+    panel->gameObject()->setLocalScale({0.5f, 2, 1});
+    inner->gameObject()->setLocalRotation(90);
+    step();
+    expectDrawnAt("scaled and turned");
+    badge->sizeDelta = {10, 10};
+    inner->anchorMax = {0.5f, 1};
+    step();
+    expectDrawnAt("the badge and the inner anchors changed");
+}
+
+// A canvas switched on, off or added between frames is drawn as it now stands.
+TEST_F(UiDrawTest, CanvasesComeAndGoBetweenFrames) {
+    image(rect("Panel", canvas, {100, 100}), &picture);
+    step();
+    EXPECT_EQ(device.draws.size(), 1u);
+    canvas->setActive(false);
+    step();
+    EXPECT_TRUE(device.draws.empty());
+    canvas->setActive(true);
+    GameObject* second = engine.createObject("Second");
+    second->addComponent<Canvas>()->referenceResolution = {540, 960};
+    image(rect("Band", second, {50, 50}), &stripe);
+    step();
+    EXPECT_EQ(drawnTextures(), (std::vector<TextureId>{picture.texture, stripe.texture}));
+    second->getComponent<Canvas>()->sortingOrder = -1; // now behind the first
+    step();
+    EXPECT_EQ(drawnTextures(), (std::vector<TextureId>{stripe.texture, picture.texture}));
+}
+
+// Fades multiply, from the graphic's own object up to above its canvas.
+TEST_F(UiDrawTest, CanvasGroupsFadeEverythingUnderThem) {
+    GameObject* holder = engine.createObject("Holder");
+    canvas->setParent(holder);
+    holder->addComponent<CanvasGroup>()->alpha = 0.5f;
+    RectTransform* panel = rect("Panel", canvas, {100, 100});
+    panel->gameObject()->addComponent<CanvasGroup>()->alpha = 0.5f;
+    RectTransform* inner = rect("Inner", panel->gameObject(), {50, 50});
+    inner->gameObject()->addComponent<CanvasGroup>()->alpha = 0.8f;
+    image(panel, &picture);
+    image(inner, &picture)->color = Color(1, 1, 1, 0.5f);
+    RectTransform* beside = rect("Beside", canvas, {20, 20});
+    image(beside, &picture);
+    step();
+    ASSERT_EQ(device.draws.size(), 3u);
+    EXPECT_NEAR(device.draws[0].vertices[0].color.a, 0.25f, 1e-6f);
+    EXPECT_NEAR(device.draws[1].vertices[0].color.a, 0.1f, 1e-6f);
+    EXPECT_NEAR(device.draws[2].vertices[0].color.a, 0.5f, 1e-6f); // only the one above the canvas
+    panel->gameObject()->getComponent<CanvasGroup>()->alpha = 0;
+    step();
+    EXPECT_EQ(device.draws.size(), 1u);
+}
+
 } // namespace
 
 namespace {
