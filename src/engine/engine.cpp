@@ -291,6 +291,7 @@ void Engine::deliverFocus(bool hasFocus) {
     // Whatever was written without a commit (settings, counters) is kept
     // should the application never come back.
     if (!hasFocus && _prefs && _prefs->hasPendingChanges()) _prefs->commit();
+    if (!hasFocus && _prefs) _prefs->checkpoint();
 }
 
 Engine::ConstructionScope::ConstructionScope(Engine& engine) : _engine(engine) { ++_engine._constructionDepth; }

@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/prefs.h"
 
 namespace engine {
 
@@ -129,6 +130,8 @@ void SceneManager::activate(const std::string& name) {
         _active->destroyAll();
         _active.reset();
     }
+    // Between two scenes nothing waits on the store: its log goes into its file here.
+    if (Prefs* prefs = _engine.prefs()) prefs->checkpoint();
     _active = std::make_unique<Scene>(_engine, name);
     _engine.treeChanged();
     Log::info("Scene", "loaded \"" + name + "\"");

@@ -219,6 +219,42 @@ TEST(PrefsTest, LosingFocusCommitsWhatWasWrittenWithoutACommit) {
     EXPECT_EQ(Prefs::open(dir.file())->getInt("sound", 1), 0);
 }
 
+// A scene load and a focus loss are the quiet moments at which the engine
+// moves the store's log into its file.
+TEST(PrefsTest, SceneLoadsAndFocusLossBringTheFileUpToDate) {
+    struct Case {
+        const char* moment;
+        std::function<void(engine::Engine&)> happen;
+    };
+    const Case cases[] = {
+        {"a scene load", [](engine::Engine& e) { e.scenes().loadScene("Next"); }},
+        {"a focus loss", [](engine::Engine& e) { e.setApplicationFocus(false); }},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        auto prefs = Prefs::open(dir.file());
+        engine::Engine engine{engine::EngineConfig{"assets", 1}};
+        engine.setPrefs(prefs.get());
+        engine.scenes().registerScene("Next", [](engine::Scene&) {});
+        prefs->setInt("level", 1);
+        ASSERT_TRUE(prefs->commit());
+        ASSERT_TRUE(prefs->checkpoint());
+        prefs->setInt("level", 7);
+        ASSERT_TRUE(prefs->commit());
+        engine.frame(1.0 / 60.0);
+        const auto fileAlone = [&] {
+            const std::string copy = dir.file("file-alone.sqlite3");
+            writeBytes(copy, readBytes(dir.file()));
+            RawStore raw(copy);
+            return raw.text("SELECT value FROM prefs WHERE key = 'level'");
+        };
+        EXPECT_EQ(fileAlone(), "1") << c.moment << ": the last commit is only in the log so far";
+        c.happen(engine);
+        engine.frame(1.0 / 60.0);
+        EXPECT_EQ(fileAlone(), "7") << c.moment;
+    }
+}
+
 #ifdef TWINPATH_HAS_FORK
 
 // Runs body in a child process that writes a byte to `ready` when it wants to
