@@ -69,9 +69,9 @@ Affine2 RectTransform::canvasMatrix() const {
     return parent->canvasMatrix() * Affine2::trs(pivotPos, o->localRotation(), {s.x, s.y});
 }
 
-Rect RectTransform::canvasRect() const {
-    Rect r = localRect();
-    Affine2 m = canvasMatrix();
+namespace {
+// The axis-aligned bounds of a rectangle carried through a matrix.
+Rect transformedBounds(const Rect& r, const Affine2& m) {
     Vec2f pts[4] = {m.apply({r.x, r.y}), m.apply({r.x + r.w, r.y}), m.apply({r.x + r.w, r.y + r.h}),
                     m.apply({r.x, r.y + r.h})};
     float x0 = pts[0].x, x1 = pts[0].x, y0 = pts[0].y, y1 = pts[0].y;
@@ -81,6 +81,9 @@ Rect RectTransform::canvasRect() const {
     }
     return {x0, y0, x1 - x0, y1 - y0};
 }
+} // namespace
+
+Rect RectTransform::canvasRect() const { return transformedBounds(localRect(), canvasMatrix()); }
 
 Canvas* RectTransform::canvas() const { return gameObject()->getComponentInParent<Canvas>(); }
 
@@ -668,18 +671,7 @@ LaidOut layOut(const GameObject& o, const RectTransform& rt, const Canvas* canva
     return out;
 }
 
-Rect boundsOf(const LaidOut& l) {
-    const Rect& r = l.local;
-    const Affine2& m = l.matrix;
-    Vec2f pts[4] = {m.apply({r.x, r.y}), m.apply({r.x + r.w, r.y}), m.apply({r.x + r.w, r.y + r.h}),
-                    m.apply({r.x, r.y + r.h})};
-    float x0 = pts[0].x, x1 = pts[0].x, y0 = pts[0].y, y1 = pts[0].y;
-    for (auto& p : pts) {
-        x0 = std::min(x0, p.x); x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y); y1 = std::max(y1, p.y);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
-}
+Rect boundsOf(const LaidOut& l) { return transformedBounds(l.local, l.matrix); }
 
 struct DrawWalk {
     UiDrawContext& ctx;
