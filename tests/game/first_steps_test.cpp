@@ -198,19 +198,6 @@ protected:
         for (Toast* t : found) n += t->infoText == text;
         return n;
     }
-    // One pair to take, after which the only other pair is walled in by
-    // tiles of kinds seen once: no move is left until a shuffle.
-    void boardThatJamsAfterOnePair() {
-        for (int r = 1; r <= 15; ++r)
-            for (int c = 1; c <= 8; ++c) map->RemoveZorbit(Vec2(r, c));
-        map->AddZorbit(3, 1, 1);
-        map->AddZorbit(3, 1, 2);
-        map->AddZorbit(4, 5, 4);
-        map->AddZorbit(4, 7, 4);
-        int unique = 10;
-        for (Vec2 v : {Vec2(6, 4), Vec2(5, 3), Vec2(5, 5), Vec2(7, 3), Vec2(7, 5)}) map->AddZorbit(unique++, v.R, v.C);
-        ASSERT_GT(map->getNumberZorbitCanEat(), 0);
-    }
 };
 
 TEST_F(ShuffleToastTest, AShuffleTheBoardRunsByItselfSaysSoAndTheShuffleItemDoesNot) {

@@ -217,17 +217,8 @@ TEST_F(TurnFlowTest, TheShuffleItemIsRefusedDuringARemoval) {
 }
 
 TEST_F(TurnFlowTest, ATurnThatLeavesNoPairSchedulesOneShuffle) {
-    // One pair to take, and two tiles of kind 4 that cannot reach each other
-    // until the board is shuffled: the 4s walled in by unique kinds.
-    for (int r = 1; r <= 15; ++r)
-        for (int c = 1; c <= 8; ++c) map->RemoveZorbit(Vec2(r, c));
-    map->AddZorbit(3, 1, 1);
-    map->AddZorbit(3, 1, 2);
-    map->AddZorbit(4, 5, 4);
-    map->AddZorbit(4, 7, 4);
-    int unique = 10;
-    for (Vec2 v : {Vec2(6, 4), Vec2(5, 3), Vec2(5, 5), Vec2(7, 3), Vec2(7, 5)}) map->AddZorbit(unique++, v.R, v.C);
-    ASSERT_GT(map->getNumberZorbitCanEat(), 0);
+    boardThatJamsAfterOnePair();
+    if (HasFatalFailure()) return;
     int shuffles = map->shufflesRun;
     map->Select(Vec2(1, 1));
     map->Select(Vec2(1, 2));

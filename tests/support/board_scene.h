@@ -45,6 +45,21 @@ protected:
         for (int i = 0; i < n; ++i) engine.frame(1.0 / 60.0);
     }
     void run(double s) { step(static_cast<int>(s * 60 + 0.5)); }
+    // One pair to take (kind 3 at 1,1 and 1,2), after which the only other
+    // pair, the 4s at 5,4 and 7,4, is walled in by tiles of kinds seen once:
+    // no move is left until a shuffle.
+    void boardThatJamsAfterOnePair() {
+        for (int r = 1; r <= 15; ++r)
+            for (int c = 1; c <= 8; ++c) map->RemoveZorbit(game::Vec2(r, c));
+        map->AddZorbit(3, 1, 1);
+        map->AddZorbit(3, 1, 2);
+        map->AddZorbit(4, 5, 4);
+        map->AddZorbit(4, 7, 4);
+        int unique = 10;
+        for (game::Vec2 v : {game::Vec2(6, 4), game::Vec2(5, 3), game::Vec2(5, 5), game::Vec2(7, 3), game::Vec2(7, 5)})
+            map->AddZorbit(unique++, v.R, v.C);
+        ASSERT_GT(map->getNumberZorbitCanEat(), 0);
+    }
 };
 
 } // namespace testing_support
