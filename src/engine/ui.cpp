@@ -581,6 +581,18 @@ void collectCanvases(Scene* s, std::vector<Canvas*>& out) {
     for (size_t i = 0; i < s->rootCount(); ++i) s->root(i)->getComponentsInChildren(out);
 }
 
+// A scroll view's screen rectangle narrows the clip its children draw in.
+void clipTo(const Rect& screen, Rect& clip, bool& clipped) {
+    if (!clipped) {
+        clip = screen;
+        clipped = true;
+        return;
+    }
+    float x0 = std::max(clip.x, screen.x), y0 = std::max(clip.y, screen.y);
+    float x1 = std::min(clip.x + clip.w, screen.x + screen.w), y1 = std::min(clip.y + clip.h, screen.y + screen.h);
+    clip = {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
+
 // Walks a canvas tree in drawing order; `visit` sees each active graphic
 // with the screen clip rectangle of the scroll views around it.
 template <class Fn>
@@ -593,13 +605,7 @@ void walkUi(GameObject* o, Rect clip, bool clipped, const Canvas& canvas, Fn&& v
         float k = canvas.scaleFactor();
         Rect area = canvas.screenArea();
         Rect screen{area.x + r.x * k, area.y + r.y * k, r.w * k, r.h * k}; // bottom-left origin
-        if (clipped) {
-            float x0 = std::max(clip.x, screen.x), y0 = std::max(clip.y, screen.y);
-            float x1 = std::min(clip.x + clip.w, screen.x + screen.w), y1 = std::min(clip.y + clip.h, screen.y + screen.h);
-            screen = {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
-        }
-        clip = screen;
-        clipped = true;
+        clipTo(screen, clip, clipped);
     }
     for (size_t i = 0; i < o->childCount(); ++i) walkUi(o->child(i), clip, clipped, canvas, visit);
 }
@@ -729,13 +735,7 @@ struct DrawWalk {
         if (scroll && scroll->enabled() && rt) {
             Rect r = boundsOf(here);
             Rect screen{area.x + r.x * scale, area.y + r.y * scale, r.w * scale, r.h * scale}; // bottom-left origin
-            if (clipped) {
-                float x0 = std::max(clip.x, screen.x), y0 = std::max(clip.y, screen.y);
-                float x1 = std::min(clip.x + clip.w, screen.x + screen.w), y1 = std::min(clip.y + clip.h, screen.y + screen.h);
-                screen = {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
-            }
-            clip = screen;
-            clipped = true;
+            clipTo(screen, clip, clipped);
         }
         for (size_t i = 0; i < o->childCount(); ++i) walk(o->child(i), clip, clipped, here);
         if (group) groups.pop_back();
