@@ -170,7 +170,7 @@ void Engine::runStarts() {
 void Engine::update(double realDelta) {
     _inFrame = true;
     _time.beginFrame(realDelta, cover() != nullptr);
-    _input.beginFrame();
+    _input.beginFrame(realDelta);
     runPosted();
     _ui->processInput();
     if (cover()) {

@@ -1,12 +1,79 @@
 #include "engine/input.h"
 
+#include <algorithm>
+
 namespace engine {
 
-void Input::beginFrame() {
+namespace {
+
+struct Binding {
+    const char* name;
+    Action action;
+};
+
+// Keys by the names SDL gives them. Tab and Enter depend on the modifiers, below.
+constexpr Binding KeyBindings[] = {
+    {"Up", Action::Up},       {"W", Action::Up},        {"Down", Action::Down},     {"S", Action::Down},
+    {"Left", Action::Left},   {"A", Action::Left},      {"Right", Action::Right},   {"D", Action::Right},
+    {"Space", Action::Confirm}, {"Keypad Enter", Action::Confirm}, {"Escape", Action::Back},
+    {"AC Back", Action::Back}, {"H", Action::Hint},     {"R", Action::Shuffle},     {"P", Action::Pause},
+    {"F11", Action::ToggleFullscreen},
+};
+
+constexpr Binding ButtonBindings[] = {
+    {"Up", Action::Up},     {"Down", Action::Down}, {"Left", Action::Left},  {"Right", Action::Right},
+    {"A", Action::Confirm}, {"B", Action::Back},    {"X", Action::Hint},     {"Y", Action::Shuffle},
+    {"Start", Action::Pause},
+};
+
+bool repeats(Action a) {
+    return a == Action::Up || a == Action::Down || a == Action::Left || a == Action::Right || a == Action::Next ||
+           a == Action::Previous;
+}
+
+bool isDirection(const std::string& button) {
+    return button == "Up" || button == "Down" || button == "Left" || button == "Right";
+}
+
+} // namespace
+
+const std::vector<std::string>& Input::gamepadButtons() {
+    static const std::vector<std::string> names = {"A", "B", "X", "Y", "Start", "Up", "Down", "Left", "Right"};
+    return names;
+}
+
+void Input::keyActions(const InputEvent& e) {
+    bool shift = keyHeld("Left Shift") || keyHeld("Right Shift");
+    bool alt = keyHeld("Left Alt") || keyHeld("Right Alt");
+    auto fireUnlessRepeat = [&](Action a) {
+        if (!e.repeat || repeats(a)) fire(a);
+    };
+    if (e.key == "Tab") return fireUnlessRepeat(shift ? Action::Previous : Action::Next);
+    if (e.key == "Return") return fireUnlessRepeat(alt ? Action::ToggleFullscreen : Action::Confirm);
+    for (const Binding& b : KeyBindings)
+        if (e.key == b.name) fireUnlessRepeat(b.action);
+}
+
+void Input::buttonActions(const std::string& button) {
+    for (const Binding& b : ButtonBindings)
+        if (button == b.name) fire(b.action);
+}
+
+void Input::beginFrame(double dt) {
     _pressed = _released = false;
     _keysDown.clear();
+    _buttonsDown.clear();
     _typed.clear();
     _wheel = {0, 0};
+    _actions.fill(false);
+    // A gamepad direction held down repeats, as a held key does.
+    if (!_repeating.empty() && _buttonsHeld.count(_repeating)) {
+        _repeatIn -= dt;
+        if (_repeatIn <= 0) {
+            buttonActions(_repeating);
+            _repeatIn = std::max(_repeatIn + RepeatInterval, 0.0);
+        }
+    }
     size_t used = 0;
     for (; used < _queue.size(); ++used) {
         const InputEvent& e = _queue[used];
@@ -16,6 +83,7 @@ void Input::beginFrame() {
             if (_released) { stop = true; break; } // a second tap in one frame waits
             _position = e.position;
             _pressed = _held = true;
+            _steering = false;
             break;
         case InputEvent::Type::PointerUp:
             if (_pressed) { stop = true; break; } // the release comes a frame after the press
@@ -28,14 +96,30 @@ void Input::beginFrame() {
             _position = e.position;
             break;
         case InputEvent::Type::KeyDown:
-            _keysDown.insert(e.key);
+            if (!e.repeat) _keysDown.insert(e.key);
             _keysHeld.insert(e.key);
+            keyActions(e);
             break;
         case InputEvent::Type::KeyUp: _keysHeld.erase(e.key); break;
         case InputEvent::Type::Text: _typed += e.key; break;
         case InputEvent::Type::Wheel:
             _wheel += e.wheel;
             _wheelPosition = e.position;
+            _steering = false;
+            break;
+        case InputEvent::Type::ButtonDown:
+            if (_buttonsHeld.count(e.key)) break; // already down
+            _buttonsDown.insert(e.key);
+            _buttonsHeld.insert(e.key);
+            buttonActions(e.key);
+            if (isDirection(e.key)) {
+                _repeating = e.key;
+                _repeatIn = RepeatDelay;
+            }
+            break;
+        case InputEvent::Type::ButtonUp:
+            _buttonsHeld.erase(e.key);
+            if (_repeating == e.key) _repeating.clear();
             break;
         }
         if (stop) break;

@@ -1,6 +1,8 @@
 #pragma once
-// Pointer and key state for the current frame. The backend (or a script)
-// queues events; the engine turns them into per-frame state at frame start.
+// Pointer, key and gamepad state for the current frame. The backend (or a
+// script) queues events; the engine turns them into per-frame state at frame
+// start.
+#include <array>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,25 +12,47 @@
 namespace engine {
 
 struct InputEvent {
-    enum class Type { PointerDown, PointerUp, PointerMove, KeyDown, KeyUp, Text, Wheel };
+    enum class Type { PointerDown, PointerUp, PointerMove, KeyDown, KeyUp, Text, Wheel, ButtonDown, ButtonUp };
     Type type;
     Vec2f position; // screen pixels, bottom-left origin (y up)
-    std::string key; // key name ("Escape", "Return", "Backspace", "A", ...) or typed text
+    // Key name ("Escape", "Return", "Backspace", "A", ...), gamepad button name
+    // ("A", "B", "X", "Y", "Start", "Up", "Down", "Left", "Right") or typed text.
+    std::string key;
     // Wheel notches: x to the right, y away from the user (up); fractions from touchpads.
     Vec2f wheel{0, 0};
+    bool repeat = false; // a key held down, sent again by the system
 };
+
+// What the player asks for with a key or a gamepad button, whichever they hold.
+enum class Action {
+    Up, Down, Left, Right, // arrows, WASD, the D-pad or the left stick
+    Next, Previous,        // Tab, Shift+Tab
+    Confirm,               // Enter, Space, gamepad A
+    Back,                  // Escape, gamepad B
+    Hint,                  // H, gamepad X
+    Shuffle,               // R, gamepad Y
+    Pause,                 // P, gamepad Start
+    ToggleFullscreen,      // F11, Alt+Enter
+};
+constexpr int ActionCount = static_cast<int>(Action::ToggleFullscreen) + 1;
 
 class Input {
 public:
+    // A held gamepad direction repeats after this long, then at this interval.
+    static constexpr double RepeatDelay = 0.4;
+    static constexpr double RepeatInterval = 0.1;
+
     void push(InputEvent event) { _queue.push_back(std::move(event)); }
     void pointerDown(Vec2f p) { push({InputEvent::Type::PointerDown, p, {}}); }
     void pointerUp(Vec2f p) { push({InputEvent::Type::PointerUp, p, {}}); }
     void pointerMove(Vec2f p) { push({InputEvent::Type::PointerMove, p, {}}); }
-    void keyDown(const std::string& k) { push({InputEvent::Type::KeyDown, {}, k}); }
+    void keyDown(const std::string& k, bool repeat = false) { push({InputEvent::Type::KeyDown, {}, k, {0, 0}, repeat}); }
     void keyUp(const std::string& k) { push({InputEvent::Type::KeyUp, {}, k}); }
     void text(const std::string& t) { push({InputEvent::Type::Text, {}, t}); }
     // The wheel turned by `notches` with the pointer at `p`.
     void wheel(Vec2f p, Vec2f notches) { push({InputEvent::Type::Wheel, p, {}, notches}); }
+    void buttonDown(const std::string& b) { push({InputEvent::Type::ButtonDown, {}, b}); }
+    void buttonUp(const std::string& b) { push({InputEvent::Type::ButtonUp, {}, b}); }
 
     // Per-frame state.
     bool pointerPressedThisFrame() const { return _pressed; }
@@ -36,6 +60,7 @@ public:
     bool pointerHeld() const { return _held; }
     // Where the pointer is, in screen pixels from the bottom-left corner.
     Vec2f pointerPosition() const { return _position; }
+    // Pressed this frame (a system repeat of a held key does not count).
     bool keyPressed(const std::string& key) const { return _keysDown.count(key) > 0; }
     bool keyHeld(const std::string& key) const { return _keysHeld.count(key) > 0; }
     const std::string& typedText() const { return _typed; }
@@ -43,21 +68,42 @@ public:
     // where the pointer was when it last turned.
     Vec2f wheelDelta() const { return _wheel; }
     Vec2f wheelPosition() const { return _wheelPosition; }
+    bool buttonPressed(const std::string& button) const { return _buttonsDown.count(button) > 0; }
+    bool buttonHeld(const std::string& button) const { return _buttonsHeld.count(button) > 0; }
+
+    // Whether the action was asked for this frame. Directions and Tab also
+    // fire again while their key or gamepad button is held.
+    bool actionPressed(Action a) const { return _actions[static_cast<size_t>(a)]; }
+    // Whether the player is steering with keys or a gamepad: set by a key or
+    // button that asks for an action, cleared by a press of the pointer or the wheel.
+    bool steering() const { return _steering; }
+    // The gamepad buttons the game knows, by the names events and scripts use.
+    static const std::vector<std::string>& gamepadButtons();
 
     // Whether queued events wait for a later frame.
     bool hasQueuedEvents() const { return !_queue.empty(); }
 
-    // Engine: applies the queued events. A press and release queued for the
-    // same frame are split so that the press is seen on its own frame first.
-    void beginFrame();
+    // Engine: applies the queued events, `dt` seconds after the last frame. A
+    // press and release queued for the same frame are split so that the press
+    // is seen on its own frame first.
+    void beginFrame(double dt = 0);
 
 private:
+    void keyActions(const InputEvent& e);
+    void buttonActions(const std::string& button);
+    void fire(Action a) { _actions[static_cast<size_t>(a)] = true; _steering = true; }
+
     std::vector<InputEvent> _queue;
     bool _pressed = false, _released = false, _held = false;
     Vec2f _position;
     Vec2f _wheel, _wheelPosition;
-    std::set<std::string> _keysDown, _keysHeld;
+    std::set<std::string> _keysDown, _keysHeld, _buttonsDown, _buttonsHeld;
     std::string _typed;
+    std::array<bool, ActionCount> _actions{};
+    bool _steering = false;
+    // The gamepad direction held longest, and how long until it repeats.
+    std::string _repeating;
+    double _repeatIn = 0;
 };
 
 } // namespace engine
