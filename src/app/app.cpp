@@ -47,6 +47,9 @@ std::string defaultAssetRoot() {
 }
 
 namespace {
+// Whether the window filled the screen when the player last switched (1) or not (0).
+constexpr const char* FullscreenKey = "window_fullscreen";
+
 // Every scene the program knows, registered with the engine.
 void registerScenes(engine::Engine& engine) {
     registerGalleryScene(engine);
@@ -103,7 +106,20 @@ private:
     int _exitCode = 0;
     // A picture that could not be written ends the run with one line and exit code 1.
     bool screenshotFailed();
+    // F11 or Alt+Enter: the window fills the screen or goes back, and the choice is kept.
+    void toggleFullscreen();
 };
+
+void App::toggleFullscreen() {
+    bool on = !_backend->fullscreen();
+    if (!_backend->setFullscreen(on)) return;
+    engine::Log::info("App", on ? "fullscreen" : "windowed");
+    // Kept for the next start.
+    if (_prefs) {
+        _prefs->setInt(FullscreenKey, on ? 1 : 0);
+        _prefs->commit();
+    }
+}
 
 bool App::screenshotFailed() {
     std::string failure = _backend->renderDevice()->takeScreenshotFailure();
@@ -131,7 +147,8 @@ std::optional<int> App::start() {
     bo.headless = _o.headless;
     bo.width = _o.width;
     bo.height = _o.height;
-    bo.fullscreen = _o.fullscreen;
+    bo.fullscreen = _o.fullscreen.value_or(false);
+    bo.gamepads = !_o.headless;
     bo.softwareRenderer = _o.software;
     bo.verbose = _o.verbose || verboseFromEnvironment();
     std::string noDisplay;
@@ -144,6 +161,8 @@ std::optional<int> App::start() {
 
     std::string dataDir = _o.dataDir.empty() ? engine::defaultDataDir() : _o.dataDir;
     if (engine::ensureDirectory(dataDir)) _prefs = engine::Prefs::open((fs::path(dataDir) / engine::Prefs::FileName).string());
+    // Filling the screen as the player left it, unless the command line says otherwise.
+    if (!_o.fullscreen && _prefs && _prefs->getInt(FullscreenKey, 0) != 0) _backend->setFullscreen(true);
     // Fault injection for the crash tests: the process dies right after its N-th commit.
     if (const char* n = std::getenv("TWINPATH_KILL_AFTER_COMMIT"); n && _prefs) {
         long after = std::strtol(n, nullptr, 10);
@@ -210,6 +229,7 @@ bool App::frame() {
     }
     _ads->setScreenWidth(_backend->renderDevice()->width()); // the adaptive banner follows the window's width
     engine.update(dt);
+    if (engine.input().actionPressed(engine::Action::ToggleFullscreen)) toggleFullscreen();
     // Headless frames are drawn only when a picture of them is wanted.
     // A minimised window is not drawn either.
     bool wanted = _o.headless ? _backend->renderDevice()->screenshotPending() : !_backend->minimized();

@@ -26,7 +26,8 @@ std::string usageText() {
            "  --data-dir DIR     where progress is kept (default $XDG_DATA_HOME/twinpath)\n"
            "  --seed N           seed of the game's random source\n"
            "  --size WxH         window or picture size in pixels (default 540x960)\n"
-           "  --fullscreen       fill the screen\n"
+           "  --fullscreen       fill the screen (F11 or Alt+Enter switches while playing)\n"
+           "  --windowed         open in a window, though the game was left filling the screen\n"
            "  --software         use the software renderer\n"
            "  --headless         run without a window or sound, at a fixed 60 frames a second\n"
            "  --frames N         quit after N frames\n"
@@ -61,6 +62,7 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
         if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--version") o.version = true;
         else if (a == "--fullscreen") o.fullscreen = true;
+        else if (a == "--windowed") o.fullscreen = false;
         else if (a == "--headless") o.headless = true;
         else if (a == "--software") o.software = true;
         else if (a == "--new-game") o.newGame = true;

@@ -12,7 +12,7 @@ struct AppOptions {
     std::string adsSim;           // the simulated ad networks' settings; empty: "ads-sim.json" in the data directory
     std::optional<uint64_t> seed; // empty: a fresh seed (fixed in headless runs)
     int width = 540, height = 960;
-    bool fullscreen = false;
+    std::optional<bool> fullscreen; // --fullscreen or --windowed; empty: as the player last left it
     bool headless = false;
     bool software = false;
     std::optional<int64_t> frames; // quit after this many frames

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -9,6 +11,7 @@
 #include <sstream>
 
 #include "engine/engine.h"
+#include "engine/input.h"
 #include "engine/log.h"
 #include "engine/outside_input.h"
 #include "engine/ui.h"
@@ -58,6 +61,31 @@ std::string restAfterCommand(const std::string& line) {
     size_t b = line.find_first_not_of(" \t", gap);
     size_t e = line.find_last_not_of(" \t\r");
     return b == std::string::npos ? std::string() : line.substr(b, e - b + 1);
+}
+
+std::string lowerCase(std::string s) {
+    for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return s;
+}
+
+// "Shift+Tab" as its keys; a name that itself holds a "+" ("Keypad +") stays whole.
+std::vector<std::string> splitCombination(const std::string& text) {
+    if (SDL_GetKeyFromName(text.c_str()) != SDLK_UNKNOWN) return {text};
+    std::vector<std::string> parts;
+    size_t from = 0;
+    for (size_t plus; (plus = text.find('+', from)) != std::string::npos; from = plus + 1)
+        parts.push_back(text.substr(from, plus - from));
+    parts.push_back(text.substr(from));
+    for (const std::string& p : parts)
+        if (p.empty()) return {text};
+    return parts;
+}
+
+// Shift, Ctrl, Alt and Gui mean their left-hand keys.
+std::string modifierKeyName(const std::string& name) {
+    std::string lower = lowerCase(name);
+    if (lower == "shift" || lower == "ctrl" || lower == "alt" || lower == "gui") return "Left " + name;
+    return name;
 }
 
 // A bad line as the message quotes it: trimmed, and cut short (at a character's start) when long.
@@ -138,10 +166,30 @@ Script parseScript(const std::string& text, const std::string& fileName) {
                                     : ScriptCommand::Kind::Screenshot;
             if (c.kind == ScriptCommand::Kind::Key) {
                 // Pressed as the keyboard would: under the name a real key of it sends.
-                SDL_Keycode key = SDL_GetKeyFromName(c.text.c_str());
-                if (key == SDLK_UNKNOWN) return fail("unknown key name \"" + c.text + "\"");
-                c.text = SDL_GetKeyName(key);
+                // Keys held with it come first, joined by "+" (Shift+Tab, Alt+Return).
+                std::vector<std::string> parts = splitCombination(c.text);
+                c.text.clear();
+                for (size_t i = 0; i < parts.size(); ++i) {
+                    std::string name = parts[i];
+                    if (i + 1 < parts.size()) name = modifierKeyName(name);
+                    SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
+                    if (key == SDLK_UNKNOWN) return fail("unknown key name \"" + parts[i] + "\"");
+                    if (i + 1 < parts.size()) c.modifiers.push_back(SDL_GetKeyName(key));
+                    else c.text = SDL_GetKeyName(key);
+                }
             }
+        } else if (cmd == "button") {
+            c.kind = ScriptCommand::Kind::Button;
+            c.text = restAfterCommand(line);
+            std::string known;
+            for (const std::string& b : engine::Input::gamepadButtons()) {
+                known += (known.empty() ? "" : ", ") + b;
+                if (lowerCase(b) == lowerCase(c.text)) c.text = b;
+            }
+            const auto& names = engine::Input::gamepadButtons();
+            if (std::find(names.begin(), names.end(), c.text) == names.end())
+                return fail(c.text.empty() ? "button needs a gamepad button name (" + known + ")"
+                                           : "unknown gamepad button \"" + c.text + "\" (" + known + ")");
         } else if (cmd == "focus") {
             if (w.size() != 2 || (w[1] != "gained" && w[1] != "lost")) return fail("focus needs \"gained\" or \"lost\"");
             c.kind = ScriptCommand::Kind::Focus;
@@ -182,6 +230,8 @@ bool ScriptRunner::beforeFrame(engine::Engine& engine, double dt) {
     const bool behind = engine.input().hasQueuedEvents();
     for (auto& k : _keysToRelease) engine.input().keyUp(k);
     _keysToRelease.clear();
+    for (auto& b : _buttonsToRelease) engine.input().buttonUp(b);
+    _buttonsToRelease.clear();
     if (_drag.active) {
         // One step a frame; the last one lets go, and the script goes on.
         _drag.elapsed += dt;
@@ -214,7 +264,7 @@ bool ScriptRunner::beforeFrame(engine::Engine& engine, double dt) {
         // picture shows the frame as the commands before it left it.
         if (c.kind == ScriptCommand::Kind::Tap || c.kind == ScriptCommand::Kind::Drag ||
             c.kind == ScriptCommand::Kind::Wheel || c.kind == ScriptCommand::Kind::Key ||
-            c.kind == ScriptCommand::Kind::Screenshot)
+            c.kind == ScriptCommand::Kind::Button || c.kind == ScriptCommand::Kind::Screenshot)
             break;
     }
     return true;
@@ -266,8 +316,14 @@ bool ScriptRunner::run(const ScriptCommand& c, engine::Engine& engine) {
         return true;
     }
     case ScriptCommand::Kind::Key:
+        for (const std::string& m : c.modifiers) engine.input().keyDown(m);
         engine.input().keyDown(c.text);
         _keysToRelease.push_back(c.text);
+        for (auto m = c.modifiers.rbegin(); m != c.modifiers.rend(); ++m) _keysToRelease.push_back(*m);
+        return true;
+    case ScriptCommand::Kind::Button:
+        engine.input().buttonDown(c.text);
+        _buttonsToRelease.push_back(c.text);
         return true;
     case ScriptCommand::Kind::Focus: engine.setApplicationFocus(c.text == "gained"); return true;
     case ScriptCommand::Kind::Screenshot:

@@ -20,14 +20,15 @@ class Engine;
 namespace app {
 
 struct ScriptCommand {
-    enum class Kind { Wait, Tap, Drag, Wheel, Press, Key, Focus, Screenshot, Quit };
+    enum class Kind { Wait, Tap, Drag, Wheel, Press, Key, Button, Focus, Screenshot, Quit };
     Kind kind;
     int line = 0;
     double seconds = 0; // a wait, or how long a drag takes
     float x = 0, y = 0;
     float x2 = 0, y2 = 0; // where a drag ends
     float notches = 0;    // of a wheel
-    std::string text; // button or key name, file, "gained"/"lost"
+    std::string text; // object, key or gamepad button name, file, "gained"/"lost"
+    std::vector<std::string> modifiers; // keys held with a key (Shift+Tab)
 };
 
 struct Script {
@@ -56,7 +57,7 @@ private:
     double _waiting = 0;
     bool _quit = false;
     std::string _error;
-    std::vector<std::string> _keysToRelease;
+    std::vector<std::string> _keysToRelease, _buttonsToRelease;
     // The drag under way: pressed at `from`, let go at `to`.
     struct Drag {
         bool active = false;

@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "platform/headless/recording_audio_device.h"
+#include "platform/sdl/gamepads.h"
 #include "platform/sdl/mixer_audio_device.h"
 #include "platform/sdl/sdl_render_device.h"
 
@@ -70,6 +71,7 @@ std::unique_ptr<Backend> Backend::create(const BackendOptions& options, std::str
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
     Uint32 flags = options.headless ? SDL_INIT_EVENTS : (SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_AUDIO);
+    if (options.gamepads) flags |= SDL_INIT_GAMECONTROLLER;
     if (SDL_Init(flags) != 0) {
         std::string why = std::string("SDL did not start: ") + SDL_GetError();
         if (noDisplay && !options.headless) *noDisplay = "no display: " + why + " (" + displaySettings() + ")" + HeadlessAdvice;
@@ -77,6 +79,7 @@ std::unique_ptr<Backend> Backend::create(const BackendOptions& options, std::str
         return nullptr;
     }
     b->_sdlStarted = true;
+    if (options.gamepads) b->_gamepads = std::make_unique<Gamepads>(); // controllers arrive as events
     if (!options.headless && opensNoWindow(SDL_GetCurrentVideoDriver())) {
         std::string why = "no display: SDL found no display to open a window on (" + displaySettings() + ")" + HeadlessAdvice;
         if (noDisplay) *noDisplay = why;
@@ -140,7 +143,10 @@ std::unique_ptr<Backend> Backend::create(const BackendOptions& options, std::str
     return b;
 }
 
+Backend::Backend(const BackendOptions& options) : _options(options) {}
+
 Backend::~Backend() {
+    _gamepads.reset();
     if (_mixer) _mixer->keepOutputOpen();
     _audio.reset();
     _render.reset();
@@ -195,9 +201,7 @@ bool Backend::pumpEvents(engine::Engine& engine) {
         case SDL_FINGERDOWN: in.pointerDown(fromTouch(e.tfinger.x, e.tfinger.y)); break;
         case SDL_FINGERUP: in.pointerUp(fromTouch(e.tfinger.x, e.tfinger.y)); break;
         case SDL_FINGERMOTION: in.pointerMove(fromTouch(e.tfinger.x, e.tfinger.y)); break;
-        case SDL_KEYDOWN:
-            if (!e.key.repeat) in.keyDown(SDL_GetKeyName(e.key.keysym.sym));
-            break;
+        case SDL_KEYDOWN: in.keyDown(SDL_GetKeyName(e.key.keysym.sym), e.key.repeat != 0); break;
         case SDL_KEYUP: in.keyUp(SDL_GetKeyName(e.key.keysym.sym)); break;
         case SDL_TEXTINPUT: in.text(e.text.text); break;
         case SDL_WINDOWEVENT:
@@ -208,11 +212,26 @@ bool Backend::pumpEvents(engine::Engine& engine) {
             break;
         case SDL_APP_WILLENTERBACKGROUND: engine.setApplicationFocus(false); break;
         case SDL_APP_DIDENTERFOREGROUND: engine.setApplicationFocus(true); break;
-        default: break;
+        default:
+            if (_gamepads) _gamepads->handle(e, in);
+            break;
         }
     }
     return open;
 }
+
+bool Backend::setFullscreen(bool on) {
+    if (!_window) return false;
+    if (SDL_SetWindowFullscreen(_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::warn("Platform", std::string("cannot change to ") + (on ? "fullscreen" : "a window") + ": " + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool Backend::fullscreen() const { return _window && (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+int Backend::gamepadsConnected() const { return _gamepads ? _gamepads->connected() : 0; }
 
 double Backend::frameDelta() {
     if (_options.headless) return HeadlessFrame;

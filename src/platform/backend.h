@@ -16,6 +16,7 @@ class Engine;
 
 namespace platform {
 
+class Gamepads;
 class MixerAudioDevice;
 class RecordingAudioDevice;
 class SdlRenderDevice;
@@ -26,6 +27,7 @@ struct BackendOptions {
     bool fullscreen = false;
     bool softwareRenderer = false;
     bool verbose = false; // debug lines reach the log too
+    bool gamepads = false; // watch for game controllers (plugged in now or later)
     std::string title = "Twinpath";
 };
 
@@ -67,9 +69,15 @@ public:
     void pace();
     // A minimised window is not drawn.
     bool minimized() const { return _minimized; }
+    // The window fills the screen, or is a window again; false when headless
+    // or when the system refuses.
+    bool setFullscreen(bool on);
+    bool fullscreen() const;
+    // Game controllers connected now (0 unless BackendOptions::gamepads).
+    int gamepadsConnected() const;
 
 private:
-    explicit Backend(const BackendOptions& options) : _options(options) {}
+    explicit Backend(const BackendOptions& options);
     BackendOptions _options;
     SDL_Window* _window = nullptr;
     std::unique_ptr<engine::RenderDevice> _render;
@@ -77,6 +85,7 @@ private:
     std::unique_ptr<engine::AudioDevice> _audio;
     RecordingAudioDevice* _recording = nullptr;
     MixerAudioDevice* _mixer = nullptr;
+    std::unique_ptr<Gamepads> _gamepads;
     uint64_t _lastCounter = 0;
     uint64_t _frameStart = 0;
     bool _sdlStarted = false;

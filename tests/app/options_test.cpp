@@ -16,13 +16,15 @@ TEST(Options, ReadEveryOption) {
     EXPECT_EQ(o.seed, 42u);
     EXPECT_EQ(o.width, 720);
     EXPECT_EQ(o.height, 1280);
-    EXPECT_TRUE(o.fullscreen);
+    EXPECT_EQ(o.fullscreen, true);
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.frames, 5);
     EXPECT_EQ(o.screenshot, "shot.png");
     EXPECT_EQ(o.script, "s.txt");
     EXPECT_EQ(o.scene, "Main");
     EXPECT_EQ(o.language, "vi");
+    EXPECT_EQ(parseOptions({}).options.fullscreen, std::nullopt) << "as the player last left it";
+    EXPECT_EQ(parseOptions({"--fullscreen", "--windowed"}).options.fullscreen, false) << "the last one counts";
     EXPECT_TRUE(parseOptions({"--help"}).options.help);
     EXPECT_TRUE(parseOptions({"--version"}).options.version);
 }

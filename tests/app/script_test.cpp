@@ -72,6 +72,9 @@ TEST(ScriptParsing, NamesTheFirstBadLine) {
         {"wheel 1 2 1e6\n", "s.txt:1: wheel needs"},
         {"wheel 1 2 -101\n", "s.txt:1: wheel needs"},
         {"key Bogus\n", "s.txt:1: unknown key name \"Bogus\""},
+        {"key Shift+Bogus\n", "s.txt:1: unknown key name \"Bogus\""},
+        {"button\n", "s.txt:1: button needs a gamepad button name (A, B, X, Y, Start, Up, Down, Left, Right)"},
+        {"button Z\n", "s.txt:1: unknown gamepad button \"Z\""},
     };
     for (const Case& c : cases) {
         Script s = parseScript(c.text, "s.txt");
@@ -87,7 +90,21 @@ TEST(ScriptParsing, KeysGoByTheNamesTheKeyboardSends) {
     std::vector<std::string> names;
     for (const ScriptCommand& c : s.commands) names.push_back(c.text);
     EXPECT_EQ(names, (std::vector<std::string>{"Escape", "Keypad Enter", "A", "F5"}));
+
+    // Keys held with a key, and gamepad buttons in any case.
+    s = parseScript("key shift+tab\nkey Alt+Return\nkey Keypad +\nbutton start\nbutton a\n", "s.txt");
+    ASSERT_EQ(s.error, "");
+    ASSERT_EQ(s.commands.size(), 5u);
+    EXPECT_EQ(s.commands[0].modifiers, std::vector<std::string>{"Left Shift"});
+    EXPECT_EQ(s.commands[0].text, "Tab");
+    EXPECT_EQ(s.commands[1].modifiers, std::vector<std::string>{"Left Alt"});
+    EXPECT_EQ(s.commands[2].text, "Keypad +");
+    EXPECT_TRUE(s.commands[2].modifiers.empty());
+    EXPECT_EQ(s.commands[3].kind, ScriptCommand::Kind::Button);
+    EXPECT_EQ(s.commands[3].text, "Start");
+    EXPECT_EQ(s.commands[4].text, "A");
 }
+
 
 TEST(ScriptParsing, ABadLineIsQuotedWithoutItsControlBytes) {
     struct Case { std::string text; std::string error; };
@@ -192,6 +209,26 @@ TEST_F(ScriptRunnerTest, TapsBackToBackAreAllSeenBeforeTheScriptGoesOn) {
     ASSERT_EQ(releasedAt.size(), static_cast<size_t>(taps)) << "every tap let go by the time the script quits";
     for (int i = 0; i < taps; ++i) EXPECT_EQ(releasedAt[i], static_cast<float>(i * 10)) << i;
     EXPECT_FALSE(engine.input().hasQueuedEvents());
+}
+
+// Keys and gamepad buttons reach the engine as the keyboard and a controller would send them.
+TEST_F(ScriptRunnerTest, KeysAndButtonsArePressedForOneFrameEach) {
+    ScriptRunner runner(parseScript("key Shift+Tab\nbutton A\nkey Alt+Return\nbutton Down\nquit\n", "s"));
+    std::vector<std::vector<engine::Action>> seen;
+    for (int i = 0; i < 20 && !runner.quitRequested(); ++i) {
+        ASSERT_TRUE(runner.beforeFrame(engine, Frame)) << runner.error();
+        step();
+        std::vector<engine::Action> now;
+        for (int a = 0; a < engine::ActionCount; ++a)
+            if (engine.input().actionPressed(static_cast<engine::Action>(a))) now.push_back(static_cast<engine::Action>(a));
+        if (!now.empty()) seen.push_back(now);
+    }
+    using A = engine::Action;
+    EXPECT_EQ(seen, (std::vector<std::vector<A>>{{A::Previous}, {A::Confirm}, {A::ToggleFullscreen}, {A::Down}}));
+    step();
+    EXPECT_FALSE(engine.input().keyHeld("Left Shift"));
+    EXPECT_FALSE(engine.input().keyHeld("Left Alt"));
+    EXPECT_FALSE(engine.input().buttonHeld("Down")) << "let go the frame after, so it does not repeat";
 }
 
 // What the engine's input shows each frame while a script drags and turns the wheel.

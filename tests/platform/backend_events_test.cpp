@@ -58,3 +58,101 @@ TEST_F(BackendEvents, AMinimisedWindowIsKnownUntilItIsRestored) {
 }
 
 } // namespace
+
+namespace {
+
+// A controller plugged in and out while the game runs, through SDL's virtual joysticks.
+class BackendGamepads : public ::testing::Test {
+protected:
+    std::unique_ptr<platform::Backend> backend;
+    engine::Engine engine{engine::EngineConfig{TWINPATH_ASSET_DIR, 1}};
+    void SetUp() override {
+        platform::BackendOptions o;
+        o.headless = true;
+        o.gamepads = true;
+        backend = platform::Backend::create(o);
+        ASSERT_TRUE(backend);
+        engine.setRenderDevice(backend->renderDevice());
+    }
+    void TearDown() override {
+        engine.setRenderDevice(nullptr);
+        backend.reset();
+    }
+    void step() {
+        SDL_JoystickUpdate();
+        ASSERT_TRUE(backend->pumpEvents(engine));
+        engine.frame(platform::Backend::HeadlessFrame);
+    }
+    // Attaches a virtual controller and opens it; its device index for SDL's calls.
+    SDL_Joystick* attach() {
+        int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                              SDL_CONTROLLER_BUTTON_MAX, 0);
+        if (index < 0) return nullptr;
+        SDL_Joystick* j = SDL_JoystickOpen(index);
+        step();
+        return j;
+    }
+};
+
+TEST_F(BackendGamepads, AControllerPluggedInAndOutWhileRunningDrivesTheActions) {
+    const int before = backend->gamepadsConnected();
+    SDL_Joystick* pad = attach();
+    ASSERT_NE(pad, nullptr) << SDL_GetError();
+    ASSERT_EQ(backend->gamepadsConnected(), before + 1);
+
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
+    step();
+    EXPECT_TRUE(engine.input().actionPressed(engine::Action::Confirm));
+    EXPECT_TRUE(engine.input().steering());
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 0);
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, 1);
+    step();
+    EXPECT_TRUE(engine.input().actionPressed(engine::Action::Pause));
+    EXPECT_FALSE(engine.input().buttonHeld("A"));
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, 0);
+
+    // The D-pad and the stick hold a direction; the stick lets go only once well back.
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 1);
+    step();
+    EXPECT_TRUE(engine.input().actionPressed(engine::Action::Left));
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0);
+    step();
+    EXPECT_FALSE(engine.input().buttonHeld("Left"));
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 30000); // pushed down
+    step();
+    EXPECT_TRUE(engine.input().actionPressed(engine::Action::Down));
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 12000); // eased, still leaning
+    step();
+    EXPECT_TRUE(engine.input().buttonHeld("Down"));
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, -30000); // flicked up
+    step();
+    EXPECT_FALSE(engine.input().buttonHeld("Down"));
+    EXPECT_TRUE(engine.input().actionPressed(engine::Action::Up));
+
+    // Pulled out while it holds a direction and a button: nothing stays held.
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_B, 1);
+    step();
+    EXPECT_TRUE(engine.input().actionPressed(engine::Action::Back));
+    SDL_JoystickClose(pad);
+    SDL_JoystickDetachVirtual(SDL_NumJoysticks() - 1);
+    step();
+    step();
+    EXPECT_EQ(backend->gamepadsConnected(), before);
+    EXPECT_FALSE(engine.input().buttonHeld("B"));
+    EXPECT_FALSE(engine.input().buttonHeld("Up"));
+    for (int i = 0; i < 60; ++i) {
+        step();
+        ASSERT_FALSE(engine.input().actionPressed(engine::Action::Up)) << "no repeat after the controller left";
+    }
+
+    // A second one plugged in later works as well.
+    SDL_Joystick* again = attach();
+    ASSERT_NE(again, nullptr);
+    SDL_JoystickSetVirtualButton(again, SDL_CONTROLLER_BUTTON_X, 1);
+    step();
+    EXPECT_TRUE(engine.input().actionPressed(engine::Action::Hint));
+    SDL_JoystickClose(again);
+    SDL_JoystickDetachVirtual(SDL_NumJoysticks() - 1);
+}
+
+} // namespace
