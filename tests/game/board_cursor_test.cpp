@@ -224,7 +224,7 @@ Outcome outcomeOf(Level& level) {
     return o;
 }
 
-TEST(BoardCursor, HintShuffleAndPauseKeysAreClicksOfTheirButtons) {
+TEST(BoardCursor, HintShuffleAndPauseKeysAndTheWayBackAreClicksOfTheirButtons) {
     struct Case {
         const char* name;
         const char* key;
@@ -238,6 +238,7 @@ TEST(BoardCursor, HintShuffleAndPauseKeysAreClicksOfTheirButtons) {
         {"shuffle", "R", "Y", "ShuffleButton", 5, 5},
         {"shuffle, none left: the video offer", "R", "Y", "ShuffleButton", 5, 0},
         {"pause", "P", "Start", "PauseButton", 5, 5},
+        {"the way back pauses", "Escape", "B", "PauseButton", 5, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -253,7 +254,9 @@ TEST(BoardCursor, HintShuffleAndPauseKeysAreClicksOfTheirButtons) {
             if (way == 2) level.pad(c.pad);
             level.run(0.5);
             Outcome after = outcomeOf(level);
-            if (way == 0) EXPECT_FALSE(after == before) << "the click did something: " << after;
+            if (way == 0) {
+                EXPECT_FALSE(after == before) << "the click did something: " << after;
+            }
             return after;
         };
         Outcome clicked = press(0);

@@ -641,7 +641,7 @@ void registerGamePlayScene(Engine& engine) {
                 } else if (map->mapState == MapState::result && (winCover->activeSelf() || failCover->activeSelf())) {
                     (winCover->activeSelf() ? win : fail)->toMainMenu(); // as the popup's Menu
                 } else if (!winCover->activeSelf() && !failCover->activeSelf()) {
-                    pause->showResult();
+                    pauseButton->click(); // as a click of the pause button
                 }
             };
             boardCursor(engine, board, map,
