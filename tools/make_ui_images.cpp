@@ -6,6 +6,7 @@
 // with a 24 px border), circle.png (disc), glow.png (soft radial glow) and
 // star.png / star_off.png (a gold star and a faint grey one, drawn in colour),
 // ring.png (the hint's outline around a tile plate, with a soft halo),
+// cursor.png (the board cursor's framed ring, 128x128, drawn in colour),
 // white with straight alpha, and tile.png, the board's coloured tile plate.
 // All are 64x64. Transparent pixels stay white too, so
 // filtering at the edges never pulls in a dark colour.
@@ -265,6 +266,70 @@ bool writeLine(const std::filesystem::path& path) {
     return savePng(surface, path);
 }
 
+// The board cursor's ring, 128x128 and drawn in colour: a white frame just
+// outside the tile's plate and four white corner marks further out, each
+// edged in deep navy so it reads on the cream plates and on the blue
+// backdrop alike. The image spans 1.36 cells. Unlike the selection's warm
+// glow and the hint's aqua halo it is hard-edged and does not pulse.
+bool writeCursor(const std::filesystem::path& path) {
+    constexpr int S = 128;
+    constexpr float Span = 1.36f;
+    constexpr float Cell = S / Span;
+    const float half = S * 0.5f;
+    // Distance to a rounded square's outline of half-size h and corner radius r.
+    auto outline = [half](float px, float py, float h, float r) {
+        const float qx = std::abs(px - half) - (h - r);
+        const float qy = std::abs(py - half) - (h - r);
+        return std::abs(std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r);
+    };
+    const float plateRadius = kTileRadiusForRing / kSize * Cell;
+    const float frameHalf = 0.535f * Cell, frameRadius = plateRadius + 3.5f;
+    const float markHalf = 0.6f * Cell, markRadius = plateRadius + 4.0f, markArm = 0.22f * Cell;
+    constexpr float FrameCore = 3.2f, FrameEdge = 5.2f, MarkCore = 4.4f, MarkEdge = 6.4f;
+    // Core (white) and edge (navy) coverage at one point.
+    auto sample = [&](float px, float py, float& core, float& edge) {
+        const float f = outline(px, py, frameHalf, frameRadius);
+        float d = f <= FrameEdge ? f : 1e9f;
+        float coreWidth = FrameCore, edgeWidth = FrameEdge;
+        const bool inCorner = std::abs(px - half) > markHalf - markArm && std::abs(py - half) > markHalf - markArm;
+        const float m = outline(px, py, markHalf, markRadius);
+        if (inCorner && m <= MarkEdge && m - MarkCore < d - coreWidth) {
+            d = m;
+            coreWidth = MarkCore;
+            edgeWidth = MarkEdge;
+        }
+        core = d <= coreWidth ? 1.0f : 0.0f;
+        edge = d <= edgeWidth ? 1.0f : 0.0f;
+    };
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, S, S, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return false;
+    const float navy[3] = {18, 26, 58};
+    for (int y = 0; y < S; ++y) {
+        auto* row = static_cast<Uint8*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
+        for (int x = 0; x < S; ++x) {
+            constexpr int Grid = 4;
+            float core = 0, edge = 0;
+            for (int sy = 0; sy < Grid; ++sy)
+                for (int sx = 0; sx < Grid; ++sx) {
+                    float c, e;
+                    sample(x + (sx + 0.5f) / Grid, y + (sy + 0.5f) / Grid, c, e);
+                    core += c / (Grid * Grid);
+                    edge += e / (Grid * Grid);
+                }
+            const float rim = std::max(edge - core, 0.0f) * 0.9f;
+            const float alpha = core + rim;
+            Uint8* p = row + x * 4;
+            for (int k = 0; k < 3; ++k) {
+                // Clear pixels take the edge's colour, so filtering pulls in no white halo.
+                const float v = alpha > 0 ? (255.0f * core + navy[k] * rim) / alpha : navy[k];
+                p[k] = static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 255.0f)));
+            }
+            p[3] = static_cast<Uint8>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255.0f));
+        }
+    }
+    return savePng(surface, path);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -288,7 +353,7 @@ int main(int argc, char** argv) {
                     writeShape(uiDir / "glow.png", glowAlpha) && writeShape(uiDir / "star.png", starAlpha, 255, 200, 70) &&
                     writeShape(uiDir / "star_off.png", starOffAlpha, 70, 76, 110) && writeTile(uiDir / "tile.png") &&
                     writeBackground(uiDir / "background.png") && writeLine(uiDir / "line.png") &&
-                    writeShape(uiDir / "ring.png", ringAlpha);
+                    writeShape(uiDir / "ring.png", ringAlpha) && writeCursor(uiDir / "cursor.png");
     SDL_Quit();
     return ok ? 0 : 1;
 }

@@ -128,11 +128,10 @@ void Map::update() {
     engine::Input& in = engine().input();
     // A press on a button or popup is the UI's, not a tap on the tile beneath it.
     if (in.pointerPressedThisFrame() && !engine().ui().pointerOverUi()) {
-        if (_isGameOver || _isShowSetting || checking_paire) return;
         // The board fills the engine's view, which leaves out the banner's strip.
         engine::Rect view = engine().viewport();
         engine::Vec2f p = in.pointerPosition();
-        Select(cellAt({p.x - view.x, p.y - engine().insetBottom()}, view.w, view.h));
+        if (!tapCell(cellAt({p.x - view.x, p.y - engine().insetBottom()}, view.w, view.h))) return;
     }
     if (mapState != MapState::pause) {
         currentTime += time().deltaTime();
@@ -384,6 +383,12 @@ void Map::RemoveHint() {
 }
 
 // ---------------------------------------------------------------- selection
+
+bool Map::tapCell(const Vec2& cell) {
+    if (_isGameOver || _isShowSetting || checking_paire) return false;
+    Select(cell);
+    return true;
+}
 
 void Map::Select(const Vec2& pos) {
     if (checking_paire) return;

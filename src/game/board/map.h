@@ -114,6 +114,10 @@ public:
     // Stops the hint animation on every cell ever hinted.
     void RemoveHint();
 
+    // A tap on a cell, by the pointer or by the cursor's Enter: the same
+    // selection, sounds and turn. False while the board takes no taps (the
+    // level is over, the settings are open or a pair is being removed).
+    bool tapCell(const Vec2& cell);
     // Selection of tiles by taps.
     void Select(const Vec2& pos);
     void DeSelect();

@@ -11,6 +11,7 @@
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/renderers.h"
+#include "game/board/board_cursor.h"
 #include "game/board/map.h"
 #include "game/board/zorbit.h"
 #include "game/level/logic_level.h"
@@ -42,6 +43,7 @@ constexpr int Kinds = 36;
 constexpr const char* PlatePath = "Images/ui/tile";
 constexpr const char* GlowPath = "Images/ui/glow";
 constexpr const char* RingPath = "Images/ui/ring";
+constexpr const char* CursorPath = "Images/ui/cursor";
 
 // Empties the tile views' shared picture cache when the scene goes, so no
 // later engine reads stale pictures.
@@ -199,6 +201,38 @@ GameObject* makeHintRing(Engine& e, GameObject* parent) {
     return fx;
 }
 
+// The keys' and gamepad's cursor on the board, with its ring among the tiles.
+// It presses the same buttons a click does and keeps off the board while one
+// of the popups over it is open.
+BoardCursor* boardCursor(Engine& e, GameObject* board, Map* map, std::vector<GameObject*> popups, Button* pause) {
+    GameObject* ringObj = e.createObject("Cursor", board);
+    auto* picture = ringObj->addComponent<SpriteRenderer>();
+    picture->sprite = e.resources().loadSprite(CursorPath);
+    picture->sortingOrder = BoardCursor::RingOrder;
+    ringObj->setActive(false);
+    BoardCursor* cursor = board->addComponent<BoardCursor>();
+    cursor->map = map;
+    cursor->ring = ringObj;
+    auto buttonOf = [](ItemController* counter) {
+        GameObject* badge = counter ? counter->gameObject() : nullptr;
+        return badge && badge->parent() ? badge->parent()->getComponent<Button>() : nullptr;
+    };
+    cursor->hintButton = buttonOf(map->hintController);
+    cursor->shuffleButton = buttonOf(map->randomController);
+    cursor->pauseButton = pause;
+    cursor->popups = std::move(popups);
+    return cursor;
+}
+
+// Runs its action when the player asks for the way back: Escape, or B on a gamepad.
+class BackAction : public Component {
+public:
+    std::function<void()> action;
+    void update() override {
+        if (action && engine().input().actionPressed(engine::Action::Back)) action();
+    }
+};
+
 // The three stars of the win popup pop in one after another while the
 // "ThreeStar" boolean is set, and vanish on "Reset".
 std::shared_ptr<const AnimatorController> starAnimations() {
@@ -335,7 +369,7 @@ void registerGamePlayScene(Engine& engine) {
     // Only the picture set in use is read ahead; a tile asks for the other
     // set's pictures when the set changes during play.
     auto preload = [&engine] {
-        std::vector<std::string> list{PlatePath, GlowPath, RingPath, "Images/ui/background", "Images/ui/line"};
+        std::vector<std::string> list{PlatePath, GlowPath, RingPath, CursorPath, "Images/ui/background", "Images/ui/line"};
         for (const std::string& path : tilePicturePaths(engine)) list.push_back(path);
         return list;
     };
@@ -550,8 +584,8 @@ void registerGamePlayScene(Engine& engine) {
                        });
             pauseCard->gameObject()->parent()->setActive(false);
             canvasObj->addComponent<PauseOnFocusLoss>()->pause = pause;
-            ui::button(engine, "PauseButton", hudObj, {0.5f, 0}, {0, 76}, {120, 104}, "II", Color(1, 1, 1, 0.9f),
-                       [pause] { pause->showResult(); });
+            Button* pauseButton = ui::button(engine, "PauseButton", hudObj, {0.5f, 0}, {0, 76}, {120, 104}, "II",
+                                             Color(1, 1, 1, 0.9f), [pause] { pause->showResult(); });
             // The popups cover the buttons.
             for (RectTransform* card : {winCard, failCard, pauseCard}) card->gameObject()->parent()->setAsLastSibling();
             drawerCover->gameObject()->setAsLastSibling(); // the drawer opens over the pause popup
@@ -589,9 +623,8 @@ void registerGamePlayScene(Engine& engine) {
             GameStatic::RecoverLifePopup = popup->refAs<MessagePopup>();
             toasts->gameObject()->setAsLastSibling(); // toasts show above every popup
 
-            // Escape closes what is open, or pauses the game.
-            KeyAction* escape = canvasObj->addComponent<KeyAction>();
-            escape->key = "Escape";
+            // Escape or B closes what is open, or pauses the game.
+            BackAction* escape = canvasObj->addComponent<BackAction>();
             GameObject* winCover = winCard->gameObject()->parent();
             GameObject* failCover = failCard->gameObject()->parent();
             GameObject* pauseCover = pauseCard->gameObject()->parent();
@@ -608,9 +641,12 @@ void registerGamePlayScene(Engine& engine) {
                 } else if (map->mapState == MapState::result && (winCover->activeSelf() || failCover->activeSelf())) {
                     (winCover->activeSelf() ? win : fail)->toMainMenu(); // as the popup's Menu
                 } else if (!winCover->activeSelf() && !failCover->activeSelf()) {
-                    pause->showResult();
+                    pauseButton->click(); // as a click of the pause button
                 }
             };
+            boardCursor(engine, board, map,
+                        {winCover, failCover, pauseCover, drawerObj, recoverObj, removeAds->gameObject()->parent()},
+                        pauseButton);
         },
         preload);
 }

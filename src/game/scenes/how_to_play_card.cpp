@@ -83,10 +83,49 @@ void example(Engine& e, GameObject* card, const Example& ex, float x, float y) {
     ui::text(e, "Text", capRt->gameObject(), ex.caption, 36, ui::Ink, true);
 }
 
+// One key of the keys row: a key cap with its label, and what it does under it.
+struct KeyCap {
+    const char* name;
+    const char* label;
+    float width;
+    const char* caption;
+};
+
+// The keys that play the board, as key caps in a row, and a line naming the
+// gamepad's buttons for the same.
+void keysRow(Engine& e, GameObject* card, float y) {
+    const KeyCap caps[] = {{"Arrows", "\xE2\x86\x90\xE2\x86\x91\xE2\x86\x93\xE2\x86\x92", 172, "move"},
+                           {"Enter", "Enter", 140, "pick"},
+                           {"H", "H", 80, "hint"},
+                           {"R", "R", 80, "shuffle"},
+                           {"P", "P", 80, "pause"}};
+    RectTransform* rowRt = ui::rect(e, "Keys", card, {0.5f, 1}, {0, y}, {880, 130});
+    GameObject* row = rowRt->gameObject();
+    constexpr float Spacing = 180, Cap = 76;
+    for (size_t i = 0; i < std::size(caps); ++i) {
+        const KeyCap& k = caps[i];
+        float x = Spacing * (static_cast<float>(i) - 2);
+        // The key's side shows under its face, so it reads as a key.
+        RectTransform* side = ui::rect(e, std::string(k.name) + "Key", row, {0.5f, 1}, {x, -Cap / 2 - 4}, {k.width, Cap});
+        ui::rounded(e, side->gameObject(), Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.35f), 0.9f)->raycastTarget = false;
+        RectTransform* face = ui::rect(e, "Face", side->gameObject(), {0.5f, 0.5f}, {0, 3}, {k.width - 4, Cap - 6});
+        ui::rounded(e, face->gameObject(), Color::white(), 0.9f)->raycastTarget = false;
+        Text* label = ui::text(e, "Text", face->gameObject(), k.label, 34, ui::Ink, true);
+        label->wrap = false;
+        RectTransform* capRt = ui::rect(e, std::string(k.name) + "Caption", row, {0.5f, 0}, {x, 18}, {Spacing - 4, 40});
+        Text* caption = ui::text(e, "Text", capRt->gameObject(), k.caption, 32, Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.85f));
+        caption->wrap = false;
+    }
+    RectTransform* padRt = ui::rect(e, "Gamepad", card, {0.5f, 1}, {0, y - 102}, {880, 44});
+    Text* pad = ui::text(e, "Text", padRt->gameObject(), "Gamepad: D-pad, A, X, Y and Start do the same", 30,
+                         Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.7f));
+    pad->wrap = false;
+}
+
 } // namespace
 
 HowToPlay* howToPlayCard(Engine& e, GameObject* canvas) {
-    RectTransform* card = ui::popupCard(e, canvas, "HowToPlay", {980, 980});
+    RectTransform* card = ui::popupCard(e, canvas, "HowToPlay", {980, 1180});
     GameObject* cover = card->gameObject()->parent();
     HowToPlay* howTo = card->gameObject()->addComponent<HowToPlay>();
     // The cover takes the tap, wherever it lands on the card or around it.
@@ -112,12 +151,13 @@ HowToPlay* howToPlayCard(Engine& e, GameObject* canvas) {
     for (size_t i = 0; i < examples.size(); ++i)
         example(e, o, examples[i], -310.f + 310.f * static_cast<float>(i), -475);
 
-    RectTransform* moreRt = ui::rect(e, "More", o, {0.5f, 1}, {0, -770}, {880, 110});
+    RectTransform* moreRt = ui::rect(e, "More", o, {0.5f, 1}, {0, -750}, {880, 110});
     Text* more = ui::text(e, "Text", moreRt->gameObject(),
                           "The line may run round the edge of the board. Clear the board before the time runs out.", 36,
                           Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.85f));
     more->lineSpacing = 1.1f;
-    RectTransform* tapRt = ui::rect(e, "TapToPlay", o, {0.5f, 0}, {0, 70}, {880, 60});
+    keysRow(e, o, -910);
+    RectTransform* tapRt = ui::rect(e, "TapToPlay", o, {0.5f, 0}, {0, 64}, {880, 60});
     ui::text(e, "Text", tapRt->gameObject(), "Tap anywhere to play", 34, Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.6f), true);
     cover->setActive(false);
     return howTo;

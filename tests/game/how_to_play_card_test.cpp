@@ -1,0 +1,109 @@
+// The "How to play" card at every window shape: the card stays on screen,
+// and its parts, the row of keys among them, stay inside it and apart.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/prefs.h"
+#include "engine/ui.h"
+#include "game/progress/game_static.h"
+#include "game/progress/save.h"
+#include "game/scenes/gameplay_scene.h"
+#include "game/scenes/main_scene.h"
+#include "game/ui/scene_flow.h"
+#include "support/capture_device.h"
+
+using namespace engine;
+using namespace game;
+
+namespace {
+
+struct Shape {
+    int w, h;
+};
+const Shape Shapes[] = {{360, 640}, {540, 960}, {450, 1000}, {1200, 700}, {1920, 1080}};
+
+// A rectangle in screen pixels from the bottom-left.
+Rect screenRect(const RectTransform& rt) {
+    Canvas* c = rt.canvas();
+    Rect r = rt.canvasRect();
+    float k = c->scaleFactor();
+    Rect area = c->screenArea();
+    return {area.x + r.x * k, area.y + r.y * k, r.w * k, r.h * k};
+}
+bool within(const Rect& r, const Rect& outer) {
+    return r.x >= outer.x - 0.5f && r.y >= outer.y - 0.5f && r.x + r.w <= outer.x + outer.w + 0.5f &&
+           r.y + r.h <= outer.y + outer.h + 0.5f;
+}
+bool overlap(const Rect& a, const Rect& b) { return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h; }
+
+void descendants(GameObject* o, std::vector<GameObject*>& out) {
+    for (size_t i = 0; i < o->childCount(); ++i) {
+        out.push_back(o->child(i));
+        descendants(o->child(i), out);
+    }
+}
+
+class HowToPlayCard : public ::testing::TestWithParam<Shape> {
+protected:
+    testing_support::CaptureDevice device;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<Prefs> store = Prefs::openInMemory(); // a first start: the card comes up
+
+    void SetUp() override {
+        device.w = GetParam().w;
+        device.h = GetParam().h;
+        Save::setStore(store.get());
+        engine = std::make_unique<Engine>(EngineConfig{TWINPATH_ASSET_DIR, 3});
+        engine->setRenderDevice(&device);
+        registerGamePlayScene(*engine);
+        registerMainScene(*engine);
+        engine->scenes().loadScene(MainSceneName);
+        for (int i = 0; i < 30; ++i) engine->frame(1.0 / 60.0); // the card has grown in
+    }
+    void TearDown() override {
+        engine->scenes().unloadAll();
+        engine.reset();
+        Save::setStore(nullptr);
+        GameStatic::MaxLevel = 0;
+    }
+};
+
+TEST_P(HowToPlayCard, EveryPartAndTheKeysLieInsideTheCardApart) {
+    GameObject* card = engine->find("HowToPlayPopup");
+    ASSERT_NE(card, nullptr) << "the card greets a first start";
+    Rect cardRect = screenRect(*card->rectTransform());
+    EXPECT_TRUE(within(cardRect, {0, 0, static_cast<float>(device.w), static_cast<float>(device.h)}))
+        << "the card is cut off";
+    ASSERT_NE(card->findInDescendants("Keys"), nullptr);
+    std::vector<GameObject*> all;
+    descendants(card, all);
+    for (GameObject* o : all) {
+        if (!o->rectTransform()) continue;
+        EXPECT_TRUE(within(screenRect(*o->rectTransform()), cardRect)) << o->name() << " sticks out";
+    }
+    // The card's own parts (title, text, boards and their captions, keys, lines) do not overlap.
+    for (size_t i = 0; i < card->childCount(); ++i)
+        for (size_t j = i + 1; j < card->childCount(); ++j) {
+            GameObject *a = card->child(i), *b = card->child(j);
+            if (!a->rectTransform() || !b->rectTransform()) continue;
+            EXPECT_FALSE(overlap(screenRect(*a->rectTransform()), screenRect(*b->rectTransform())))
+                << a->name() << " and " << b->name();
+        }
+    // Each key cap and its caption, apart from the next key's.
+    GameObject* keys = card->findInDescendants("Keys");
+    for (size_t i = 0; i < keys->childCount(); ++i)
+        for (size_t j = i + 1; j < keys->childCount(); ++j)
+            EXPECT_FALSE(overlap(screenRect(*keys->child(i)->rectTransform()), screenRect(*keys->child(j)->rectTransform())))
+                << keys->child(i)->name() << " and " << keys->child(j)->name();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HowToPlayCard, ::testing::ValuesIn(Shapes),
+                         [](const ::testing::TestParamInfo<Shape>& info) {
+                             return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         });
+
+} // namespace
