@@ -1,6 +1,10 @@
 // Runs the built twinpath-lab binary, as a developer would.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
 #if defined(TWINPATH_LAB_PATH) && !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 
 #include <algorithm>
@@ -75,8 +79,15 @@ LabRun runLab(const std::vector<std::string>& args, const std::string& input = {
     }
     close(out[1]), close(err[1]), close(in[0]);
     if (!input.empty()) {
+        // A lab that stops at a bad argument never reads its input: the write
+        // then finds the pipe closed, which must not kill the test.
+        struct sigaction ignore {}, before {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGPIPE, &ignore, &before);
         ssize_t written = write(in[1], input.data(), input.size()); // small: fits in the pipe
-        EXPECT_EQ(written, static_cast<ssize_t>(input.size()));
+        int why = errno;
+        sigaction(SIGPIPE, &before, nullptr);
+        EXPECT_TRUE(written == static_cast<ssize_t>(input.size()) || (written < 0 && why == EPIPE)) << strerror(why);
     }
     close(in[1]);
     LabRun r;
