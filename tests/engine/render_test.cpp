@@ -50,6 +50,15 @@ TEST_F(RenderTest, SpritesDrawBySortingOrderAtTheirWorldSize) {
     hidden->gameObject()->setActive(false);
     step();
     EXPECT_EQ(device.draws.size(), 2u);
+    // The order follows sorting orders changed and renderers added since.
+    SpriteRenderer* late = make(&c, 0);
+    step();
+    EXPECT_EQ(device.draws.size(), 3u);
+    late->sortingOrder = 9;
+    step();
+    ASSERT_EQ(device.draws.size(), 3u);
+    EXPECT_EQ(device.draws[0].texture, 2);
+    EXPECT_EQ(device.draws[2].texture, 3);
 }
 
 TEST_F(RenderTest, LineTextureOffsetSlidesTheTextureIn) {
