@@ -1,6 +1,7 @@
 #pragma once
 // Behaviour attached to a scene object. The engine calls the hooks below; a
 // component overrides the ones it needs.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -33,9 +34,13 @@ public:
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
-    virtual void fixedUpdate() {}
+    // The per-frame calls. Those a component leaves as they are here note
+    // that they are empty when first called, and the engine calls them no
+    // more, so a tree of many quiet components costs only what runs. An
+    // override need not call these.
+    virtual void update() { _emptyHooks |= UpdateHook; }
+    virtual void lateUpdate() { _emptyHooks |= LateUpdateHook; }
+    virtual void fixedUpdate() { _emptyHooks |= FixedUpdateHook; }
     virtual void onDisable() {}
     virtual void onDestroy() {}
     virtual void onApplicationFocus(bool /*hasFocus*/) {}
@@ -70,6 +75,8 @@ private:
     bool _awoken = false;
     bool _started = false;
     bool _enableCalled = false; // onEnable delivered and not yet matched by onDisable
+    enum : uint8_t { UpdateHook = 1, LateUpdateHook = 2, FixedUpdateHook = 4 };
+    uint8_t _emptyHooks = 0; // the per-frame calls found to be the empty ones above
     std::map<std::string, std::function<void()>> _calls;
     LifeToken _token = std::make_shared<const bool>(true);
 };

@@ -129,8 +129,35 @@ void Engine::collect(std::vector<Ref<Component>>& out) {
         for (size_t i = 0; i < s->rootCount(); ++i) walk(walk, s->root(i));
 }
 
+std::vector<Ref<Component>>& Engine::liveFor(Walk walk) {
+    switch (walk) {
+    case Walk::Start: return _waitingStart;
+    case Walk::FixedUpdate: return _fixedUpdaters;
+    case Walk::Update: return _updaters;
+    case Walk::LateUpdate: return _lateUpdaters;
+    }
+    return _live;
+}
+
+void Engine::refreshLive() {
+    collect(_live);
+    _liveVersion = _treeVersion;
+    _waitingStart.clear();
+    _fixedUpdaters.clear();
+    _updaters.clear();
+    _lateUpdaters.clear();
+    for (auto& r : _live) {
+        Component* c = r.get();
+        if (!c) continue;
+        if (!c->_started) _waitingStart.push_back(r);
+        if (!(c->_emptyHooks & Component::FixedUpdateHook)) _fixedUpdaters.push_back(r);
+        if (!(c->_emptyHooks & Component::UpdateHook)) _updaters.push_back(r);
+        if (!(c->_emptyHooks & Component::LateUpdateHook)) _lateUpdaters.push_back(r);
+    }
+}
+
 template <class Fn>
-void Engine::forEachLive(Fn&& fn) {
+void Engine::forEachLive(Walk walk, Fn&& fn) {
     if (_liveWalks > 0) { // a walk from inside a walk sees the tree as it is now
         std::vector<Ref<Component>> list;
         collect(list);
@@ -138,30 +165,48 @@ void Engine::forEachLive(Fn&& fn) {
             if (Component* c = r.get()) fn(*c);
         return;
     }
-    if (_liveVersion != _treeVersion) {
-        collect(_live);
-        _liveVersion = _treeVersion;
-    }
+    if (_liveVersion != _treeVersion) refreshLive();
+    std::vector<Ref<Component>>& list = liveFor(walk);
     struct Walking {
         int& walks;
         explicit Walking(int& w) : walks(w) { ++walks; }
         ~Walking() { --walks; }
     } walking(_liveWalks);
+    // Whether this walk has nothing more to do for a component, ever.
+    auto done = [walk](const Ref<Component>& r) {
+        const Component* c = r.get();
+        if (!c) return true;
+        switch (walk) {
+        case Walk::Start: return c->_started;
+        case Walk::FixedUpdate: return (c->_emptyHooks & Component::FixedUpdateHook) != 0;
+        case Walk::Update: return (c->_emptyHooks & Component::UpdateHook) != 0;
+        case Walk::LateUpdate: return (c->_emptyHooks & Component::LateUpdateHook) != 0;
+        }
+        return false;
+    };
     // What changes on the way is seen by the next walk, as with a fresh list.
-    for (size_t i = 0; i < _live.size(); ++i)
-        if (Component* c = _live[i].get()) fn(*c);
+    bool dropSome = false;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (Component* c = list[i].get()) fn(*c);
+        dropSome = dropSome || done(list[i]);
+    }
+    if (dropSome) std::erase_if(list, done);
 }
 
 template <class Fn>
-void Engine::forEachComponent(Fn&& fn) {
-    forEachLive([&](Component& c) {
-        if (c._started && c.isActiveAndEnabled()) fn(c);
+void Engine::forEachComponent(Walk walk, Fn&& fn) {
+    forEachLive(walk, [&](Component& c) {
+        // While the tree is as the list found it, all on the list are live.
+        if (!c._started) return;
+        if (_liveVersion != _treeVersion && !c.isActiveAndEnabled()) return;
+        fn(c);
     });
 }
 
 void Engine::runStarts() {
-    forEachLive([&](Component& c) {
-        if (c._started || !c._awoken || !c.isActiveAndEnabled()) return;
+    forEachLive(Walk::Start, [&](Component& c) {
+        if (c._started || !c._awoken) return;
+        if (_liveVersion != _treeVersion && !c.isActiveAndEnabled()) return;
         c._started = true;
         guarded(c, "start", [&] { c.start(); });
     });
@@ -180,14 +225,14 @@ void Engine::update(double realDelta) {
     int steps = _time.takeFixedSteps();
     for (int s = 0; s < steps; ++s) {
         _time.beginFixedStep();
-        forEachComponent([](Component& c) { guarded(c, "fixedUpdate", [&] { c.fixedUpdate(); }); });
+        forEachComponent(Walk::FixedUpdate, [](Component& c) { guarded(c, "fixedUpdate", [&] { c.fixedUpdate(); }); });
         _scheduler.runFixedStep();
     }
     runStarts();
-    forEachComponent([](Component& c) { guarded(c, "update", [&] { c.update(); }); });
+    forEachComponent(Walk::Update, [](Component& c) { guarded(c, "update", [&] { c.update(); }); });
     _scheduler.runFrame();
     _tweens.update();
-    forEachComponent([](Component& c) { guarded(c, "lateUpdate", [&] { c.lateUpdate(); }); });
+    forEachComponent(Walk::LateUpdate, [](Component& c) { guarded(c, "lateUpdate", [&] { c.lateUpdate(); }); });
     _scenes.stepAsync();
 }
 
@@ -231,8 +276,8 @@ void Engine::updateCover() {
 
 void Engine::render() {
     if (!_render) return;
-    RenderWalker walker(*this, *_render);
-    walker.draw();
+    if (!_walker) _walker = std::make_unique<RenderWalker>(*this);
+    _walker->draw(*_render);
 }
 
 void Engine::finishFrame() {

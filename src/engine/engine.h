@@ -25,6 +25,7 @@ namespace engine {
 
 class Camera;
 class Prefs;
+class RenderWalker;
 class UiSystem;
 
 struct EngineConfig {
@@ -141,10 +142,14 @@ public:
 
 private:
     friend class SceneManager;
+    // The walks of a frame over the live components.
+    enum class Walk { Start, FixedUpdate, Update, LateUpdate };
     template <class Fn>
-    void forEachLive(Fn&& fn);
+    void forEachLive(Walk walk, Fn&& fn);
     template <class Fn>
-    void forEachComponent(Fn&& fn);
+    void forEachComponent(Walk walk, Fn&& fn);
+    std::vector<Ref<Component>>& liveFor(Walk walk);
+    void refreshLive();
     void collect(std::vector<Ref<Component>>& out);
     void runStarts();
     void updateCover();
@@ -164,6 +169,7 @@ private:
     SceneManager _scenes;
     Resources _resources;
     std::unique_ptr<UiSystem> _ui;
+    std::unique_ptr<RenderWalker> _walker; // made with the first frame drawn
     RenderDevice* _render = nullptr;
     AudioDevice* _audio = nullptr;
     Services* _services = nullptr;
@@ -181,6 +187,10 @@ private:
     // The live components in walking order, collected again only when the tree changed.
     std::vector<Ref<Component>> _live;
     uint64_t _liveVersion = 0;
+    // Taken from it: the components whose start is still to come, and those
+    // with each per-frame call that is not known to be empty. A walk drops
+    // what it finds done with, so a quiet tree costs a frame next to nothing.
+    std::vector<Ref<Component>> _waitingStart, _fixedUpdaters, _updaters, _lateUpdaters;
     mutable Camera* _mainCamera = nullptr;
     mutable uint64_t _mainCameraVersion = 0;
     int _liveWalks = 0; // walks over _live in progress

@@ -17,35 +17,43 @@ void collectRenderers(Scene* s, std::vector<Renderer*>& out) {
 }
 } // namespace
 
-void RenderWalker::draw() {
+const std::vector<Renderer*>& RenderWalker::renderers() {
+    if (_renderersVersion == _engine.treeVersion()) return _renderers;
+    _renderersVersion = _engine.treeVersion();
+    _renderers.clear();
+    collectRenderers(_engine.scenes().activeScene(), _renderers);
+    collectRenderers(&_engine.scenes().persistentScene(), _renderers);
+    std::erase_if(_renderers, [](Renderer* r) { return !r->isActiveAndEnabled(); });
+    return _renderers;
+}
+
+void RenderWalker::draw(RenderDevice& device) {
     Camera* cam = _engine.mainCamera();
-    _device.beginFrame(cam ? cam->backgroundColor : Color::rgb(30, 36, 48));
+    device.beginFrame(cam ? cam->backgroundColor : Color::rgb(30, 36, 48));
     // Canvases with a negative sorting order lie behind the world; the rest in front.
     std::vector<Canvas*> canvases = sortedCanvases(_engine);
     auto firstFront = std::find_if(canvases.begin(), canvases.end(), [](Canvas* c) { return c->sortingOrder >= 0; });
-    for (auto it = canvases.begin(); it != firstFront; ++it) drawCanvas(_engine, _device, **it);
+    for (auto it = canvases.begin(); it != firstFront; ++it) drawCanvas(_engine, device, **it);
     if (cam) {
-        std::vector<Renderer*> renderers;
-        collectRenderers(_engine.scenes().activeScene(), renderers);
-        collectRenderers(&_engine.scenes().persistentScene(), renderers);
-        std::erase_if(renderers, [](Renderer* r) { return !r->isActiveAndEnabled(); });
-        std::stable_sort(renderers.begin(), renderers.end(),
+        // Sorting orders are plain fields, so the order is worked out afresh.
+        _sorted = renderers();
+        std::stable_sort(_sorted.begin(), _sorted.end(),
                          [](Renderer* a, Renderer* b) { return a->sortingOrder < b->sortingOrder; });
         Rect view = _engine.viewport();
-        bool inset = view.h < static_cast<float>(_device.height());
-        if (inset) _device.setClip(view);
-        DrawContext ctx(_device, *cam, view);
-        for (Renderer* r : renderers) {
+        bool inset = view.h < static_cast<float>(device.height());
+        if (inset) device.setClip(view);
+        DrawContext ctx(device, *cam, view);
+        for (Renderer* r : _sorted) {
             try {
                 r->draw(ctx);
             } catch (const std::exception& ex) {
                 Log::error("Render", "\"" + r->gameObject()->name() + "\" failed: " + ex.what());
             }
         }
-        if (inset) _device.setClip(Rect{0, 0, -1, -1});
+        if (inset) device.setClip(Rect{0, 0, -1, -1});
     }
-    for (auto it = firstFront; it != canvases.end(); ++it) drawCanvas(_engine, _device, **it);
-    _device.endFrame();
+    for (auto it = firstFront; it != canvases.end(); ++it) drawCanvas(_engine, device, **it);
+    device.endFrame();
 }
 
 } // namespace engine

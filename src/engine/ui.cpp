@@ -155,18 +155,25 @@ Affine2 UiDrawContext::canvasMatrix(const RectTransform& rect) const {
 
 Rect UiDrawContext::localRect(const RectTransform& rect) const { return &rect == _layoutOf ? _local : rect.localRect(); }
 
-bool UiDrawContext::outsideClip(const Vertex* v, int count) const {
-    Rect c = _clip;
+const RectTransform* UiDrawContext::rectOf(const Graphic& graphic) const {
+    if (_layoutOf && _layoutOf->gameObject() == graphic.gameObject()) return _layoutOf;
+    return graphic.rectTransform();
+}
+
+bool UiDrawContext::outside(Rect c, float x0, float y0, float x1, float y1, float slack) const {
     if (c.w < 0 || c.h < 0) c = {0, 0, static_cast<float>(_device.width()), static_cast<float>(_device.height())};
-    if (c.w <= 0 || c.h <= 0 || count <= 0) return false; // an empty clip is the device's to handle
+    if (c.w <= 0 || c.h <= 0) return false; // an empty clip is the device's to handle
+    return x1 < c.x - slack || x0 > c.x + c.w + slack || y1 < c.y - slack || y0 > c.y + c.h + slack;
+}
+
+bool UiDrawContext::outsideClip(const Vertex* v, int count) const {
+    if (count <= 0) return false;
     float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
     for (int i = 1; i < count; ++i) {
         x0 = std::min(x0, v[i].position.x); x1 = std::max(x1, v[i].position.x);
         y0 = std::min(y0, v[i].position.y); y1 = std::max(y1, v[i].position.y);
     }
-    // Two pixels of slack for the device's rounding of its clip and of edges.
-    constexpr float Slack = 2.f;
-    return x1 < c.x - Slack || x0 > c.x + c.w + Slack || y1 < c.y - Slack || y0 > c.y + c.h + Slack;
+    return outside(_clip, x0, y0, x1, y1, Slack);
 }
 
 void UiDrawContext::quad(TextureId texture, const Vec2f c[4], Rect uv, Color color) {
@@ -203,8 +210,22 @@ Vec2f uvAt(const Rect& r, const Rect& uv, Vec2f p) {
 }
 } // namespace
 
+DrawnExtent Image::drawnExtent(UiDrawContext& ctx) {
+    const RectTransform* rt = ctx.rectOf(*this);
+    if (!rt) return DrawnExtent::nothing();
+    Rect r = ctx.localRect(*rt);
+    // Every way of drawing stays inside the rectangle, but for one turned
+    // inside out or borders that reach outwards: those are always drawn.
+    if (!(r.w >= 0 && r.h >= 0)) return {};
+    if (type == Type::Sliced && sprite &&
+        (sprite->borderLeft < 0 || sprite->borderRight < 0 || sprite->borderBottom < 0 || sprite->borderTop < 0 ||
+         pixelsPerUnitMultiplier < 0))
+        return {};
+    return DrawnExtent::inside(r);
+}
+
 void Image::draw(UiDrawContext& ctx) {
-    RectTransform* rt = rectTransform();
+    const RectTransform* rt = ctx.rectOf(*this);
     if (!rt) return;
     Rect r = ctx.localRect(*rt);
     Affine2 m = ctx.canvasMatrix(*rt);
@@ -319,31 +340,75 @@ std::vector<std::string> Text::layoutLines(RenderDevice& device, FontId f, int p
     return out;
 }
 
-void Text::draw(UiDrawContext& ctx) {
-    RectTransform* rt = rectTransform();
-    if (!rt || text.empty()) return;
-    FontId f = ctx.engine().ui().font(font);
-    if (!f) return;
-    Affine2 m = ctx.canvasMatrix(*rt);
-    float k = ctx.scaleFactor() * m.applyVector({0, 1}).length(); // pixels per local unit
-    if (k <= 0) return;
-    int px = static_cast<int>(std::lround(fontSize * k));
-    if (px < 1) return;
-    Rect r = ctx.localRect(*rt);
-    RenderDevice& dev = ctx.device();
-    std::vector<std::string> lines = layoutLines(dev, f, px, r.w * k);
-    float lineH = dev.measureText(f, px, "Ag").y * lineSpacing / k;
-    float total = lineH * static_cast<float>(lines.size());
+const Text::Layout& Text::layout(RenderDevice& device, FontId f, int px, float widthPx) {
+    Layout& l = _layout;
+    if (l.device == &device && l.font == f && l.px == px && l.widthPx == widthPx && l.wrap == wrap && l.text == text)
+        return l;
+    l.device = &device;
+    l.font = f;
+    l.px = px;
+    l.widthPx = widthPx;
+    l.wrap = wrap;
+    l.text = text;
+    l.lines = layoutLines(device, f, px, widthPx);
+    l.lineHeightPx = device.measureText(f, px, "Ag").y;
+    l.sizes.assign(l.lines.size(), {0, 0});
+    return l;
+}
+
+bool Text::place(UiDrawContext& ctx, Placement& p) {
+    const RectTransform* rt = ctx.rectOf(*this);
+    if (!rt || text.empty()) return false;
+    if (!_fontLooked || _fontPath != font) {
+        _fontId = ctx.engine().ui().font(font);
+        _fontPath = font;
+        _fontLooked = true;
+    }
+    p.font = _fontId;
+    if (!p.font) return false;
+    p.m = ctx.canvasMatrix(*rt);
+    p.k = ctx.scaleFactor() * p.m.applyVector({0, 1}).length();
+    if (p.k <= 0) return false;
+    p.px = static_cast<int>(std::lround(fontSize * p.k));
+    if (p.px < 1) return false;
+    p.r = ctx.localRect(*rt);
+    const Layout& l = layout(ctx.device(), p.font, p.px, p.r.w * p.k);
+    p.lineH = l.lineHeightPx * lineSpacing / p.k;
+    float total = p.lineH * static_cast<float>(l.lines.size());
     int a = static_cast<int>(alignment);
-    int row = a / 3, col = a % 3; // row 0 upper, 2 lower; col 0 left, 2 right
-    float top = row == 0 ? r.y + r.h : row == 1 ? r.y + r.h / 2 + total / 2 : r.y + total;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].empty()) continue;
-        TextureInfo t = dev.textTexture(f, px, lines[i]);
+    int row = a / 3; // 0 upper, 2 lower
+    p.col = a % 3;   // 0 left, 2 right
+    const Rect& r = p.r;
+    p.top = row == 0 ? r.y + r.h : row == 1 ? r.y + r.h / 2 + total / 2 : r.y + total;
+    return true;
+}
+
+namespace {
+// Where one line of a text goes, in local units: its left edge, its top and its size.
+struct LineSpot {
+    float x, yTop, w, h;
+};
+LineSpot lineSpot(Rect r, int col, float top, float lineH, float k, size_t i, int widthPx, int heightPx) {
+    float w = static_cast<float>(widthPx) / k, h = static_cast<float>(heightPx) / k;
+    float x = col == 0 ? r.x : col == 1 ? r.x + (r.w - w) / 2 : r.x + r.w - w;
+    float yTop = top - lineH * static_cast<float>(i) - (lineH - h) / 2;
+    return {x, yTop, w, h};
+}
+} // namespace
+
+void Text::draw(UiDrawContext& ctx) {
+    Placement p;
+    if (!place(ctx, p)) return;
+    RenderDevice& dev = ctx.device();
+    Layout& l = _layout;
+    const Affine2& m = p.m;
+    for (size_t i = 0; i < l.lines.size(); ++i) {
+        if (l.lines[i].empty()) continue;
+        TextureInfo t = dev.textTexture(p.font, p.px, l.lines[i]);
         if (!t.id) continue;
-        float w = static_cast<float>(t.width) / k, h = static_cast<float>(t.height) / k;
-        float x = col == 0 ? r.x : col == 1 ? r.x + (r.w - w) / 2 : r.x + r.w - w;
-        float yTop = top - lineH * static_cast<float>(i) - (lineH - h) / 2;
+        l.sizes[i] = {t.width, t.height};
+        LineSpot at = lineSpot(p.r, p.col, p.top, p.lineH, p.k, i, t.width, t.height);
+        float x = at.x, yTop = at.yTop, w = at.w, h = at.h;
         auto place = [&](Vec2f off, Color c) {
             Vec2f q[4] = {m.apply({x + off.x, yTop - h + off.y}), m.apply({x + w + off.x, yTop - h + off.y}),
                           m.apply({x + w + off.x, yTop + off.y}), m.apply({x + off.x, yTop + off.y})};
@@ -354,9 +419,38 @@ void Text::draw(UiDrawContext& ctx) {
     }
 }
 
+DrawnExtent Text::drawnExtent(UiDrawContext& ctx) {
+    Placement p;
+    if (!place(ctx, p)) return DrawnExtent::nothing();
+    const Layout& l = _layout;
+    bool any = false;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    auto add = [&](float ax, float ay, float bx, float by) {
+        if (!any) { x0 = ax; y0 = ay; x1 = bx; y1 = by; any = true; return; }
+        x0 = std::min(x0, ax); y0 = std::min(y0, ay); x1 = std::max(x1, bx); y1 = std::max(y1, by);
+    };
+    for (size_t i = 0; i < l.lines.size(); ++i) {
+        if (l.lines[i].empty()) continue;
+        auto [wPx, hPx] = l.sizes[i];
+        if (wPx <= 0 || hPx <= 0) return {}; // not drawn yet: its size is not known
+        LineSpot at = lineSpot(p.r, p.col, p.top, p.lineH, p.k, i, wPx, hPx);
+        add(at.x, at.yTop - at.h, at.x + at.w, at.yTop);
+        if (shadowColor.a > 0)
+            add(at.x + shadowOffset.x, at.yTop - at.h + shadowOffset.y, at.x + at.w + shadowOffset.x, at.yTop + shadowOffset.y);
+    }
+    return any ? DrawnExtent::inside({x0, y0, x1 - x0, y1 - y0}) : DrawnExtent::nothing();
+}
+
 // ---------------------------------------------------------------- Button
 
-Graphic* Button::target() const { return targetGraphic ? targetGraphic : gameObject()->getComponent<Graphic>(); }
+Graphic* Button::target() const {
+    if (targetGraphic) return targetGraphic;
+    if (_ownGraphicVersion != engine().treeVersion()) {
+        _ownGraphic = gameObject()->getComponent<Graphic>();
+        _ownGraphicVersion = engine().treeVersion();
+    }
+    return _ownGraphic;
+}
 
 void Button::click() {
     if (!interactable || !isActiveAndEnabled()) return;
@@ -640,17 +734,112 @@ const std::vector<Canvas*>& UiSystem::rootCanvases() {
     return _rootCanvases;
 }
 
-namespace {
-// Where a rectangle of the canvas tree lies, worked out top-down while
-// drawing so each rectangle's size and matrix are computed once a frame.
-struct LaidOut {
-    bool rect = false; // false when the object has no rectangle
-    Vec2f size{};
-    Rect local{};
-    Affine2 matrix{};
+// What a root canvas's tree draws: its active objects in drawing order with
+// the components the walk looks at, found once for as long as the tree stays
+// as it is; and, worked out each frame, where each rectangle lies and what
+// part of the canvas each object's subtree draws on.
+struct CanvasPlan {
+    static constexpr uint32_t NoParent = UINT32_MAX;
+    struct Node {
+        GameObject* object = nullptr;
+        RectTransform* rect = nullptr;
+        const Canvas* canvas = nullptr; // a canvas on this object
+        CanvasGroup* group = nullptr;
+        ScrollRect* scroll = nullptr;
+        uint32_t parent = NoParent;
+        uint32_t end = 0; // one past the last node of its subtree
+        uint32_t firstGraphic = 0, graphicCount = 0;
+    };
+    // Where a rectangle lies, the same figures as RectTransform::size,
+    // localRect and canvasMatrix, worked out top-down from the parent's.
+    struct LaidOut {
+        bool rect = false; // false when the object has no rectangle
+        Vec2f size{};
+        Rect local{};
+        Affine2 matrix{};
+    };
+    // A part of the canvas in canvas units; `unknown` when some graphic in it cannot tell.
+    struct Box {
+        bool unknown = false, any = false;
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        void add(const Rect& r) {
+            if (!(r.w >= 0 && r.h >= 0 && r.x == r.x && r.y == r.y)) { // not a number: no telling
+                unknown = true;
+                return;
+            }
+            add(r.x, r.y, r.x + r.w, r.y + r.h);
+        }
+        void add(const Box& b) {
+            unknown = unknown || b.unknown;
+            if (b.any) add(b.x0, b.y0, b.x1, b.y1);
+        }
+        void add(float ax, float ay, float bx, float by) {
+            if (!any) { x0 = ax; y0 = ay; x1 = bx; y1 = by; any = true; return; }
+            x0 = std::min(x0, ax); y0 = std::min(y0, ay);
+            x1 = std::max(x1, bx); y1 = std::max(y1, by);
+        }
+    };
+
+    const Canvas* canvas = nullptr;
+    uint64_t version = 0; // of the tree it was made from
+    std::vector<Node> nodes; // each object before its children
+    std::vector<Graphic*> graphics;
+    std::vector<LaidOut> laid;
+    std::vector<Box> own, subtree; // an object's graphics; them and all below
 };
 
-// The same figures as RectTransform::size, localRect and canvasMatrix, from the parent's.
+namespace {
+void addToPlan(CanvasPlan& plan, GameObject* o, uint32_t parent) {
+    if (!o->activeSelf()) return;
+    CanvasPlan::Node n;
+    n.object = o;
+    n.parent = parent;
+    n.firstGraphic = static_cast<uint32_t>(plan.graphics.size());
+    // The first of each kind, as getComponent finds them.
+    for (size_t i = 0; i < o->componentCount(); ++i) {
+        Component* c = o->component(i);
+        if (auto* g = dynamic_cast<Graphic*>(c)) plan.graphics.push_back(g);
+        else if (!n.rect && (n.rect = dynamic_cast<RectTransform*>(c))) {}
+        else if (!n.canvas && (n.canvas = dynamic_cast<Canvas*>(c))) {}
+        else if (!n.group && (n.group = dynamic_cast<CanvasGroup*>(c))) {}
+        else if (!n.scroll && (n.scroll = dynamic_cast<ScrollRect*>(c))) {}
+    }
+    n.graphicCount = static_cast<uint32_t>(plan.graphics.size()) - n.firstGraphic;
+    auto index = static_cast<uint32_t>(plan.nodes.size());
+    plan.nodes.push_back(n);
+    for (size_t i = 0; i < o->childCount(); ++i) addToPlan(plan, o->child(i), index);
+    plan.nodes[index].end = static_cast<uint32_t>(plan.nodes.size());
+}
+} // namespace
+
+UiSystem::UiSystem(Engine& engine) : _engine(engine) {}
+UiSystem::~UiSystem() = default;
+
+CanvasPlan& UiSystem::plan(const Canvas& canvas) {
+    if (_plansVersion != _engine.treeVersion()) {
+        _plans.clear();
+        _plansVersion = _engine.treeVersion();
+    }
+    for (auto& p : _plans)
+        if (p->canvas == &canvas) return *p;
+    auto p = std::make_unique<CanvasPlan>();
+    p->canvas = &canvas;
+    p->version = _plansVersion;
+    addToPlan(*p, canvas.gameObject(), CanvasPlan::NoParent);
+    _plans.push_back(std::move(p));
+    return *_plans.back();
+}
+
+namespace {
+using LaidOut = CanvasPlan::LaidOut;
+
+// Placed at a point, turned and scaled: Affine2::trs, without the sine and
+// cosine of no turn at all (the same figures to the bit).
+Affine2 placed(Vec2f t, float degrees, Vec2f s) {
+    if (degrees == 0 && !std::signbit(degrees)) return {s.x, 0.f * s.x, -0.f * s.y, s.y, t.x, t.y};
+    return Affine2::trs(t, degrees, s);
+}
+
 LaidOut layOut(const GameObject& o, const RectTransform& rt, const Canvas* canvasHere, const LaidOut& parent) {
     LaidOut out;
     out.rect = true;
@@ -666,22 +855,35 @@ LaidOut layOut(const GameObject& o, const RectTransform& rt, const Canvas* canva
     Vec3 s = o.localScale();
     Vec2f local = o.localPosition().xy();
     if (!parent.rect) {
-        out.matrix = Affine2::trs(rt.anchoredPosition + local, o.localRotation(), {s.x, s.y});
+        out.matrix = placed(rt.anchoredPosition + local, o.localRotation(), {s.x, s.y});
         return out;
     }
     const Rect& pr = parent.local;
     Vec2f amin{pr.x + pr.w * rt.anchorMin.x, pr.y + pr.h * rt.anchorMin.y};
     Vec2f amax{pr.x + pr.w * rt.anchorMax.x, pr.y + pr.h * rt.anchorMax.y};
     Vec2f pivotPos = amin + mul(amax - amin, rt.pivot) + rt.anchoredPosition + local;
-    out.matrix = parent.matrix * Affine2::trs(pivotPos, o.localRotation(), {s.x, s.y});
+    out.matrix = parent.matrix * placed(pivotPos, o.localRotation(), {s.x, s.y});
     return out;
 }
 
 Rect boundsOf(const LaidOut& l) { return transformedBounds(l.local, l.matrix); }
 
+// A hint that the walk reads an object soon: its first two cache lines.
+inline void readSoon(const void* p) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(p);
+    __builtin_prefetch(static_cast<const char*>(p) + 64);
+#else
+    (void)p;
+#endif
+}
+constexpr size_t ReadAhead = 6;
+
 struct DrawWalk {
+    Engine& engine;
     UiDrawContext& ctx;
     RenderDevice& device;
+    CanvasPlan& plan;
     Rect unclipped;
     float screenH, scale;
     Rect area;
@@ -689,11 +891,70 @@ struct DrawWalk {
     bool clipping = false;
     Rect current{};
 
-    void draw(Graphic& g, Rect clip, bool clipped, const LaidOut& here) {
+    void setLayoutFor(const CanvasPlan::Node& n, const LaidOut& here) {
+        if (n.rect && here.rect) ctx.setLayout(n.rect, here.matrix, here.local);
+        else ctx.setLayout(nullptr, {}, {});
+    }
+
+    // Where every rectangle lies this frame and what part of the canvas each
+    // object draws on, from the canvas down; then what each subtree draws
+    // on, from the leaves up.
+    void layOutAll(const LaidOut& above) {
+        size_t count = plan.nodes.size();
+        plan.laid.resize(count);
+        plan.own.assign(count, {});
+        for (size_t i = 0; i < count; ++i) {
+            if (i + ReadAhead < count) {
+                // The objects lie scattered in memory: ask for those a few nodes on early.
+                const CanvasPlan::Node& ahead = plan.nodes[i + ReadAhead];
+                readSoon(ahead.object);
+                readSoon(ahead.rect);
+                if (ahead.graphicCount) readSoon(plan.graphics[ahead.firstGraphic]);
+            }
+            const CanvasPlan::Node& n = plan.nodes[i];
+            const LaidOut& parent = n.parent == CanvasPlan::NoParent ? above : plan.laid[n.parent];
+            plan.laid[i] = n.rect ? layOut(*n.object, *n.rect, n.canvas, parent) : LaidOut{};
+            CanvasPlan::Box& own = plan.own[i];
+            for (uint32_t j = 0; j < n.graphicCount; ++j) {
+                Graphic* g = plan.graphics[n.firstGraphic + j];
+                if (!g->enabled()) continue;
+                setLayoutFor(n, plan.laid[i]);
+                DrawnExtent e;
+                try {
+                    e = g->drawnExtent(ctx);
+                } catch (const std::exception&) {
+                    e = {}; // its drawing reports the failure
+                }
+                if (!e.known) own.unknown = true;
+                else if (!e.empty) own.add(transformedBounds(e.area, plan.laid[i].matrix));
+            }
+        }
+        plan.subtree = plan.own;
+        for (size_t i = count; i-- > 1;) {
+            uint32_t parent = plan.nodes[i].parent;
+            if (parent != CanvasPlan::NoParent) plan.subtree[parent].add(plan.subtree[i]);
+        }
+    }
+
+    Rect deviceClip(Rect clip, bool clipped) const {
+        return clipped ? Rect{clip.x, screenH - clip.y - clip.h, clip.w, clip.h} : unclipped;
+    }
+
+    // Whether nothing of a box can show: it draws nothing, or lies wholly
+    // outside the clip with a pixel to spare beyond the per-shape test.
+    bool hidden(const CanvasPlan::Box& b, Rect clip) const {
+        if (b.unknown) return false;
+        if (!b.any) return true;
+        Vec2f p = ctx.toDevice({b.x0, b.y0}), q = ctx.toDevice({b.x1, b.y1});
+        return ctx.outside(clip, std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y),
+                           UiDrawContext::Slack + 1.f);
+    }
+
+    void draw(Graphic& g, Rect clip, bool clipped, const CanvasPlan::Node& n, const LaidOut& here) {
         if (clipped != clipping || (clipped && !(clip == current))) {
-            Rect deviceClip = clipped ? Rect{clip.x, screenH - clip.y - clip.h, clip.w, clip.h} : unclipped;
-            device.setClip(deviceClip);
-            ctx.setClip(deviceClip);
+            Rect c = deviceClip(clip, clipped);
+            device.setClip(c);
+            ctx.setClip(c);
             clipping = clipped;
             current = clip;
         }
@@ -701,9 +962,7 @@ struct DrawWalk {
         ctx.alpha = 1.f;
         for (size_t i = groups.size(); i-- > 0;) ctx.alpha *= groups[i];
         if (ctx.alpha <= 0) return;
-        RectTransform* rt = g.rectTransform();
-        if (rt && here.rect) ctx.setLayout(rt, here.matrix, here.local);
-        else ctx.setLayout(nullptr, {}, {});
+        setLayoutFor(n, here);
         try {
             g.draw(ctx);
         } catch (const std::exception& ex) {
@@ -711,34 +970,25 @@ struct DrawWalk {
         }
     }
 
-    // In drawing order, as the pointer's walk: an object's graphics, then its children.
-    void walk(GameObject* o, Rect clip, bool clipped, const LaidOut& parent) {
-        if (!o->activeSelf()) return;
-        RectTransform* rt = nullptr;
-        const Canvas* canvasHere = nullptr;
-        CanvasGroup* group = nullptr;
-        ScrollRect* scroll = nullptr;
-        bool hasGraphic = false;
-        for (size_t i = 0; i < o->componentCount(); ++i) {
-            Component* c = o->component(i);
-            if (dynamic_cast<Graphic*>(c)) hasGraphic = true;
-            else if (!rt && (rt = dynamic_cast<RectTransform*>(c))) {}
-            else if (!canvasHere && (canvasHere = dynamic_cast<Canvas*>(c))) {}
-            else if (!group && (group = dynamic_cast<CanvasGroup*>(c))) {}
-            else if (!scroll && (scroll = dynamic_cast<ScrollRect*>(c))) {}
-        }
-        LaidOut here = rt ? layOut(*o, *rt, canvasHere, parent) : LaidOut{};
-        if (group) groups.push_back(group->alpha);
-        if (hasGraphic)
-            for (size_t i = 0; i < o->componentCount(); ++i)
-                if (auto* g = dynamic_cast<Graphic*>(o->component(i)); g && g->enabled()) draw(*g, clip, clipped, here);
-        if (scroll && scroll->enabled() && rt) {
+    // In drawing order, as the pointer's walk: an object's graphics, then its
+    // children; a subtree that cannot show is passed over whole.
+    void walk(uint32_t i, Rect clip, bool clipped) {
+        if (engine.treeVersion() != plan.version) return; // drawing never changes the tree; should it, stop
+        const CanvasPlan::Node& n = plan.nodes[i];
+        Rect dclip = deviceClip(clip, clipped);
+        if (hidden(plan.subtree[i], dclip)) return;
+        const LaidOut& here = plan.laid[i];
+        if (n.group) groups.push_back(n.group->alpha);
+        if (!hidden(plan.own[i], dclip))
+            for (uint32_t j = 0; j < n.graphicCount; ++j)
+                if (Graphic* g = plan.graphics[n.firstGraphic + j]; g->enabled()) draw(*g, clip, clipped, n, here);
+        if (n.scroll && n.scroll->enabled() && n.rect) {
             Rect r = boundsOf(here);
             Rect screen{area.x + r.x * scale, area.y + r.y * scale, r.w * scale, r.h * scale}; // bottom-left origin
             clipTo(screen, clip, clipped);
         }
-        for (size_t i = 0; i < o->childCount(); ++i) walk(o->child(i), clip, clipped, here);
-        if (group) groups.pop_back();
+        for (uint32_t c = i + 1; c < n.end; c = plan.nodes[c].end) walk(c, clip, clipped);
+        if (n.group) groups.pop_back();
     }
 };
 } // namespace
@@ -753,7 +1003,8 @@ void drawCanvas(Engine& engine, RenderDevice& device, Canvas& canvas) {
                          : Rect{0, 0, -1, -1};
     device.setClip(unclipped);
     ctx.setClip(unclipped);
-    DrawWalk w{ctx, device, unclipped, screenH, canvas.scaleFactor(), area, {}, false, Rect{}};
+    CanvasPlan& plan = engine.ui().plan(canvas);
+    DrawWalk w{engine, ctx, device, plan, unclipped, screenH, canvas.scaleFactor(), area, {}, false, Rect{}};
     // Fades above the canvas count too.
     GameObject* root = canvas.gameObject();
     for (GameObject* o = root->parent(); o; o = o->parent())
@@ -767,7 +1018,10 @@ void drawCanvas(Engine& engine, RenderDevice& device, Canvas& canvas) {
         above.local = prt->localRect();
         above.matrix = prt->canvasMatrix();
     }
-    w.walk(root, Rect{}, false, above);
+    if (!plan.nodes.empty()) {
+        w.layOutAll(above);
+        w.walk(0, Rect{}, false);
+    }
     device.setClip(Rect{0, 0, -1, -1});
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ namespace engine {
 
 class Canvas;
 class UiDrawContext;
+struct CanvasPlan;
 
 class RectTransform : public Component {
 public:
@@ -79,6 +81,15 @@ public:
     float alpha = 1.f;
 };
 
+// Where a graphic would draw as it stands, in its rectangle's local units.
+struct DrawnExtent {
+    bool known = false; // false: it cannot tell, so it is always drawn
+    bool empty = true;  // known to draw nothing
+    Rect area{};
+    static DrawnExtent nothing() { return {true, true, {}}; }
+    static DrawnExtent inside(Rect area) { return {true, false, area}; }
+};
+
 // Anything drawn on a canvas.
 class Graphic : public Component {
 public:
@@ -88,6 +99,9 @@ public:
     bool raycastTarget = true;
     Color drawColor() const { return color * stateTint; }
     virtual void draw(UiDrawContext& ctx) = 0;
+    // What draw would cover with the same context; the drawing walk passes
+    // over whatever lies wholly outside the clip.
+    virtual DrawnExtent drawnExtent(UiDrawContext& ctx) { (void)ctx; return {}; }
     RectTransform* rectTransform() const { return gameObject()->rectTransform(); }
 };
 
@@ -108,6 +122,7 @@ public:
     float pixelsPerUnitMultiplier = 1.f;
 
     void draw(UiDrawContext& ctx) override;
+    DrawnExtent drawnExtent(UiDrawContext& ctx) override;
 };
 
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
@@ -126,8 +141,43 @@ public:
 
     Text() { raycastTarget = false; }
     void draw(UiDrawContext& ctx) override;
+    DrawnExtent drawnExtent(UiDrawContext& ctx) override;
     // Lines after wrapping to the rectangle's width, for the given pixel size.
     std::vector<std::string> layoutLines(RenderDevice& device, FontId font, int pixelSize, float widthPx) const;
+
+private:
+    // The lines of the last layout and what they were made from; laid out
+    // again only when the text, the font, its pixel size, the width or the
+    // wrapping changes.
+    struct Layout {
+        const RenderDevice* device = nullptr;
+        std::string text;
+        FontId font = 0;
+        int px = 0;
+        float widthPx = 0;
+        bool wrap = true;
+        std::vector<std::string> lines;
+        float lineHeightPx = 0;
+        // Each line's picture size once it was drawn (a device draws the
+        // same text at the same size alike); 0 wide: not drawn yet.
+        std::vector<std::pair<int, int>> sizes;
+    };
+    // Where the lines go this frame: the font, the scale and the layout.
+    struct Placement {
+        FontId font = 0;
+        int px = 0;
+        float k = 0; // pixels per local unit
+        Affine2 m;
+        Rect r;
+        float lineH = 0, top = 0;
+        int col = 0;
+    };
+    bool place(UiDrawContext& ctx, Placement& p);
+    const Layout& layout(RenderDevice& device, FontId font, int px, float widthPx);
+    Layout _layout;
+    std::string _fontPath; // the font last looked up, and its id
+    FontId _fontId = 0;
+    bool _fontLooked = false;
 };
 
 class Button : public Component {
@@ -153,6 +203,9 @@ private:
     void setPressed(bool pressed) { _pressed = pressed; }
     std::vector<std::function<void()>> _listeners;
     bool _pressed = false;
+    // The graphic on the same object, found again when the tree changed.
+    mutable Graphic* _ownGraphic = nullptr;
+    mutable uint64_t _ownGraphicVersion = 0;
 };
 
 // A scrolling viewport over a larger content rectangle; children are clipped
@@ -220,7 +273,8 @@ private:
 // scrolls the nearest scroll view around what lies under the pointer.
 class UiSystem {
 public:
-    explicit UiSystem(Engine& engine) : _engine(engine) {}
+    explicit UiSystem(Engine& engine);
+    ~UiSystem();
     void processInput();
     // Whether the last press landed on a UI element that catches the pointer.
     bool pointerOverUi() const { return _overUi; }
@@ -233,10 +287,15 @@ public:
     FontId font(const std::string& path);
     // The root canvases in tree order, worked out again when the tree changed.
     const std::vector<Canvas*>& rootCanvases();
+    // What a root canvas's tree draws, in drawing order, worked out again
+    // when the tree changed.
+    CanvasPlan& plan(const Canvas& canvas);
 
 private:
     std::vector<Canvas*> _rootCanvases;
     uint64_t _rootCanvasesVersion = 0;
+    std::vector<std::unique_ptr<CanvasPlan>> _plans;
+    uint64_t _plansVersion = 0;
     Engine& _engine;
     Ref<Button> _pressedButton;
     Ref<ScrollRect> _dragCandidate;
@@ -279,6 +338,13 @@ public:
     }
     Affine2 canvasMatrix(const RectTransform& rect) const;
     Rect localRect(const RectTransform& rect) const;
+    // The rectangle of a graphic's object: the one being drawn, or asked for.
+    const RectTransform* rectOf(const Graphic& graphic) const;
+    // Whether a box of device pixels lies wholly outside a device clip (a
+    // negative size: the whole device) by more than `slack` pixels.
+    bool outside(Rect deviceClip, float x0, float y0, float x1, float y1, float slack) const;
+    // Two pixels of slack for the device's rounding of its clip and of edges.
+    static constexpr float Slack = 2.f;
 
 private:
     bool outsideClip(const Vertex* v, int count) const;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/camera.h"
 #include "engine/log.h"
 #include "support/engine_fixture.h"
@@ -214,6 +216,67 @@ TEST_F(ObjectTest, WhatAnUpdateAddsOrSwitchesOnRunsFromTheNextFrame) {
     };
     step(3);
     EXPECT_EQ(log, (std::vector<std::string>{"host", "host", "late.start", "host", "late", "sleeper"}));
+}
+
+// Components that have only one of the per-frame calls.
+struct LateOnly : Component {
+    std::vector<std::string>* log = nullptr;
+    std::string name;
+    void lateUpdate() override { log->push_back(name + ".late"); }
+};
+struct FixedOnly : Component {
+    int steps = 0;
+    void fixedUpdate() override { ++steps; }
+};
+
+// Each per-frame call reaches the components that have it, frame after frame
+// and as the tree changes, and what an update switches off is not called
+// later in the same frame.
+TEST_F(ObjectTest, PerFrameCallsReachWhoHasThemAndSkipWhatWasSwitchedOffOnTheWay) {
+    std::vector<std::string> log;
+    GameObject* root = engine.createObject("root");
+    auto late = [&](GameObject* o, const std::string& name) {
+        auto* l = o->addComponent<LateOnly>();
+        l->log = &log;
+        l->name = name;
+    };
+    auto probe = [&](GameObject* o, const std::string& name) {
+        Probe* p = o->addComponent<Probe>();
+        p->onUpdate = [&log, name] { log.push_back(name); };
+        return p;
+    };
+    late(engine.createObject("x", root), "x");
+    FixedOnly* fixed = engine.createObject("y", root)->addComponent<FixedOnly>();
+    Probe* a = probe(engine.createObject("a", root), "a");
+    GameObject* b = engine.createObject("b", root);
+    probe(b, "b");
+    late(b, "b");
+    Probe* c = probe(engine.createObject("c", root), "c");
+    int frame = 0;
+    a->onUpdate = [&] {
+        log.push_back("a");
+        if (++frame == 3) {
+            b->setActive(false);
+            c->setEnabled(false);
+        }
+    };
+    std::vector<std::string> all{"a", "b", "c", "x.late", "b.late"};
+    std::vector<std::string> cut{"a", "x.late"};
+    for (auto& [frames, expected] : std::vector<std::pair<int, std::vector<std::string>>>{{2, all}, {1, cut}, {1, cut}}) {
+        for (int i = 0; i < frames; ++i) {
+            log.clear();
+            step();
+            EXPECT_EQ(log, expected) << "frame " << frame;
+        }
+    }
+    b->setActive(true);
+    c->setEnabled(true);
+    int stepsBefore = fixed->steps;
+    log.clear();
+    step(3);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "b.late"), 3);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "c"), 3);
+    EXPECT_GE(fixed->steps, stepsBefore + 2) << "the fixed step still runs after the tree changed";
 }
 
 // The main camera is the first active one in the tree, as the tree changes.

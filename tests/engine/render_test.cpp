@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "engine/camera.h"
 #include "engine/renderers.h"
 #include "engine/ui.h"
@@ -50,6 +53,15 @@ TEST_F(RenderTest, SpritesDrawBySortingOrderAtTheirWorldSize) {
     hidden->gameObject()->setActive(false);
     step();
     EXPECT_EQ(device.draws.size(), 2u);
+    // The order follows sorting orders changed and renderers added since.
+    SpriteRenderer* late = make(&c, 0);
+    step();
+    EXPECT_EQ(device.draws.size(), 3u);
+    late->sortingOrder = 9;
+    step();
+    ASSERT_EQ(device.draws.size(), 3u);
+    EXPECT_EQ(device.draws[0].texture, 2);
+    EXPECT_EQ(device.draws[2].texture, 3);
 }
 
 TEST_F(RenderTest, LineTextureOffsetSlidesTheTextureIn) {
@@ -148,6 +160,68 @@ TEST_F(UiDrawTest, AScrollViewDrawsWhatItsViewportShows) {
     EXPECT_EQ(drawnTextures(), (std::vector<TextureId>{3, 4, 5}));
 }
 
+// A graphic that draws nothing but counts how often it is asked to, and
+// says it draws over its whole rectangle.
+struct Marker : Graphic {
+    int draws = 0;
+    void draw(UiDrawContext&) override { ++draws; }
+    DrawnExtent drawnExtent(UiDrawContext& ctx) override {
+        return DrawnExtent::inside(ctx.localRect(*ctx.rectOf(*this)));
+    }
+};
+
+// An item of a scroll view that lies outside its viewport is passed over
+// whole, but shows as soon as any piece of it reaches into view, whatever
+// changed between frames: a piece moved, switched on or off, or added.
+TEST_F(UiDrawTest, AScrollViewItemShowsWheneverAPieceOfItReachesIntoView) {
+    RectTransform* view = rect("View", canvas, {200, 100}); // device x 170 to 370
+    ScrollRect* scroll = view->gameObject()->addComponent<ScrollRect>();
+    RectTransform* content = rect("Content", view->gameObject(), {1000, 100});
+    content->anchorMin = content->anchorMax = content->pivot = {0, 0.5f};
+    scroll->content = content;
+    std::vector<Sprite> sprites(10, picture);
+    for (size_t i = 0; i < sprites.size(); ++i) sprites[i].texture = static_cast<TextureId>(i + 1);
+    auto item = [&](GameObject* parent, float x, Sprite& sprite) {
+        RectTransform* r = rect("Item", parent, {80, 100});
+        r->anchorMin = r->anchorMax = r->pivot = {0, 0.5f};
+        r->anchoredPosition = {x, 0};
+        image(r, &sprite);
+        return r;
+    };
+    item(content->gameObject(), 10, sprites[0]); // in view
+    RectTransform* far = item(content->gameObject(), 600, sprites[1]);
+    Marker* marker = far->gameObject()->addComponent<Marker>();
+    RectTransform* badge = item(far->gameObject(), 0, sprites[2]); // on the far item
+    RectTransform* hidden = item(far->gameObject(), -500, sprites[3]); // in view, switched off
+    hidden->gameObject()->setActive(false);
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+        std::vector<TextureId> drawn;
+    };
+    const std::vector<Step> steps = {
+        {"as built", [] {}, {1}},
+        {"a piece moved into view", [&] { badge->anchoredPosition.x = -450; }, {1, 3}},
+        {"a piece switched on in view", [&] { hidden->gameObject()->setActive(true); }, {1, 3, 4}},
+        {"a piece switched off", [&] { badge->gameObject()->setActive(false); }, {1, 4}},
+        {"a piece added in view", [&] { item(far->gameObject(), -550, sprites[4]); }, {1, 4, 5}},
+        {"the item's parent moved", [&] { content->anchoredPosition.x = -2000; }, {}},
+        {"the item moved into view", [&] {
+             content->anchoredPosition.x = 0;
+             far->anchoredPosition.x = 100; // its pieces now lie left of the view
+         }, {1, 2}},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.change);
+        int before = marker->draws;
+        st.apply();
+        step();
+        EXPECT_EQ(drawnTextures(), st.drawn);
+        bool farInView = std::find(st.drawn.begin(), st.drawn.end(), 2) != st.drawn.end();
+        EXPECT_EQ(marker->draws - before, farInView ? 1 : 0) << "the far item's own graphics are asked only in view";
+    }
+}
+
 // Drawn where the rectangle says it is, through anchors, pivots, scale and
 // rotation, and again after the rectangle or one above it changes.
 TEST_F(UiDrawTest, GraphicsDrawWhereTheirRectanglesAreFromFrameToFrame) {
@@ -230,6 +304,145 @@ TEST_F(UiDrawTest, CanvasGroupsFadeEverythingUnderThem) {
     panel->gameObject()->getComponent<CanvasGroup>()->alpha = 0;
     step();
     EXPECT_EQ(device.draws.size(), 1u);
+}
+
+// Text on a device whose letters are half as wide as the pixel size (0.6 in
+// the bold font), each text its own picture; it notes what it was asked.
+class TextDevice : public CaptureDevice {
+public:
+    struct Asked {
+        FontId font;
+        int px;
+        std::string text;
+    };
+    std::vector<Asked> asked; // textures, this frame
+    int measured = 0;         // measurements, this frame
+
+    FontId loadFont(const std::string& file) override { return file.find("Bold") != std::string::npos ? 2 : 1; }
+    Vec2f measureText(FontId font, int px, const std::string& text) override {
+        ++measured;
+        return {static_cast<float>(text.size()) * static_cast<float>(px) * (font == 2 ? 0.6f : 0.5f), static_cast<float>(px)};
+    }
+    TextureInfo textTexture(FontId font, int px, const std::string& text) override {
+        asked.push_back({font, px, text});
+        Vec2f size = measureText(font, px, text);
+        --measured;
+        auto id = static_cast<TextureId>(1000 + std::hash<std::string>{}(text) % 1000);
+        return {id, static_cast<int>(size.x), static_cast<int>(size.y)};
+    }
+    void beginFrame(Color c) override {
+        CaptureDevice::beginFrame(c);
+        asked.clear();
+        measured = 0;
+    }
+};
+
+class UiTextTest : public ::testing::Test {
+protected:
+    Engine engine{EngineConfig{TWINPATH_ASSET_DIR, 7}}; // for its fonts
+    TextDevice device;
+    GameObject* canvas = nullptr;
+    void SetUp() override {
+        engine.setRenderDevice(&device);
+        canvas = engine.createObject("Canvas");
+        canvas->addComponent<Canvas>()->referenceResolution = {540, 960}; // canvas units are pixels
+    }
+    Text* text(GameObject* parent, Vec2f size, const std::string& s) {
+        auto* rt = engine.createObject("Text", parent)->addComponent<RectTransform>();
+        rt->sizeDelta = size;
+        Text* t = rt->gameObject()->addComponent<Text>();
+        t->text = s;
+        t->fontSize = 20;
+        return t;
+    }
+    void step() { engine.frame(1.0 / 60.0); }
+    std::vector<std::string> askedLines() const {
+        std::vector<std::string> out;
+        for (auto& a : device.asked) out.push_back(a.text);
+        return out;
+    }
+};
+
+// A text's lines are worked out again when what they depend on changes, and
+// only then: the text, the font, its size on the screen, the width, the wrapping.
+TEST_F(UiTextTest, ATextIsLaidOutAgainWhenWhatItsLinesDependOnChanges) {
+    Text* t = text(canvas, {60, 100}, "aa bb cc");
+    RectTransform* rt = t->gameObject()->rectTransform();
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+        std::vector<std::string> lines;
+        int px;
+        FontId font;
+    };
+    const std::vector<Step> steps = {
+        {"as built", [] {}, {"aa bb", "cc"}, 20, 1},
+        {"nothing", [] {}, {"aa bb", "cc"}, 20, 1},
+        {"the text edited", [&] { t->text = "aa bb cc dd"; }, {"aa bb", "cc dd"}, 20, 1},
+        {"the rectangle widened", [&] { rt->sizeDelta.x = 90; }, {"aa bb cc", "dd"}, 20, 1},
+        {"the bold font", [&] { t->font = "Fonts/DejaVuSans-Bold"; }, {"aa bb", "cc dd"}, 20, 2},
+        {"the object scaled up", [&] { t->gameObject()->setLocalScale({2, 2, 1}); }, {"aa bb", "cc dd"}, 40, 2},
+        {"a smaller size", [&] { t->fontSize = 10; }, {"aa bb cc dd"}, 20, 2},
+        {"no wrapping", [&] {
+             t->fontSize = 20;
+             t->wrap = false;
+         }, {"aa bb cc dd"}, 40, 2},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.change);
+        st.apply();
+        step();
+        EXPECT_EQ(askedLines(), st.lines);
+        for (auto& a : device.asked) {
+            EXPECT_EQ(a.px, st.px);
+            EXPECT_EQ(a.font, st.font);
+        }
+        // Lines lie one line height (the pixel size here) apart.
+        ASSERT_EQ(device.draws.size(), st.lines.size());
+        for (size_t i = 1; i < device.draws.size(); ++i)
+            EXPECT_NEAR(device.draws[i].minY() - device.draws[i - 1].minY(), static_cast<float>(st.px), 0.01f);
+        if (st.change == std::string("nothing")) {
+            EXPECT_EQ(device.measured, 0) << "nothing is measured again";
+        }
+    }
+}
+
+// A text that runs out of its rectangle, or whose shadow does, is drawn where
+// it reaches into view, though its rectangle lies outside, frame after frame.
+TEST_F(UiTextTest, ATextReachingIntoViewFromOutsideIsDrawn) {
+    auto* viewRect = engine.createObject("View", canvas)->addComponent<RectTransform>();
+    viewRect->sizeDelta = {200, 100}; // device x 170 to 370
+    viewRect->gameObject()->addComponent<ScrollRect>();
+    Text* t = text(viewRect->gameObject(), {80, 40}, std::string(30, 'x')); // 300 pixels wide
+    t->wrap = false;
+    t->gameObject()->rectTransform()->anchoredPosition = {190, 0}; // device x 420 to 500
+    auto drawnInView = [&] {
+        int n = 0;
+        for (auto& d : device.draws) n += d.minX() < 370 && d.maxX() > 170;
+        return n;
+    };
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+        int inView; // quads
+    };
+    const std::vector<Step> steps = {
+        {"as built", [] {}, 1},
+        {"the next frame", [] {}, 1},
+        {"a short text", [&] { t->text = "x"; }, 0},
+        {"the next frame", [] {}, 0},
+        {"a shadow far to the left", [&] {
+             t->shadowColor = Color::black();
+             t->shadowOffset = {-200, 0};
+         }, 1},
+        {"the next frame", [] {}, 1},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.change);
+        st.apply();
+        step();
+        EXPECT_EQ(drawnInView(), st.inView);
+    }
 }
 
 } // namespace

@@ -101,6 +101,38 @@ TEST_F(UiTest, TapsClickTheTopmostInteractableButton) {
     EXPECT_EQ(backClicks, 2);
 }
 
+// A button tints the first image on its object as the object now stands:
+// once that one is gone, the next.
+TEST_F(UiTest, AButtonTintsTheImageNowOnItsObject) {
+    RectTransform* r = rect("button", canvas);
+    r->sizeDelta = {200, 200};
+    Image* first = r->gameObject()->addComponent<Image>();
+    Image* second = r->gameObject()->addComponent<Image>();
+    Button* b = r->gameObject()->addComponent<Button>();
+    auto press = [&] {
+        engine.input().pointerMove({270, 480});
+        engine.input().pointerDown({270, 480});
+        step();
+    };
+    auto release = [&] {
+        engine.input().pointerUp({270, 480});
+        step();
+    };
+    press();
+    EXPECT_EQ(first->stateTint, b->pressedColor);
+    EXPECT_EQ(second->stateTint, b->normalColor);
+    release();
+    EXPECT_EQ(first->stateTint, b->normalColor);
+    engine.destroy(first);
+    step();
+    press();
+    EXPECT_EQ(second->stateTint, b->pressedColor);
+    release();
+    b->interactable = false;
+    step();
+    EXPECT_EQ(second->stateTint, b->disabledColor);
+}
+
 TEST_F(UiTest, DraggingAScrollViewMovesItsContentInsteadOfClicking) {
     RectTransform* view = rect("view", canvas);
     view->sizeDelta = {1000, 300};
