@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "engine/engine.h"
 #include "engine/input.h"
@@ -155,7 +154,7 @@ bool FocusNavigator::isFocusable(Button* button) {
     return reachable(*button, asked);
 }
 
-std::vector<Button*> FocusNavigator::focusables() {
+std::vector<Button*> FocusNavigator::candidates() const {
     std::vector<Button*> all;
     auto scan = [&](Scene* s) {
         if (!s) return;
@@ -163,14 +162,19 @@ std::vector<Button*> FocusNavigator::focusables() {
     };
     scan(_engine.scenes().activeScene());
     scan(&_engine.scenes().persistentScene());
+    std::erase_if(all, [this](Button* b) { return !cheaplyFine(b); });
+    return all;
+}
+
+std::vector<Button*> FocusNavigator::focusables() {
     struct Placed {
         Button* button;
         Rect rect;
     };
     std::vector<Placed> placed;
     std::vector<Hit> asked; // buttons out of a view ask the same few points
-    for (Button* b : all)
-        if (cheaplyFine(b) && reachable(*b, asked)) placed.push_back({b, screenRect(*b->gameObject()->rectTransform())});
+    for (Button* b : candidates())
+        if (reachable(*b, asked)) placed.push_back({b, screenRect(*b->gameObject()->rectTransform())});
     // Top to bottom first (y grows upwards), then rows.
     std::stable_sort(placed.begin(), placed.end(),
                      [](const Placed& a, const Placed& b) { return a.rect.center().y > b.rect.center().y; });
@@ -190,12 +194,13 @@ std::vector<Button*> FocusNavigator::focusables() {
     return out;
 }
 
-Button* FocusNavigator::nearest(Button& from, Vec2f dir, const std::vector<Button*>& among) const {
+Button* FocusNavigator::nearest(Button& from, Vec2f dir) {
     Rect fr = screenRect(*from.gameObject()->rectTransform());
     Vec2f fc = fr.center();
-    Button* best = nullptr;
-    float bestScore = std::numeric_limits<float>::max();
-    for (Button* b : among) {
+    // The nearest by the look of the screen first; only those are asked
+    // whether a tap would reach them, in that order, until one would.
+    std::vector<std::pair<float, Button*>> ranked;
+    for (Button* b : candidates()) {
         if (b == &from) continue;
         Rect r = screenRect(*b->gameObject()->rectTransform());
         Vec2f d = r.center() - fc;
@@ -204,13 +209,13 @@ Button* FocusNavigator::nearest(Button& from, Vec2f dir, const std::vector<Butto
         if (along < 1) continue; // not that way (a pixel of slack for rows a little out of line)
         bool inLine = dir.x != 0 ? overlaps(fr.y, fr.h, r.y, r.h) : overlaps(fr.x, fr.w, r.x, r.w);
         if (!inLine && off > along * ConeSlope) continue;
-        float score = along + 2 * off;
-        if (score < bestScore) {
-            bestScore = score;
-            best = b;
-        }
+        ranked.push_back({along + 2 * off, b});
     }
-    return best;
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Hit> asked;
+    for (const auto& [score, b] : ranked)
+        if (reachable(*b, asked)) return b;
+    return nullptr;
 }
 
 void FocusNavigator::remember(Button* b) {
@@ -296,7 +301,7 @@ void FocusNavigator::act(Input& in) {
     } moves[] = {{Action::Up, {0, 1}}, {Action::Down, {0, -1}}, {Action::Left, {-1, 0}}, {Action::Right, {1, 0}}};
     for (const auto& mv : moves) {
         if (!in.actionPressed(mv.action) || !(f = _focused.get())) continue;
-        if (Button* n = nearest(*f, mv.direction, list())) _focused = n->refAs<Button>();
+        if (Button* n = nearest(*f, mv.direction)) _focused = n->refAs<Button>();
     }
     for (Action a : {Action::Next, Action::Previous}) {
         if (!in.actionPressed(a) || list().empty()) continue;

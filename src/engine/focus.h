@@ -87,7 +87,9 @@ private:
     Button* fallback(bool steering);
     void remember(Button* button);
     void act(Input& input);
-    Button* nearest(Button& from, Vec2f direction, const std::vector<Button*>& among) const;
+    // The active, interactable buttons, before asking whether a tap reaches them.
+    std::vector<Button*> candidates() const;
+    Button* nearest(Button& from, Vec2f direction);
     void showRing();
     void hideRing();
 
