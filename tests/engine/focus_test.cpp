@@ -149,9 +149,9 @@ TEST_F(FocusTest, ConfirmPressesOnlyWhatATapCouldReachAndPressesItAsATapDoes) {
         key("Tab");
         EXPECT_EQ(nav().focused(), open) << b->gameObject()->name();
     }
-    for (int i = 0; i < 4; ++i) {
-        key("Tab");
-        EXPECT_EQ(nav().focused(), open) << "the only one keys reach";
+    for (const char* k : {"Tab", "Down", "Tab", "Down"}) {
+        key(k);
+        EXPECT_EQ(nav().focused(), open) << "the only one keys reach, by " << k;
     }
     key("Return");
     EXPECT_EQ(clicks["Open"], 2) << "Enter is one more tap";
