@@ -1,5 +1,7 @@
 #pragma once
 // Where keys and gamepads start on the menu: the newest open level of the strip.
+#include <cstdint>
+
 #include "engine/component.h"
 
 namespace game {
