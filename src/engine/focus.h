@@ -62,8 +62,9 @@ public:
     // and no button that had it before can.
     void prefer(Button* button);
     Button* preferred() const { return _preferred.get(); }
-    // While off, keys and gamepads do nothing here and no ring shows (the
-    // board takes the keys, say). A focused text field turns it off too.
+    // While off, keys and gamepads do nothing here and no ring shows (while
+    // another part of the program takes the keys, say). A focused text field
+    // turns it off too.
     void setEnabled(bool enabled);
     bool enabled() const { return _enabled; }
     // Whether the ring shows this frame.
