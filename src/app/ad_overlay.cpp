@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/focus.h"
 #include "game/ui/ui_kit.h"
 #include "platform/ads/ad_simulation.h"
 
@@ -70,6 +71,7 @@ AdOverlay* buildAdOverlay(Engine& e, platform::AdSimulation& ads) {
     Image* strip = banner->gameObject()->addComponent<Image>();
     strip->color = BannerFill;
     banner->gameObject()->addComponent<Button>()->addListener([&ads] { ads.clickBanner(); });
+    banner->gameObject()->addComponent<Unfocusable>(); // keys never click an ad
     RectTransform* hairline = ui::rect(e, "Edge", banner->gameObject(), {0.5f, 1}, {0, 0}, {0, 4});
     hairline->anchorMin = {0, 1};
     hairline->anchorMax = {1, 1};
@@ -94,6 +96,7 @@ AdOverlay* buildAdOverlay(Engine& e, platform::AdSimulation& ads) {
     RectTransform* creative = ui::rect(e, "Creative", screen->gameObject(), {0.5f, 0.5f}, {0, 10}, {900, 1240});
     ui::rounded(e, creative->gameObject(), ui::Cream, 1.8f);
     creative->gameObject()->addComponent<Button>()->addListener([&ads] { ads.click(); });
+    creative->gameObject()->addComponent<Unfocusable>();
     GameObject* card = creative->gameObject();
     RectTransform* kindRt = ui::rect(e, "Kind", card, {0.5f, 1}, {0, -90}, {520, 64});
     ui::rounded(e, kindRt->gameObject(), ui::Sky, 1.2f)->raycastTarget = false;
@@ -119,6 +122,7 @@ AdOverlay* buildAdOverlay(Engine& e, platform::AdSimulation& ads) {
     overlay->_cta = ui::button(e, "LearnMore", card, {0.5f, 0}, {0, 150}, {440, 120}, "Learn more", ui::Mint,
                                [&ads] { ads.click(); })
                         ->gameObject();
+    overlay->_cta->addComponent<Unfocusable>(); // only the ways out: close, continue, the question's answers
 
     // Rewarded video: the video's progress, where the call to action would be.
     RectTransform* progress = ui::rect(e, "Progress", card, {0.5f, 0}, {0, 150}, {720, 40});

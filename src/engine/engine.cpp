@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include "engine/camera.h"
+#include "engine/focus.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/render_walker.h"
@@ -33,7 +34,8 @@ Engine::Engine(EngineConfig config)
       _tweens(_time),
       _scenes(*this),
       _resources(*this, _config.assetRoot),
-      _ui(std::make_unique<UiSystem>(*this)) {
+      _ui(std::make_unique<UiSystem>(*this)),
+      _navigator(std::make_unique<FocusNavigator>(*this)) {
     _ownedServices = std::make_unique<FixedServices>();
     _services = _ownedServices.get();
 }
@@ -218,6 +220,7 @@ void Engine::update(double realDelta) {
     _input.beginFrame(realDelta);
     runPosted();
     _ui->processInput();
+    _navigator->processInput();
     if (cover()) {
         updateCover();
         return;

@@ -24,6 +24,7 @@
 namespace engine {
 
 class Camera;
+class FocusNavigator;
 class Prefs;
 class RenderWalker;
 class UiSystem;
@@ -67,6 +68,8 @@ public:
     SceneManager& scenes() { return _scenes; }
     Resources& resources() { return _resources; }
     UiSystem& ui() { return *_ui; }
+    // Keys and gamepads on the UI's buttons.
+    FocusNavigator& navigator() { return *_navigator; }
 
     // Objects. A new object goes under `parent`, or to the root of the active scene.
     GameObject* createObject(const std::string& name, GameObject* parent = nullptr);
@@ -170,6 +173,7 @@ private:
     Resources _resources;
     std::unique_ptr<UiSystem> _ui;
     std::unique_ptr<RenderWalker> _walker; // made with the first frame drawn
+    std::unique_ptr<FocusNavigator> _navigator;
     RenderDevice* _render = nullptr;
     AudioDevice* _audio = nullptr;
     Services* _services = nullptr;

@@ -306,8 +306,10 @@ TEST(BoardCursor, NothingMovesOrActsWhileAPopupIsOpen) {
         const bool wasPaused = level.shown("Pause"), wasOffered = level.shown("RecoverLife");
         const auto board = level.board();
         const int32_t hints = ItemController::getNumHintItem(), shuffles = ItemController::getNumRandomItem();
-        for (const char* k : {"Right", "Down", "Left", "Up", "Return", "Space", "H", "R", "P"}) level.key(k);
-        for (const char* b : {"Down", "A", "X", "Y", "Start"}) level.pad(b);
+        // Arrows move the popup's focus and Enter would press its button: the
+        // board's own keys, and moves, must not reach the board.
+        for (const char* k : {"Right", "Down", "Left", "Up", "H", "R", "P"}) level.key(k);
+        for (const char* b : {"Down", "X", "Y", "Start"}) level.pad(b);
         level.run(0.5);
         EXPECT_TRUE(level.shown(c.container)) << "still open";
         EXPECT_FALSE(level.ring()->activeSelf()) << "no ring over a popup";

@@ -1,4 +1,4 @@
-// The Menu button of the win and fail popups, and Escape as that button: back
+// The Menu button of the win and fail popups, and Escape or the gamepad's B as that button: back
 // to the menu with the game kept as Continue needs it, read back from the
 // store file as a restart would.
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 namespace {
 
 enum class End { Won, Lost };
-enum class Way { MenuButton, Escape };
+enum class Way { MenuButton, Escape, GamepadB };
 
 class ResultMenuTest : public testing_support::GameOnDisk<::testing::TestWithParam<std::tuple<End, Way>>> {
 protected:
@@ -81,8 +81,12 @@ TEST_P(ResultMenuTest, LeavesForTheMenuWithTheGameKeptForContinue) {
     int score = GameStatic::CurrentScore;
     if (way == Way::MenuButton) {
         tapOn(end == End::Won ? "WinMenuButton" : "FailMenuButton");
-    } else {
+    } else if (way == Way::Escape) {
         key("Escape");
+    } else {
+        engine->input().buttonDown("B");
+        step();
+        engine->input().buttonUp("B");
     }
     stepUntilScene(MainSceneName);
 
@@ -108,10 +112,11 @@ TEST_P(ResultMenuTest, LeavesForTheMenuWithTheGameKeptForContinue) {
 
 INSTANTIATE_TEST_SUITE_P(WinAndFail, ResultMenuTest,
                          ::testing::Combine(::testing::Values(End::Won, End::Lost),
-                                            ::testing::Values(Way::MenuButton, Way::Escape)),
+                                            ::testing::Values(Way::MenuButton, Way::Escape, Way::GamepadB)),
                          [](const auto& info) {
+                             Way way = std::get<1>(info.param);
                              return std::string(std::get<0>(info.param) == End::Won ? "Won" : "Lost") +
-                                    (std::get<1>(info.param) == Way::MenuButton ? "ByMenu" : "ByEscape");
+                                    (way == Way::MenuButton ? "ByMenu" : way == Way::Escape ? "ByEscape" : "ByGamepadB");
                          });
 
 } // namespace

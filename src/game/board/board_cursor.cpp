@@ -1,6 +1,7 @@
 #include "game/board/board_cursor.h"
 
 #include "engine/engine.h"
+#include "engine/focus.h"
 #include "engine/renderers.h"
 #include "engine/ui.h"
 #include "game/board/map.h"
@@ -29,6 +30,8 @@ void BoardCursor::step(CursorStep direction) {
 
 void BoardCursor::update() {
     engine::Input& in = engine().input();
+    // The keys are the board's while no popup is open; the popups' buttons take them otherwise.
+    engine().navigator().setEnabled(!map || !map->hasGrid() || popupOpen());
     if (!in.steering()) {
         _showing = false; // the pointer took over; the next key shows the cursor again
         return;
@@ -56,6 +59,8 @@ void BoardCursor::update() {
     if (shuffle) click(shuffleButton);
     if (pause) click(pauseButton);
 }
+
+void BoardCursor::onDisable() { engine().navigator().setEnabled(true); }
 
 void BoardCursor::lateUpdate() {
     // Removals and shifts may have emptied its cell: it keeps to a tile near it.

@@ -44,6 +44,7 @@ public:
 
     void update() override;
     void lateUpdate() override;
+    void onDisable() override;
 
 private:
     void step(CursorStep direction);

@@ -224,15 +224,6 @@ BoardCursor* boardCursor(Engine& e, GameObject* board, Map* map, std::vector<Gam
     return cursor;
 }
 
-// Runs its action when the player asks for the way back: Escape, or B on a gamepad.
-class BackAction : public Component {
-public:
-    std::function<void()> action;
-    void update() override {
-        if (action && engine().input().actionPressed(engine::Action::Back)) action();
-    }
-};
-
 // The three stars of the win popup pop in one after another while the
 // "ThreeStar" boolean is set, and vanish on "Reset".
 std::shared_ptr<const AnimatorController> starAnimations() {
@@ -319,6 +310,7 @@ RemoveAdsQuestion* removeAdsQuestion(Engine& e, GameObject* canvas) {
     RemoveAdsQuestion* question = card->gameObject()->addComponent<RemoveAdsQuestion>();
     ui::answers(e, card, {"CancelButton", "Cancel", ui::Sky, [question] { question->cancel(); }},
                 {"ConfirmRemoveAdsButton", "Remove ads", ui::Coral, [question] { question->confirm(); }});
+    question->mainButton = card->gameObject()->find("CancelButton")->getComponent<Button>(); // the safe answer
     return question;
 }
 
@@ -507,6 +499,7 @@ void registerGamePlayScene(Engine& engine) {
                                           map->nextLevel();
                                       });
             win->btnNext = next->gameObject();
+            win->mainButton = next;
             ui::button(engine, "ReplayButton", winCard->gameObject(), {0.5f, 0}, {-200, 200}, {280, 110}, "Replay", ui::Sky,
                        [map, win] {
                            win->hideResult();
@@ -523,11 +516,11 @@ void registerGamePlayScene(Engine& engine) {
             fail->txtLevel = line(engine, failCard->gameObject(), "Level", -200, 60, "", 40);
             fail->txtTime = line(engine, failCard->gameObject(), "Score", -280, 70, "", 50, true);
             fail->txtBest = line(engine, failCard->gameObject(), "Best", -350, 60, "", 36);
-            ui::button(engine, "TryAgainButton", failCard->gameObject(), {0.5f, 0}, {0, 200}, {420, 110}, "Try again", ui::Mint,
-                       [map, fail] {
-                           fail->hideResult();
-                           map->Replay();
-                       });
+            fail->mainButton = ui::button(engine, "TryAgainButton", failCard->gameObject(), {0.5f, 0}, {0, 200}, {420, 110},
+                                          "Try again", ui::Mint, [map, fail] {
+                                              fail->hideResult();
+                                              map->Replay();
+                                          });
             resultMenuButton(engine, failCard, "FailMenuButton", fail);
             failCard->gameObject()->parent()->setActive(false);
             map->failBar = fail;
@@ -537,8 +530,8 @@ void registerGamePlayScene(Engine& engine) {
             PauseBar* pause = pauseCard->gameObject()->addComponent<PauseBar>();
             coverBoardWhilePaused(engine, pauseCard);
             line(engine, pauseCard->gameObject(), "Title", -100, 90, "Paused", 60, true);
-            ui::button(engine, "ResumeButton", pauseCard->gameObject(), {0.5f, 0}, {0, 370}, {440, 110}, "Resume", ui::Mint,
-                       [pause] { pause->hideResult(); });
+            pause->mainButton = ui::button(engine, "ResumeButton", pauseCard->gameObject(), {0.5f, 0}, {0, 370}, {440, 110},
+                                           "Resume", ui::Mint, [pause] { pause->hideResult(); });
             ui::button(engine, "RestartButton", pauseCard->gameObject(), {0.5f, 0}, {0, 230}, {440, 100}, "Replay level",
                        ui::Sky, [pause, map] {
                            pause->hideResult();
@@ -564,7 +557,7 @@ void registerGamePlayScene(Engine& engine) {
             pause->settingBar = settings;
             line(engine, drawer->gameObject(), "Title", -70, 80, "Settings", 48, true);
             auto soundLabel = [] { return std::string("Sound: ") + (Save::getSound() ? "On" : "Off"); };
-            soundSwitch(engine, drawer->gameObject(), {0.5f, 0.5f}, {-235, 0}, {420, 100}, soundLabel);
+            settings->mainButton = soundSwitch(engine, drawer->gameObject(), {0.5f, 0.5f}, {-235, 0}, {420, 100}, soundLabel);
             RemoveAdsQuestion* removeAds = removeAdsQuestion(engine, canvasObj);
             Button* removeEntry = ui::button(engine, "RemoveAdsButton", drawer->gameObject(), {0.5f, 0.5f}, {235, 0},
                                              {420, 100}, "Remove ads", ui::Sky, [removeAds] { removeAds->ask(); });
@@ -611,11 +604,11 @@ void registerGamePlayScene(Engine& engine) {
             popup->numHint = gift("Hints", "Hints", -170);
             popup->numRandom = gift("Shuffles", "Shuffles", 170);
             RewardedVideo* reward = panel->gameObject()->addComponent<RewardedVideo>();
-            ui::button(engine, "WatchButton", panel->gameObject(), {0.5f, 0}, {0, 200}, {520, 110}, "Watch video", ui::Mint,
-                       [reward, popup] {
-                           reward->RewardGetHintAndRandom();
-                           popup->hidePopup();
-                       });
+            popup->mainButton = ui::button(engine, "WatchButton", panel->gameObject(), {0.5f, 0}, {0, 200}, {520, 110},
+                                           "Watch video", ui::Mint, [reward, popup] {
+                                               reward->RewardGetHintAndRandom();
+                                               popup->hidePopup();
+                                           });
             Button* no = ui::button(engine, "NoButton", panel->gameObject(), {0.5f, 0}, {0, 72}, {360, 84}, "No, thanks",
                                     Color(1, 1, 1, 0.0f), [popup] { popup->hidePopup(); });
             popup->no = no->gameObject();
@@ -623,15 +616,19 @@ void registerGamePlayScene(Engine& engine) {
             GameStatic::RecoverLifePopup = popup->refAs<MessagePopup>();
             toasts->gameObject()->setAsLastSibling(); // toasts show above every popup
 
-            // Escape or B closes what is open, or pauses the game.
-            BackAction* escape = canvasObj->addComponent<BackAction>();
+            // Back (Escape, or the gamepad's B) closes what is open, or pauses the game.
+            KeyAction* escape = canvasObj->addComponent<KeyAction>();
+            escape->inputAction = Action::Back;
             GameObject* winCover = winCard->gameObject()->parent();
             GameObject* failCover = failCard->gameObject()->parent();
             GameObject* pauseCover = pauseCard->gameObject()->parent();
             GameObject* drawerObj = drawerCover->gameObject();
             GameObject* recoverObj = cover;
+            GameObject* removeAdsObj = removeAds->gameObject()->parent();
             escape->action = [=] {
-                if (drawerObj->activeSelf()) {
+                if (removeAdsObj->activeSelf()) {
+                    removeAds->cancel(); // the question over the drawer goes first
+                } else if (drawerObj->activeSelf()) {
                     settings->toogle();
                     map->HideSetting();
                 } else if (recoverObj->activeSelf()) {

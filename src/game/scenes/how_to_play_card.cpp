@@ -132,6 +132,7 @@ HowToPlay* howToPlayCard(Engine& e, GameObject* canvas) {
     Button* close = cover->addComponent<Button>();
     close->pressedColor = Color::white();
     close->addListener([howTo] { howTo->hidePopup(); });
+    howTo->mainButton = close;
 
     GameObject* o = card->gameObject();
     RectTransform* titleRt = ui::rect(e, "Title", o, {0.5f, 1}, {0, -100}, {900, 100});

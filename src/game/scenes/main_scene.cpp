@@ -19,6 +19,7 @@
 #include "game/ui/hud.h"
 #include "game/ui/image_ui_animation.h"
 #include "game/ui/level_select.h"
+#include "game/ui/menu_focus.h"
 #include "game/ui/overlay.h"
 #include "game/ui/parse_controller.h"
 #include "game/ui/popup.h"
@@ -109,6 +110,8 @@ NewGameQuestion* newGameQuestion(Engine& e, GameObject* canvas) {
     NewGameQuestion* question = card->gameObject()->addComponent<NewGameQuestion>();
     ui::answers(e, card, {"CancelButton", "Cancel", ui::Sky, [question] { question->cancel(); }},
                 {"NewGameButton", "New game", ui::Coral, [question] { question->confirm(); }});
+    // Cancel, which keeps the saved game, is the one a stray Enter presses.
+    question->mainButton = card->gameObject()->find("CancelButton")->getComponent<Button>();
     return question;
 }
 
@@ -164,10 +167,11 @@ RatePopup* ratePopup(Engine& e, GameObject* canvas) {
     Text* body = ui::text(e, "Text", bodyRt->gameObject(), "A few stars in the store help other players find the twins.",
                           38, Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.8f));
     body->lineSpacing = 1.1f;
-    ui::button(e, "RateNowButton", o, {0.5f, 0}, {0, 220}, {460, 124}, "Rate now", Color::rgb(255, 200, 70), [popup] {
-        popup->RateNow();
-        popup->hidePopup();
-    });
+    popup->mainButton = ui::button(e, "RateNowButton", o, {0.5f, 0}, {0, 220}, {460, 124}, "Rate now",
+                                   Color::rgb(255, 200, 70), [popup] {
+                                       popup->RateNow();
+                                       popup->hidePopup();
+                                   });
     ui::button(e, "NotNowButton", o, {0.5f, 0}, {0, 85}, {320, 88}, "Not now", Color(1, 1, 1, 0.0f),
                [popup] { popup->hidePopup(); });
     o->parent()->setActive(false);
@@ -186,7 +190,8 @@ MessagePopup* messagePopup(Engine& e, GameObject* canvas) {
     icon->raycastTarget = false;
     RectTransform* textRt = ui::rect(e, "Text", o, {0.5f, 0.5f}, {0, 10}, {700, 190});
     popup->text = ui::text(e, "Text", textRt->gameObject(), "", 46, ui::Ink, true);
-    ui::button(e, "OkButton", o, {0.5f, 0}, {0, 110}, {360, 116}, "OK", ui::Mint, [popup] { popup->hidePopup(); });
+    popup->mainButton =
+        ui::button(e, "OkButton", o, {0.5f, 0}, {0, 110}, {360, 116}, "OK", ui::Mint, [popup] { popup->hidePopup(); });
     o->parent()->setActive(false);
     return popup;
 }
@@ -321,6 +326,7 @@ void registerMainScene(Engine& engine) {
             list->scrollRect = scroll;
             list->levelPrefabPath = "Prefab/LevelButton";
             list->levelPrefab = first->gameObject();
+            view->gameObject()->addComponent<MenuFocus>()->list = list; // keys start on the newest open level
 
             // Continue, while a game is pending.
             RectTransform* bottom = ui::rect(engine, "Bottom", canvasObj, {0.5f, 0}, {0, 360}, {1000, 130});
@@ -350,6 +356,7 @@ void registerMainScene(Engine& engine) {
             Button* play = ui::button(engine, "PlayButton", card->gameObject(), {0.5f, 0}, {0, 250}, {440, 130}, "Play",
                                       ui::Mint, [rank, question] { question->ask([rank] { rank->play(); }); });
             play->gameObject()->addComponent<EnergyUsing>(); // needs a point of energy
+            rank->mainButton = play;
             ui::button(engine, "CloseButton", card->gameObject(), {0.5f, 0}, {0, 100}, {300, 96}, "Close", ui::Sky,
                        [rank] { rank->hidePopup(); });
             card->gameObject()->parent()->setActive(false);
@@ -385,9 +392,9 @@ void registerMainScene(Engine& engine) {
             rank->loading = loading;
             loadCover->gameObject()->setActive(false);
 
-            // Escape closes the popup on top.
+            // Back (Escape, or the gamepad's B) closes the popup on top.
             KeyAction* escape = canvasObj->addComponent<KeyAction>();
-            escape->key = "Escape";
+            escape->inputAction = Action::Back;
             escape->action = [rank, question, rate, message, howTo] {
                 if (howTo->isOpen()) howTo->hidePopup();
                 else if (message->gameObject()->parent()->activeSelf()) message->hidePopup();

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/engine.h"
+#include "engine/focus.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
 #include "game/level/game_config.h"
@@ -17,6 +18,7 @@ void Popup::showPopup() {
     bool wasShown = container->activeSelf();
     container->setActive(true);
     if (wasShown && !_animation) return; // already open and still
+    engine().navigator().focus(mainButton);
     animate(true, wasShown ? openness() : 0.f);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/component.h"
 
 namespace engine {
+class Button;
 class Text;
 class RectTransform;
 }
@@ -17,6 +18,10 @@ public:
     static constexpr float OpenTime = 0.15f;
     static constexpr float CloseTime = 0.18f; // done before the container is deactivated
     static constexpr float SmallScale = 0.92f; // the card's scale when fully faded
+
+    // The button that has the focus when the popup opens, for keys and
+    // gamepads; when it closes, the focus goes back to what had it before.
+    engine::Button* mainButton = nullptr;
 
     Popup() { registerCall("hideParent", [this] { hideParent(); }); }
     virtual void showPopup();

@@ -151,7 +151,9 @@ void SaveInfoAttribute::updateInfo() {
 }
 
 void KeyAction::update() {
-    if (action && !key.empty() && engine().input().keyPressed(key)) action();
+    if (!action) return;
+    Input& in = engine().input();
+    if ((!key.empty() && in.keyPressed(key)) || (inputAction && in.actionPressed(*inputAction))) action();
 }
 
 void ui::StringUtils::start() {

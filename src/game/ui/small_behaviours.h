@@ -2,10 +2,12 @@
 // Small reusable components that scenes attach to their objects.
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/input.h"
 #include "engine/math.h"
 #include "game/level/string_utils.h"
 #include "game/progress/save.h"
@@ -146,10 +148,12 @@ public:
     const engine::Sprite* icon_remove_ads = nullptr;
 };
 
-// Runs an action when a key is pressed (the desktop's Escape, say).
+// Runs an action when a key is pressed, or when the player asks for an
+// input action by whichever key or gamepad button gives it (Back: Escape or B).
 class KeyAction : public engine::Component {
 public:
     std::string key;
+    std::optional<engine::Action> inputAction;
     std::function<void()> action;
     void update() override;
 };
