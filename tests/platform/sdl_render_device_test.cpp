@@ -36,7 +36,7 @@ void writePicture(const fs::path& path, int w, int h, bool opaque) {
             p[0] = static_cast<Uint8>(x * 255 / (w - 1));
             p[1] = static_cast<Uint8>(y * 255 / (h - 1));
             p[2] = static_cast<Uint8>((x * 7 + y * 13) % 256);
-            p[3] = opaque ? 255 : static_cast<Uint8>(std::min(255, edge * 40));
+            p[3] = opaque ? 255 : static_cast<Uint8>(std::min(255, edge * 64));
         }
     ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0) << IMG_GetError();
     SDL_FreeSurface(s);

@@ -170,8 +170,7 @@ SdlRenderDevice* SdlRenderDevice::offscreen(int width, int height) {
 SdlRenderDevice::~SdlRenderDevice() {
     for (auto& [k, e] : _texts)
         if (e.info.id) destroyTexture(e.info.id);
-    for (auto& [k, e] : _scaled)
-        if (e.texture) SDL_DestroyTexture(e.texture);
+    for (auto& [k, e] : _scaled) freeScaledCopy(e);
     for (auto& [id, t] : _textures) {
         if (t.texture) SDL_DestroyTexture(t.texture);
         if (t.pixels) SDL_FreeSurface(t.pixels);
@@ -402,8 +401,13 @@ bool SdlRenderDevice::drawQuad(const Texture* texture, const engine::Vertex* v) 
                                  y1 <= _clip->y + _clip->h);
         bool pastTarget = x0 < 0 || y0 < 0 || x1 > _targetWidth || y1 > _targetHeight;
         if (inClip || pastTarget) {
-            if (SDL_Texture* copy = scaledCopy(*texture, src, x1 - x0, y1 - y0, plain)) {
-                from = copy;
+            if (const ScaledCopy* copy = scaledCopy(*texture, src, x1 - x0, y1 - y0, plain)) {
+                bool untinted = toByte(c.r) == 255 && toByte(c.g) == 255 && toByte(c.b) == 255 && toByte(c.a) == 255;
+                if (copy->core && untinted) {
+                    drawWithCore(*copy, x0, y0);
+                    return true;
+                }
+                from = copy->texture;
                 fromRect = nullptr;
             }
         }
@@ -434,29 +438,88 @@ std::optional<SDL_Color> SdlRenderDevice::uniformColour(const Texture& t, const 
     return _uniform[key] = result;
 }
 
-SDL_Texture* SdlRenderDevice::scaledCopy(const Texture& t, const SDL_Rect& r, int w, int h, bool plain) {
+namespace {
+// The largest rectangle of fully opaque pixels in an RGBA32 picture.
+SDL_Rect opaqueCore(const SDL_Surface* s) {
+    SDL_Rect best{0, 0, 0, 0};
+    // Per column, how many opaque pixels stand in a run ending on this row;
+    // the column past the end stays 0 and closes every rectangle still open.
+    std::vector<int> height(static_cast<size_t>(s->w) + 1, 0);
+    std::vector<int> open; // columns of rising height, left to right
+    for (int y = 0; y < s->h; ++y) {
+        const Uint8* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < s->w; ++x) {
+            int& hx = height[static_cast<size_t>(x)];
+            hx = row[x * 4 + 3] == 255 ? hx + 1 : 0;
+        }
+        open.clear();
+        for (int x = 0; x <= s->w; ++x) {
+            int hx = height[static_cast<size_t>(x)];
+            while (!open.empty() && height[static_cast<size_t>(open.back())] >= hx) {
+                int h = height[static_cast<size_t>(open.back())];
+                open.pop_back();
+                int left = open.empty() ? 0 : open.back() + 1;
+                if (h * (x - left) > best.w * best.h) best = {left, y - h + 1, x - left, h};
+            }
+            open.push_back(x);
+        }
+    }
+    return best;
+}
+} // namespace
+
+void SdlRenderDevice::drawWithCore(const ScaledCopy& copy, int x, int y) {
+    // The opaque core is only moved; the frame around it is blended as the whole would be.
+    const SDL_Rect& k = copy.coreRect;
+    SDL_Rect at{x + k.x, y + k.y, k.w, k.h};
+    SDL_RenderCopy(_renderer, copy.core, nullptr, &at);
+    SDL_SetTextureColorMod(copy.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(copy.texture, 255);
+    SDL_SetTextureBlendMode(copy.texture, SDL_BLENDMODE_BLEND);
+    int w = copy.width, h = copy.height;
+    const SDL_Rect frame[4] = {{0, 0, w, k.y},
+                               {0, k.y + k.h, w, h - k.y - k.h},
+                               {0, k.y, k.x, k.h},
+                               {k.x + k.w, k.y, w - k.x - k.w, k.h}};
+    for (const SDL_Rect& part : frame) {
+        if (part.w <= 0 || part.h <= 0) continue;
+        SDL_Rect to{x + part.x, y + part.y, part.w, part.h};
+        SDL_RenderCopy(_renderer, copy.texture, &part, &to);
+    }
+}
+
+void SdlRenderDevice::freeScaledCopy(ScaledCopy& e) {
+    if (e.texture) SDL_DestroyTexture(e.texture);
+    if (e.core) SDL_DestroyTexture(e.core);
+    _scaledPixels -= e.pixels;
+    int64_t used = e.lastUsed;
+    e = ScaledCopy{};
+    e.lastUsed = used;
+}
+
+const SdlRenderDevice::ScaledCopy* SdlRenderDevice::scaledCopy(const Texture& t, const SDL_Rect& r, int w, int h,
+                                                                bool plain) {
     if (!t.pixels || w <= 0 || h <= 0 || r.x < 0 || r.y < 0 || r.x + r.w > t.pixels->w || r.y + r.h > t.pixels->h)
         return nullptr;
     int64_t pixels = static_cast<int64_t>(w) * h;
-    if (pixels > ScaledCopyBudget / 2) return nullptr; // it would push out too much else
+    int64_t room = plain ? pixels : 2 * pixels; // a blended copy may keep its core apart too
+    if (room > ScaledCopyBudget / 2) return nullptr; // it would push out too much else
     auto [it, fresh] = _scaled.try_emplace(std::make_tuple(t.texture, r.x, r.y, r.w, r.h, w, h, plain));
     ScaledCopy& e = it->second;
     bool drawnLastFrame = !fresh && e.lastUsed == _frame - 1;
     e.lastUsed = _frame;
     // A size drawn in one frame only (a popup growing, a tween) never pays for a copy.
-    if (e.texture || !drawnLastFrame) return e.texture;
+    if (e.texture) return &e;
+    if (!drawnLastFrame) return nullptr;
 
     // The least recently drawn copies make room.
-    while (_scaledPixels + pixels > ScaledCopyBudget) {
+    while (_scaledPixels + room > ScaledCopyBudget) {
         auto oldest = _scaled.end();
         for (auto i = _scaled.begin(); i != _scaled.end(); ++i)
             if (i->second.texture && (oldest == _scaled.end() || i->second.lastUsed < oldest->second.lastUsed))
                 oldest = i;
         if (oldest == _scaled.end()) break;
-        SDL_DestroyTexture(oldest->second.texture);
-        _scaledPixels -= oldest->second.pixels;
-        oldest->second.texture = nullptr;
-        oldest->second.pixels = 0;
+        freeScaledCopy(oldest->second);
     }
     // The same linear stretch the software renderer makes for a scaled draw,
     // into a picture of the texture's own format, so the blit that follows is
@@ -472,35 +535,61 @@ SDL_Texture* SdlRenderDevice::scaledCopy(const Texture& t, const SDL_Rect& r, in
         scaled = converted;
         if (!scaled) return nullptr;
     }
-    if (stretched) {
-        e.texture = SDL_CreateTextureFromSurface(_renderer, scaled);
-        if (e.texture) {
-            e.pixels = pixels;
-            _scaledPixels += pixels;
+    if (stretched) e.texture = SDL_CreateTextureFromSurface(_renderer, scaled);
+    if (e.texture) {
+        e.width = w;
+        e.height = h;
+        e.pixels = pixels;
+        // Opaque pixels blend to themselves: where most of a blended piece is
+        // opaque, that part is kept apart in the target's format and only moved.
+        // On a small piece the four more draws of the frame around it cost more.
+        constexpr int64_t CoreAtLeast = 1024;
+        if (!plain && _targetFormat != SDL_PIXELFORMAT_UNKNOWN) {
+            SDL_Rect k = opaqueCore(scaled);
+            int64_t opaque = static_cast<int64_t>(k.w) * k.h;
+            if (opaque >= CoreAtLeast && 2 * opaque >= pixels) {
+                SDL_Surface* part = SDL_CreateRGBSurfaceWithFormatFrom(
+                    static_cast<Uint8*>(scaled->pixels) + k.y * scaled->pitch + k.x * 4, k.w, k.h, 32, scaled->pitch,
+                    scaled->format->format);
+                SDL_Surface* moved = part ? SDL_ConvertSurfaceFormat(part, _targetFormat, 0) : nullptr;
+                if (moved) e.core = SDL_CreateTextureFromSurface(_renderer, moved);
+                if (e.core) {
+                    SDL_SetTextureBlendMode(e.core, SDL_BLENDMODE_NONE);
+                    e.coreRect = k;
+                    e.pixels += opaque;
+                }
+                SDL_FreeSurface(moved);
+                SDL_FreeSurface(part);
+            }
         }
+        _scaledPixels += e.pixels;
     }
     SDL_FreeSurface(scaled);
-    return e.texture;
+    return e.texture ? &e : nullptr;
 }
 
 void SdlRenderDevice::dropScaledCopies(SDL_Texture* of) {
-    std::erase_if(_scaled, [&](const auto& e) {
-        if (std::get<0>(e.first) != of) return false;
-        if (e.second.texture) SDL_DestroyTexture(e.second.texture);
-        _scaledPixels -= e.second.pixels;
-        return true;
-    });
+    for (auto it = _scaled.begin(); it != _scaled.end();) {
+        if (std::get<0>(it->first) != of) {
+            ++it;
+            continue;
+        }
+        freeScaledCopy(it->second);
+        it = _scaled.erase(it);
+    }
 }
 
 void SdlRenderDevice::pruneScaledCopies() {
     // Sizes seen once are forgotten; copies not drawn for two seconds are let go.
-    std::erase_if(_scaled, [&](const auto& e) {
-        if (!e.second.texture) return e.second.lastUsed < _frame;
-        if (_frame - e.second.lastUsed <= 120) return false;
-        SDL_DestroyTexture(e.second.texture);
-        _scaledPixels -= e.second.pixels;
-        return true;
-    });
+    for (auto it = _scaled.begin(); it != _scaled.end();) {
+        ScaledCopy& e = it->second;
+        if (e.texture ? _frame - e.lastUsed <= 120 : e.lastUsed >= _frame) {
+            ++it;
+            continue;
+        }
+        freeScaledCopy(e);
+        it = _scaled.erase(it);
+    }
 }
 
 SdlRenderDevice::ScaledCopyUse SdlRenderDevice::scaledCopyUse() const {

@@ -72,9 +72,20 @@ private:
     engine::TextureId addTexture(SDL_Surface* surface, bool keepPixels);
     bool drawQuad(const Texture* texture, const engine::Vertex* corners);
     std::optional<SDL_Color> uniformColour(const Texture& texture, const SDL_Rect& source);
+    struct ScaledCopy {
+        SDL_Texture* texture = nullptr; // null until the size has been drawn in two frames running
+        int64_t pixels = 0;             // held by the copy and its core
+        int64_t lastUsed = 0;
+        int width = 0, height = 0;
+        SDL_Texture* core = nullptr; // the opaque middle of a blended copy, in the target's format
+        SDL_Rect coreRect{0, 0, 0, 0};
+    };
     // The ready-scaled copy of `source` at w x h, once that size was drawn in the frame before too.
     // A plain copy is one only moved, never blended: an opaque picture at full alpha.
-    SDL_Texture* scaledCopy(const Texture& texture, const SDL_Rect& source, int w, int h, bool plain);
+    const ScaledCopy* scaledCopy(const Texture& texture, const SDL_Rect& source, int w, int h, bool plain);
+    // Draws an untinted copy that has a core, its top-left corner at x, y.
+    void drawWithCore(const ScaledCopy& copy, int x, int y);
+    void freeScaledCopy(ScaledCopy& copy);
     void dropScaledCopies(SDL_Texture* of);
     void pruneScaledCopies();
     TTF_Font* fontAt(engine::FontId font, int pixelSize);
@@ -91,11 +102,6 @@ private:
     std::map<std::tuple<engine::FontId, int, std::string>, TextEntry> _texts;
     std::map<std::tuple<engine::FontId, int, std::string>, engine::Vec2f> _measured;
     std::map<std::tuple<SDL_Texture*, int, int, int, int>, std::optional<SDL_Color>> _uniform;
-    struct ScaledCopy {
-        SDL_Texture* texture = nullptr; // null until the size has been drawn in two frames running
-        int64_t pixels = 0;
-        int64_t lastUsed = 0;
-    };
     // Keyed by texture, source rectangle, drawn size and whether it is plain.
     std::map<std::tuple<SDL_Texture*, int, int, int, int, int, int, bool>, ScaledCopy> _scaled;
     int64_t _scaledPixels = 0;
