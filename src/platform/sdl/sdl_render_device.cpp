@@ -133,6 +133,12 @@ SDL_Surface* halve(SDL_Surface* src) {
 
 SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* surface) : _renderer(renderer), _surface(surface) {
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    _software = std::strcmp(rendererName(), "software") == 0;
+    if (_surface) _targetFormat = _surface->format->format;
+    else if (SDL_Window* window = SDL_RenderGetWindow(_renderer); window && _software)
+        if (SDL_Surface* drawn = SDL_GetWindowSurface(window)) _targetFormat = drawn->format->format;
+    _scaledCopies = _software;
+    SDL_GetRendererOutputSize(_renderer, &_targetWidth, &_targetHeight);
 }
 
 SdlRenderDevice* SdlRenderDevice::forWindow(SDL_Window* window, bool software) {
@@ -164,6 +170,7 @@ SdlRenderDevice* SdlRenderDevice::offscreen(int width, int height) {
 SdlRenderDevice::~SdlRenderDevice() {
     for (auto& [k, e] : _texts)
         if (e.info.id) destroyTexture(e.info.id);
+    for (auto& [k, e] : _scaled) freeScaledCopy(e);
     for (auto& [id, t] : _textures) {
         if (t.texture) SDL_DestroyTexture(t.texture);
         if (t.pixels) SDL_FreeSurface(t.pixels);
@@ -228,6 +235,7 @@ void SdlRenderDevice::destroyTexture(engine::TextureId id) {
     if (it == _textures.end()) return;
     for (auto level : it->second.levels) destroyTexture(level);
     std::erase_if(_uniform, [&](const auto& e) { return std::get<0>(e.first) == it->second.texture; });
+    dropScaledCopies(it->second.texture);
     if (it->second.texture) SDL_DestroyTexture(it->second.texture);
     if (it->second.pixels) SDL_FreeSurface(it->second.pixels);
     _textures.erase(it);
@@ -324,6 +332,8 @@ engine::TextureInfo SdlRenderDevice::textTexture(engine::FontId font, int px, co
 void SdlRenderDevice::beginFrame(engine::Color c) {
     ++_frame;
     SDL_RenderSetClipRect(_renderer, nullptr);
+    _clip.reset();
+    SDL_GetRendererOutputSize(_renderer, &_targetWidth, &_targetHeight);
     SDL_SetRenderDrawColor(_renderer, toByte(c.r), toByte(c.g), toByte(c.b), 255);
     SDL_RenderClear(_renderer);
 }
@@ -376,11 +386,37 @@ bool SdlRenderDevice::drawQuad(const Texture* texture, const engine::Vertex* v) 
             return true;
         }
     }
-    SDL_SetTextureColorMod(tex, toByte(c.r), toByte(c.g), toByte(c.b));
-    SDL_SetTextureAlphaMod(tex, toByte(c.a));
+    // An upright, unflipped piece drawn at a new size: from its ready-scaled copy
+    // when that gives the same pixels. The software renderer scales a piece that
+    // reaches past its target into a copy of the whole and then clips that, as
+    // here; one that only crosses the clip rectangle it scales from a trimmed
+    // source, with other pixels, so that one keeps the scaled draw.
+    bool plain = texture->opaque && toByte(c.a) == 255;
+    SDL_Texture* from = tex;
+    const SDL_Rect* fromRect = &src;
+    int x0 = static_cast<int>(dst.x), y0 = static_cast<int>(dst.y);
+    int x1 = x0 + static_cast<int>(dst.w), y1 = y0 + static_cast<int>(dst.h);
+    if (_scaledCopies && angle == 0.0 && !flip && (src.w != x1 - x0 || src.h != y1 - y0)) {
+        bool inClip = !_clip || (x0 >= _clip->x && y0 >= _clip->y && x1 <= _clip->x + _clip->w &&
+                                 y1 <= _clip->y + _clip->h);
+        bool pastTarget = x0 < 0 || y0 < 0 || x1 > _targetWidth || y1 > _targetHeight;
+        if (inClip || pastTarget) {
+            if (const ScaledCopy* copy = scaledCopy(*texture, src, x1 - x0, y1 - y0, plain)) {
+                bool untinted = toByte(c.r) == 255 && toByte(c.g) == 255 && toByte(c.b) == 255 && toByte(c.a) == 255;
+                if (copy->core && untinted) {
+                    drawWithCore(*copy, x0, y0);
+                    return true;
+                }
+                from = copy->texture;
+                fromRect = nullptr;
+            }
+        }
+    }
+    SDL_SetTextureColorMod(from, toByte(c.r), toByte(c.g), toByte(c.b));
+    SDL_SetTextureAlphaMod(from, toByte(c.a));
     // An opaque picture drawn at full alpha needs no blending: the same pixels, far cheaper.
-    SDL_SetTextureBlendMode(tex, texture->opaque && toByte(c.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_RenderCopyExF(_renderer, tex, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_SetTextureBlendMode(from, plain ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderCopyExF(_renderer, from, fromRect, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
     return true;
 }
 
@@ -400,6 +436,169 @@ std::optional<SDL_Color> SdlRenderDevice::uniformColour(const Texture& t, const 
     SDL_UnlockSurface(t.pixels);
     if (same) result = SDL_Color{first[0], first[1], first[2], first[3]}; // kept pixels are RGBA bytes
     return _uniform[key] = result;
+}
+
+namespace {
+// The largest rectangle of fully opaque pixels in an RGBA32 picture.
+SDL_Rect opaqueCore(const SDL_Surface* s) {
+    SDL_Rect best{0, 0, 0, 0};
+    // Per column, how many opaque pixels stand in a run ending on this row;
+    // the column past the end stays 0 and closes every rectangle still open.
+    std::vector<int> height(static_cast<size_t>(s->w) + 1, 0);
+    std::vector<int> open; // columns of rising height, left to right
+    for (int y = 0; y < s->h; ++y) {
+        const Uint8* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < s->w; ++x) {
+            int& hx = height[static_cast<size_t>(x)];
+            hx = row[x * 4 + 3] == 255 ? hx + 1 : 0;
+        }
+        open.clear();
+        for (int x = 0; x <= s->w; ++x) {
+            int hx = height[static_cast<size_t>(x)];
+            while (!open.empty() && height[static_cast<size_t>(open.back())] >= hx) {
+                int h = height[static_cast<size_t>(open.back())];
+                open.pop_back();
+                int left = open.empty() ? 0 : open.back() + 1;
+                if (h * (x - left) > best.w * best.h) best = {left, y - h + 1, x - left, h};
+            }
+            open.push_back(x);
+        }
+    }
+    return best;
+}
+} // namespace
+
+void SdlRenderDevice::drawWithCore(const ScaledCopy& copy, int x, int y) {
+    // The opaque core is only moved; the frame around it is blended as the whole would be.
+    const SDL_Rect& k = copy.coreRect;
+    SDL_Rect at{x + k.x, y + k.y, k.w, k.h};
+    SDL_RenderCopy(_renderer, copy.core, nullptr, &at);
+    SDL_SetTextureColorMod(copy.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(copy.texture, 255);
+    SDL_SetTextureBlendMode(copy.texture, SDL_BLENDMODE_BLEND);
+    int w = copy.width, h = copy.height;
+    const SDL_Rect frame[4] = {{0, 0, w, k.y},
+                               {0, k.y + k.h, w, h - k.y - k.h},
+                               {0, k.y, k.x, k.h},
+                               {k.x + k.w, k.y, w - k.x - k.w, k.h}};
+    for (const SDL_Rect& part : frame) {
+        if (part.w <= 0 || part.h <= 0) continue;
+        SDL_Rect to{x + part.x, y + part.y, part.w, part.h};
+        SDL_RenderCopy(_renderer, copy.texture, &part, &to);
+    }
+}
+
+void SdlRenderDevice::freeScaledCopy(ScaledCopy& e) {
+    if (e.texture) SDL_DestroyTexture(e.texture);
+    if (e.core) SDL_DestroyTexture(e.core);
+    _scaledPixels -= e.pixels;
+    int64_t used = e.lastUsed;
+    e = ScaledCopy{};
+    e.lastUsed = used;
+}
+
+const SdlRenderDevice::ScaledCopy* SdlRenderDevice::scaledCopy(const Texture& t, const SDL_Rect& r, int w, int h,
+                                                                bool plain) {
+    if (!t.pixels || w <= 0 || h <= 0 || r.x < 0 || r.y < 0 || r.x + r.w > t.pixels->w || r.y + r.h > t.pixels->h)
+        return nullptr;
+    int64_t pixels = static_cast<int64_t>(w) * h;
+    int64_t room = plain ? pixels : 2 * pixels; // a blended copy may keep its core apart too
+    if (room > ScaledCopyBudget / 2) return nullptr; // it would push out too much else
+    auto [it, fresh] = _scaled.try_emplace(std::make_tuple(t.texture, r.x, r.y, r.w, r.h, w, h, plain));
+    ScaledCopy& e = it->second;
+    bool drawnLastFrame = !fresh && e.lastUsed == _frame - 1;
+    e.lastUsed = _frame;
+    // A size drawn in one frame only (a popup growing, a tween) never pays for a copy.
+    if (e.texture) return &e;
+    if (!drawnLastFrame) return nullptr;
+
+    // The least recently drawn copies make room.
+    while (_scaledPixels + room > ScaledCopyBudget) {
+        auto oldest = _scaled.end();
+        for (auto i = _scaled.begin(); i != _scaled.end(); ++i)
+            if (i->second.texture && (oldest == _scaled.end() || i->second.lastUsed < oldest->second.lastUsed))
+                oldest = i;
+        if (oldest == _scaled.end()) break;
+        freeScaledCopy(oldest->second);
+    }
+    // The same linear stretch the software renderer makes for a scaled draw,
+    // into a picture of the texture's own format, so the blit that follows is
+    // the one it would make. A plain copy is only moved, so it may as well
+    // take the target's format: moving it then is a copy of rows.
+    SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, t.pixels->format->format);
+    if (!scaled) return nullptr;
+    SDL_Rect source = r;
+    bool stretched = SDL_SoftStretchLinear(t.pixels, &source, scaled, nullptr) == 0;
+    if (stretched && plain && _targetFormat != SDL_PIXELFORMAT_UNKNOWN && _targetFormat != scaled->format->format) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(scaled, _targetFormat, 0);
+        SDL_FreeSurface(scaled);
+        scaled = converted;
+        if (!scaled) return nullptr;
+    }
+    if (stretched) e.texture = SDL_CreateTextureFromSurface(_renderer, scaled);
+    if (e.texture) {
+        e.width = w;
+        e.height = h;
+        e.pixels = pixels;
+        // Opaque pixels blend to themselves: where most of a blended piece is
+        // opaque, that part is kept apart in the target's format and only moved.
+        // On a small piece the four more draws of the frame around it cost more.
+        constexpr int64_t CoreAtLeast = 1024;
+        if (!plain && _targetFormat != SDL_PIXELFORMAT_UNKNOWN) {
+            SDL_Rect k = opaqueCore(scaled);
+            int64_t opaque = static_cast<int64_t>(k.w) * k.h;
+            if (opaque >= CoreAtLeast && 2 * opaque >= pixels) {
+                SDL_Surface* part = SDL_CreateRGBSurfaceWithFormatFrom(
+                    static_cast<Uint8*>(scaled->pixels) + k.y * scaled->pitch + k.x * 4, k.w, k.h, 32, scaled->pitch,
+                    scaled->format->format);
+                SDL_Surface* moved = part ? SDL_ConvertSurfaceFormat(part, _targetFormat, 0) : nullptr;
+                if (moved) e.core = SDL_CreateTextureFromSurface(_renderer, moved);
+                if (e.core) {
+                    SDL_SetTextureBlendMode(e.core, SDL_BLENDMODE_NONE);
+                    e.coreRect = k;
+                    e.pixels += opaque;
+                }
+                SDL_FreeSurface(moved);
+                SDL_FreeSurface(part);
+            }
+        }
+        _scaledPixels += e.pixels;
+    }
+    SDL_FreeSurface(scaled);
+    return e.texture ? &e : nullptr;
+}
+
+void SdlRenderDevice::dropScaledCopies(SDL_Texture* of) {
+    for (auto it = _scaled.begin(); it != _scaled.end();) {
+        if (std::get<0>(it->first) != of) {
+            ++it;
+            continue;
+        }
+        freeScaledCopy(it->second);
+        it = _scaled.erase(it);
+    }
+}
+
+void SdlRenderDevice::pruneScaledCopies() {
+    // Sizes seen once are forgotten; copies not drawn for two seconds are let go.
+    for (auto it = _scaled.begin(); it != _scaled.end();) {
+        ScaledCopy& e = it->second;
+        if (e.texture ? _frame - e.lastUsed <= 120 : e.lastUsed >= _frame) {
+            ++it;
+            continue;
+        }
+        freeScaledCopy(e);
+        it = _scaled.erase(it);
+    }
+}
+
+SdlRenderDevice::ScaledCopyUse SdlRenderDevice::scaledCopyUse() const {
+    ScaledCopyUse use;
+    use.pieces = _scaled.size();
+    for (const auto& [k, e] : _scaled)
+        if (e.texture) ++use.copies;
+    use.pixels = _scaledPixels;
+    return use;
 }
 
 void SdlRenderDevice::drawTriangles(engine::TextureId texture, const engine::Vertex* v, int n, const int* idx, int ni) {
@@ -431,11 +630,13 @@ void SdlRenderDevice::drawTriangles(engine::TextureId texture, const engine::Ver
 void SdlRenderDevice::setClip(engine::Rect r) {
     if (r.w < 0 || r.h < 0) {
         SDL_RenderSetClipRect(_renderer, nullptr);
+        _clip.reset();
         return;
     }
     SDL_Rect clip{static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)),
                   std::max(0, static_cast<int>(std::ceil(r.w))), std::max(0, static_cast<int>(std::ceil(r.h)))};
     SDL_RenderSetClipRect(_renderer, &clip);
+    _clip = clip;
 }
 
 void SdlRenderDevice::endFrame() {
@@ -444,6 +645,7 @@ void SdlRenderDevice::endFrame() {
             _shotFailure = "cannot write the screenshot \"" + path + "\": " + *why;
     _pendingShots.clear();
     SDL_RenderPresent(_renderer);
+    if (_frame % 60 == 0 || _scaled.size() > 1024) pruneScaledCopies();
     // Texts not drawn for a while are let go.
     if (_texts.size() > 256) {
         for (auto it = _texts.begin(); it != _texts.end();) {

@@ -41,6 +41,21 @@ public:
     bool isOffscreen() const { return _surface != nullptr; }
     const char* rendererName() const;
 
+    // The software renderer's scaled blend is far slower than its plain one,
+    // so a piece drawn upright at the same new size frame after frame is
+    // scaled once into a copy of that size and drawn from there, pixel for
+    // pixel as the scaled draw would be. On by default for the software
+    // renderer; never used by an accelerated one.
+    void setScaledCopies(bool on) { _scaledCopies = on && _software; }
+    struct ScaledCopyUse {
+        size_t pieces = 0; // pieces remembered, with or without a copy
+        size_t copies = 0;
+        int64_t pixels = 0; // held by the copies
+    };
+    ScaledCopyUse scaledCopyUse() const;
+    // The copies together never hold more pixels than this.
+    static constexpr int64_t ScaledCopyBudget = 8 << 20;
+
 private:
     SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* surface);
     struct Texture {
@@ -57,6 +72,22 @@ private:
     engine::TextureId addTexture(SDL_Surface* surface, bool keepPixels);
     bool drawQuad(const Texture* texture, const engine::Vertex* corners);
     std::optional<SDL_Color> uniformColour(const Texture& texture, const SDL_Rect& source);
+    struct ScaledCopy {
+        SDL_Texture* texture = nullptr; // null until the size has been drawn in two frames running
+        int64_t pixels = 0;             // held by the copy and its core
+        int64_t lastUsed = 0;
+        int width = 0, height = 0;
+        SDL_Texture* core = nullptr; // the opaque middle of a blended copy, in the target's format
+        SDL_Rect coreRect{0, 0, 0, 0};
+    };
+    // The ready-scaled copy of `source` at w x h, once that size was drawn in the frame before too.
+    // A plain copy is one only moved, never blended: an opaque picture at full alpha.
+    const ScaledCopy* scaledCopy(const Texture& texture, const SDL_Rect& source, int w, int h, bool plain);
+    // Draws an untinted copy that has a core, its top-left corner at x, y.
+    void drawWithCore(const ScaledCopy& copy, int x, int y);
+    void freeScaledCopy(ScaledCopy& copy);
+    void dropScaledCopies(SDL_Texture* of);
+    void pruneScaledCopies();
     TTF_Font* fontAt(engine::FontId font, int pixelSize);
     // Why the picture could not be written, if it could not.
     std::optional<std::string> writePng(const std::string& filePath);
@@ -71,6 +102,14 @@ private:
     std::map<std::tuple<engine::FontId, int, std::string>, TextEntry> _texts;
     std::map<std::tuple<engine::FontId, int, std::string>, engine::Vec2f> _measured;
     std::map<std::tuple<SDL_Texture*, int, int, int, int>, std::optional<SDL_Color>> _uniform;
+    // Keyed by texture, source rectangle, drawn size and whether it is plain.
+    std::map<std::tuple<SDL_Texture*, int, int, int, int, int, int, bool>, ScaledCopy> _scaled;
+    int64_t _scaledPixels = 0;
+    bool _software = false;
+    bool _scaledCopies = false;
+    std::optional<SDL_Rect> _clip; // as set on the renderer
+    int _targetWidth = 0, _targetHeight = 0;
+    Uint32 _targetFormat = SDL_PIXELFORMAT_UNKNOWN; // of the pixels drawn into
     std::vector<std::string> _pendingShots;
     std::string _shotFailure; // the first screenshot that failed since it was last asked
     std::vector<SDL_Vertex> _scratch;
