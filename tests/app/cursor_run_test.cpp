@@ -77,10 +77,17 @@ struct Plan {
 // first key shows the cursor, then for each pair, the nearest one first, the
 // arrows to one tile, Enter, the arrows to its twin, Enter, and the wait
 // while the pair goes. The cursor keeps to the nearest tile after each pair.
-Plan planPairs(BoardGrid grid) {
+Plan planPairs(BoardGrid grid, bool gamepad = false) {
     Plan plan;
     std::ostringstream out;
-    out << "wait 0.5\nkey Right\n";
+    // The same moves from a gamepad: its D-pad and A.
+    auto press = [&](const char* key) {
+        std::string k = key;
+        if (gamepad) out << "button " << (k == "Return" ? "A" : k) << "\n";
+        else out << "key " << k << "\n";
+    };
+    out << "wait 0.5\n";
+    press("Right");
     Cell cursor = firstCursorCell(grid);
     while (cursor) {
         PathRecord record;
@@ -105,7 +112,7 @@ Plan planPairs(BoardGrid grid) {
             }
         }
         if (!best) break;
-        for (const char* k : *best) out << "key " << k << "\n";
+        for (const char* k : *best) press(k);
         out << "wait 0.6\n";
         grid.set(picked, BoardGrid::Empty);
         grid.set(twin, BoardGrid::Empty);
@@ -161,5 +168,47 @@ TEST_F(CursorRun, ArrowKeysAndEnterAloneWinLevelOne) {
     EXPECT_EQ(store["current_level"], 2) << "Continue takes up level 2";
     EXPECT_EQ(store["map_data"], "") << "dealt afresh";
 }
+
+// From a fresh start on the menu to level 1 won, all by keys or all by
+// gamepad buttons: the first start's card, level 1's popup, Play, and every
+// pair. The seed is the first whose deal the plan clears without the board
+// ever running out of pairs, so no shuffle comes in between.
+class MenuToWin : public CursorRun, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MenuToWin, LevelOneIsWonFromTheMenuWithoutAPointer) {
+    const bool gamepad = GetParam();
+    std::optional<Plan> plan;
+    int seed = 0;
+    for (int s = 1; s <= 40 && !plan; ++s) {
+        nlohmann::json dealt = labJson("deal --level 1 --seed " + std::to_string(s));
+        ASSERT_TRUE(dealt.is_object());
+        Plan p = planPairs(gridOf(dealt), gamepad);
+        if (p.pairs == 60) {
+            plan = p;
+            seed = s;
+        }
+    }
+    ASSERT_TRUE(plan) << "no seed up to 40 deals a board the plan clears in one go";
+    const std::string confirm = gamepad ? "button A\n" : "key Return\n";
+    // The card's focus shown, the card closed, level 1's popup, Play; then the board.
+    std::string script = "wait 0.5\n" + confirm + confirm + "wait 0.5\n" + confirm + "wait 0.5\n" + confirm + "wait 3\n" +
+                         plan->script;
+    ASSERT_EQ(script.find("tap "), std::string::npos);
+    ASSERT_EQ(script.find("press "), std::string::npos);
+    ASSERT_EQ(script.find(gamepad ? "key " : "button "), std::string::npos);
+    RunResult r = runApp("--headless --seed " + std::to_string(seed) + " --script \"" +
+                         file("menu-to-win.txt", script) + "\" " + dataDir());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    nlohmann::json store = storeOf(dir / "data");
+    ASSERT_TRUE(store.is_object());
+    EXPECT_GE(store.value("number_star_level1", 0), 1) << "level 1's stars";
+    EXPECT_GT(store.value("best_score1", 0), 600) << "sixty pairs and the time bonus";
+    EXPECT_EQ(store["level_lock"], 3) << "level 2 is open";
+    EXPECT_EQ(store["current_level"], 2);
+    EXPECT_EQ(store["how_to_play_seen"], 1) << "the card was closed by a key";
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyboardAndGamepad, MenuToWin, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Gamepad" : "Keyboard"); });
 
 } // namespace
