@@ -3,6 +3,7 @@
 // component overrides the ones it needs.
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/game_object.h"
@@ -70,7 +71,9 @@ private:
     bool _awoken = false;
     bool _started = false;
     bool _enableCalled = false; // onEnable delivered and not yet matched by onDisable
-    std::map<std::string, std::function<void()>> _calls;
+    // The calls registered by name; most components have none.
+    std::unique_ptr<std::map<std::string, std::function<void()>>> _calls;
+    const std::function<void()>* registeredCall(const std::string& name) const; // logged when missing
     LifeToken _token = std::make_shared<const bool>(true);
 };
 

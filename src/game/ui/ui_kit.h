@@ -26,6 +26,8 @@ engine::RectTransform* rect(engine::Engine& e, const std::string& name, engine::
                             engine::Vec2f anchor, engine::Vec2f offset, engine::Vec2f size);
 // A rectangle that covers its parent.
 engine::RectTransform* fill(engine::Engine& e, const std::string& name, engine::GameObject* parent);
+// The rounded plate's picture, marked for 9-slicing.
+const engine::Sprite* roundedSprite(engine::Engine& e);
 engine::Image* rounded(engine::Engine& e, engine::GameObject* on, engine::Color color, float corner = 1.f);
 engine::Text* text(engine::Engine& e, const std::string& name, engine::GameObject* parent, const std::string& value,
                    float size, engine::Color color, bool bold = false);
