@@ -1,12 +1,13 @@
 #pragma once
 // A shared library opened the first time one of its functions is called, not
-// when the program starts: SDL_image and SDL_mixer bring some thirty more
-// libraries with them (picture formats, music decoders, a synthesizer), and a
-// run that decodes no picture or plays no sound never pays for them.
+// when the program starts: SDL_image, SDL_mixer and SDL_ttf bring some forty
+// more libraries with them (picture formats, music decoders, a synthesizer,
+// font rendering and shaping), and a run that decodes no picture, plays no
+// sound or draws no text never pays for them.
 //
-// late_image.cpp and late_mixer.cpp define the functions of those libraries
-// that the game calls, each forwarding to the library's own; the program is
-// not linked against the libraries themselves.
+// late_image.cpp, late_mixer.cpp and late_ttf.cpp define the functions of
+// those libraries that the game calls, each forwarding to the library's own;
+// the program is not linked against the libraries themselves.
 #include <string>
 
 namespace platform {
