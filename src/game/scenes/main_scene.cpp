@@ -69,8 +69,13 @@ GameObject* makeLevelButton(Engine& e, GameObject* parent, const LevelButtonLook
     Level* level = o->addComponent<Level>();
     level->button = o;
     level->gray = look.rounded;
+    // The number is drawn by its own rectangle, with no child of the same size under it.
     RectTransform* numRt = ui::rect(e, "Number", o, {0.5f, 0.5f}, {0, 20}, {ButtonSize, 80});
-    level->txtLevel = ui::text(e, "Text", numRt->gameObject(), "", 56, ui::Ink, true);
+    Text* number = numRt->gameObject()->addComponent<Text>();
+    number->fontSize = 56;
+    number->color = ui::Ink;
+    number->font = ui::BoldFont;
+    level->txtLevel = number;
     GameObject* stars[3] = {};
     static const char* const starNames[] = {"Star1", "Star2", "Star3"};
     for (int i = 0; i < 3; ++i) {

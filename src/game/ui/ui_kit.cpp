@@ -42,7 +42,7 @@ Text* text(Engine& e, const std::string& name, GameObject* parent, const std::st
     t->text = value;
     t->fontSize = size;
     t->color = color;
-    if (bold) t->font = "Fonts/DejaVuSans-Bold";
+    if (bold) t->font = BoldFont;
     return t;
 }
 

@@ -16,6 +16,7 @@ namespace game::ui {
 
 inline const engine::Color Cream = engine::Color::rgb(255, 248, 232);
 inline const engine::Color Ink = engine::Color::rgb(52, 46, 70);
+inline constexpr const char* BoldFont = "Fonts/DejaVuSans-Bold";
 inline const engine::Color Night = engine::Color(0.05f, 0.08f, 0.2f, 0.55f);
 inline const engine::Color Mint = engine::Color::rgb(120, 232, 170);
 inline const engine::Color Coral = engine::Color::rgb(255, 128, 110);
