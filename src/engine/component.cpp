@@ -36,15 +36,20 @@ RoutineHandle Component::startRoutine(RoutineStep step) {
 void Component::stopRoutine(RoutineHandle handle) { engine().scheduler().stop(handle); }
 void Component::stopAllRoutines() { engine().scheduler().stopAll(*this); }
 
-void Component::registerCall(const std::string& name, std::function<void()> call) { _calls[name] = std::move(call); }
+void Component::registerCall(const std::string& name, std::function<void()> call) {
+    if (!_calls) _calls = std::make_unique<std::map<std::string, std::function<void()>>>();
+    (*_calls)[name] = std::move(call);
+}
+
+const std::function<void()>* Component::registeredCall(const std::string& name) const {
+    if (_calls)
+        if (auto it = _calls->find(name); it != _calls->end()) return &it->second;
+    Log::warn("Invoke", "no call named \"" + name + "\"");
+    return nullptr;
+}
 
 void Component::invoke(const std::string& name, float delaySeconds) {
-    auto it = _calls.find(name);
-    if (it == _calls.end()) {
-        Log::warn("Invoke", "no call named \"" + name + "\"");
-        return;
-    }
-    invoke(name, delaySeconds, it->second);
+    if (const auto* call = registeredCall(name)) invoke(name, delaySeconds, *call);
 }
 
 void Component::invoke(const std::string& name, float delaySeconds, std::function<void()> call) {
@@ -52,12 +57,8 @@ void Component::invoke(const std::string& name, float delaySeconds, std::functio
 }
 
 void Component::invokeRepeating(const std::string& name, float delaySeconds, float repeatSeconds) {
-    auto it = _calls.find(name);
-    if (it == _calls.end()) {
-        Log::warn("Invoke", "no call named \"" + name + "\"");
-        return;
-    }
-    engine().scheduler().invoke(*this, name, delaySeconds, repeatSeconds > 0 ? repeatSeconds : 1e-4, it->second);
+    if (const auto* call = registeredCall(name))
+        engine().scheduler().invoke(*this, name, delaySeconds, repeatSeconds > 0 ? repeatSeconds : 1e-4, *call);
 }
 
 bool Component::isInvoking(const std::string& name) const { return engine().scheduler().isInvoking(*this, &name); }

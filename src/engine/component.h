@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/game_object.h"
@@ -77,7 +78,9 @@ private:
     bool _enableCalled = false; // onEnable delivered and not yet matched by onDisable
     enum : uint8_t { UpdateHook = 1, LateUpdateHook = 2, FixedUpdateHook = 4 };
     uint8_t _emptyHooks = 0; // the per-frame calls found to be the empty ones above
-    std::map<std::string, std::function<void()>> _calls;
+    // The calls registered by name; most components have none.
+    std::unique_ptr<std::map<std::string, std::function<void()>>> _calls;
+    const std::function<void()>* registeredCall(const std::string& name) const; // logged when missing
     LifeToken _token = std::make_shared<const bool>(true);
 };
 

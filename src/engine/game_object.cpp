@@ -57,10 +57,15 @@ std::unique_ptr<GameObject> GameObject::releaseFromOwner() {
     return _scene ? _scene->releaseRoot(this) : nullptr;
 }
 
+// Room for a few children and components from the first one on: most
+// objects have one to three, and the room costs no more than one.
+constexpr size_t FirstRoom = 3;
+
 void GameObject::adopt(std::unique_ptr<GameObject> child) {
     _engine->treeChanged();
     child->_parent = this;
     child->setSceneRecursive(_scene);
+    if (_children.empty()) _children.reserve(FirstRoom);
     _children.push_back(std::move(child));
 }
 
@@ -176,6 +181,7 @@ void GameObject::attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->_gameObject = this;
     _engine->treeChanged();
+    if (_components.empty()) _components.reserve(FirstRoom);
     _components.push_back(std::move(component));
     if (activeInHierarchy() && !_destroying) _engine->componentActivated(*raw);
 }

@@ -101,7 +101,11 @@ public:
 
     Engine& engine() const { return *_engine; }
     Scene* scene() const { return _scene; }
-    Ref<GameObject> ref() { return Ref<GameObject>(this, _token); }
+    Ref<GameObject> ref() {
+        // Made with the first reference: most objects are never referred to.
+        if (!_token) _token = std::make_shared<const bool>(true);
+        return Ref<GameObject>(this, _token);
+    }
     // True once Destroy was asked for (the object goes at the end of the frame).
     bool isDestroying() const { return _destroying; }
 
@@ -133,7 +137,7 @@ private:
     Vec3 _localPosition{};
     float _localRotation = 0;
     Vec3 _localScale{1, 1, 1};
-    LifeToken _token = std::make_shared<const bool>(true);
+    LifeToken _token;
 };
 
 } // namespace engine

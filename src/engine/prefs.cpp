@@ -82,6 +82,20 @@ int runSql(sqlite3* db, const char* sql) {
 
 bool sameName(const std::string& a, const char* b) { return sqlite3_stricmp(a.c_str(), b) == 0; }
 
+// The first column of a pragma's first row; empty when there is none.
+std::string pragmaText(sqlite3* db, const char* sql) {
+    Statement s(db, sql);
+    if (!s.prepared() || s.step() != SQLITE_ROW) return {};
+    return s.columnText(0);
+}
+
+// Pages in the store file; -1 when that cannot be read.
+int64_t pageCount(sqlite3* db) {
+    Statement s(db, "PRAGMA page_count");
+    if (!s.prepared() || s.step() != SQLITE_ROW) return -1;
+    return sqlite3_column_int64(s.get(), 0);
+}
+
 enum class LoadStatus { Ok, NoTable, Corrupt, Failed };
 
 struct LoadResult {
@@ -266,6 +280,22 @@ LoadResult openAndLoad(const std::string& filePath, sqlite3*& db, std::map<std::
         return r;
     }
     bool needTable = r.status == LoadStatus::NoTable;
+    // A new store (a file of no pages) has nothing to lose yet: its table is
+    // written without a journal and without a sync, and the switch to the log
+    // below syncs the file once, before any commit can be made.
+    bool fresh = needTable && pageCount(db) == 0;
+    if (fresh) {
+        runSql(db, "PRAGMA journal_mode=MEMORY");
+        runSql(db, "PRAGMA synchronous=OFF");
+        if ((rc = runSql(db, CreateTableSql)) != SQLITE_DONE ||
+            (rc = runSql(db, "PRAGMA synchronous=FULL")) != SQLITE_DONE) {
+            r = failure(db, rc, "creating the table");
+            r.status = LoadStatus::Failed;
+            closeDb(db);
+            return r;
+        }
+        needTable = false;
+    }
     // A write-ahead log with FULL sync: a commit appends its pages to the log
     // and syncs the log once, and that sync is the commit point, so a commit
     // survives the program's death and the machine's alike. The pages reach
@@ -273,7 +303,9 @@ LoadResult openAndLoad(const std::string& filePath, sqlite3*& db, std::map<std::
     // long and when the store is closed. A store that cannot switch (a file
     // that may only be read, a folder where the log cannot be made, a reader
     // in the way) keeps its rollback journal, with FULL sync too.
-    runSql(db, "PRAGMA journal_mode=WAL");
+    std::string mode = pragmaText(db, "PRAGMA journal_mode=WAL");
+    // A new store that cannot switch takes the rollback journal, not the memory one.
+    if (fresh && !sameName(mode, "wal")) runSql(db, "PRAGMA journal_mode=DELETE");
     // Commits only append to the log; the log is moved into the file by
     // checkpoint() at quiet moments (scene loads, focus loss, close), so that
     // no commit pays the checkpoint's extra syncs. SQLite's own checkpoint

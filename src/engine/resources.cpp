@@ -67,10 +67,14 @@ const Sprite* Resources::loadSprite(const std::string& path) {
     RenderDevice* device = _engine.renderDevice();
     std::string file = resolve(path, {".png"});
     TextureInfo info;
-    bool found = false;
+    bool found = false, waits = false;
     if (!file.empty()) {
-        // Without a renderer (a tool) the sprite has no texture but keeps its true size.
-        found = device ? (info = device->loadTexture(file)).id != 0 : pngSize(file, info.width, info.height);
+        // The size comes from the header; the picture itself waits for its first use. A file
+        // whose header does not read is decoded at once, for the renderer to judge. Without
+        // a renderer (a tool) the sprite has no texture but keeps its true size.
+        found = pngSize(file, info.width, info.height);
+        waits = found && device;
+        if (!found && device) found = (info = device->loadTexture(file)).id != 0;
     }
     if (!found) {
         reportMissing("sprite", path);
@@ -79,11 +83,26 @@ const Sprite* Resources::loadSprite(const std::string& path) {
     auto sprite = std::make_unique<Sprite>();
     sprite->name = fs::path(path).filename().string();
     sprite->texture = info.id;
+    if (waits) {
+        sprite->texture._source = this;
+        sprite->texture._path = path;
+        sprite->texture._file = file;
+    }
     sprite->pixelWidth = info.width;
     sprite->pixelHeight = info.height;
     const Sprite* raw = sprite.get();
     _sprites[path] = std::move(sprite);
     return raw;
+}
+
+void SpriteTexture::decode() const { _source->decode(const_cast<SpriteTexture&>(*this)); }
+
+void Resources::decode(SpriteTexture& texture) {
+    RenderDevice* device = _engine.renderDevice();
+    if (!device) return; // waits for a renderer
+    texture._id = device->loadTexture(texture._file).id;
+    texture._source = nullptr;
+    if (texture._id == 0) reportMissing("sprite", texture._path);
 }
 
 void Resources::setSpriteBorder(const std::string& path, float left, float bottom, float right, float top) {
@@ -134,7 +153,11 @@ GameObject* Resources::instantiate(const std::string& path, GameObject* parent) 
 }
 
 bool Resources::preload(const std::string& path) {
-    if (!resolve(path, {".png"}).empty()) return loadSprite(path) != nullptr;
+    if (!resolve(path, {".png"}).empty()) {
+        const Sprite* sprite = loadSprite(path);
+        // Read ahead means decoded now, not when first drawn.
+        return sprite && (static_cast<TextureId>(sprite->texture) != 0 || !_engine.renderDevice());
+    }
     if (!resolve(path, {".wav", ".ogg"}).empty()) return loadClip(path) != nullptr;
     if (hasTemplate(path)) return true;
     return loadText(path).has_value();

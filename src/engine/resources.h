@@ -18,10 +18,40 @@ namespace engine {
 
 class GameObject;
 class Engine;
+class Resources;
+
+// A sprite's texture. A sprite loaded from a file is decoded the first time
+// its texture is asked for (to draw it, or to read it ahead), so a picture
+// that no frame shows costs only its size, read from the file's header.
+class SpriteTexture {
+public:
+    SpriteTexture() = default;
+    explicit SpriteTexture(TextureId id) : _id(id) {}
+    SpriteTexture& operator=(TextureId id) {
+        _id = id;
+        _source = nullptr;
+        return *this;
+    }
+    operator TextureId() const {
+        if (_source) decode();
+        return _id;
+    }
+
+private:
+    friend class Resources;
+    void decode() const;
+    mutable TextureId _id = 0;
+    mutable Resources* _source = nullptr; // while the file waits
+    std::string _path, _file;
+};
 
 struct Sprite {
+    Sprite() = default;
+    Sprite(std::string name, TextureId texture, int pixelWidth, int pixelHeight)
+        : name(std::move(name)), texture(texture), pixelWidth(pixelWidth), pixelHeight(pixelHeight) {}
+
     std::string name;        // the file name without extension, e.g. "c7"
-    TextureId texture = 0;
+    SpriteTexture texture;
     int pixelWidth = 0, pixelHeight = 0;
     Rect uv{0, 0, 1, 1};
     float pixelsPerUnit = 100.f;
@@ -49,7 +79,8 @@ public:
 
     // Text resources: tries .json, .txt and the bare path.
     std::optional<std::string> loadText(const std::string& path);
-    // Sprites are decoded once and kept. Null (logged once) when missing.
+    // Sprites are kept once loaded, and decoded when first drawn. Null
+    // (logged once) when missing.
     const Sprite* loadSprite(const std::string& path);
     // Marks a sprite for 9-slicing (borders in pixels).
     void setSpriteBorder(const std::string& path, float left, float bottom, float right, float top);
@@ -66,7 +97,10 @@ public:
     bool reportedMissing(const std::string& path) const { return _missing.count(path) > 0; }
 
 private:
+    friend class SpriteTexture;
     void reportMissing(const std::string& kind, const std::string& path);
+    // Decodes a waiting texture with the renderer of the moment.
+    void decode(SpriteTexture& texture);
 
     Engine& _engine;
     std::string _root;

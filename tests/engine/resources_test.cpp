@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "support/capture_device.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -61,6 +63,48 @@ TEST_F(ResourcesTest, SpritesKeepTheirSizeWithoutARenderer) {
     LogCapture capture;
     EXPECT_EQ(engine->resources().loadSprite("broken"), nullptr);
     EXPECT_TRUE(capture.contains("\"broken\""));
+}
+
+// A renderer that counts the pictures it decodes; "broken" files do not decode.
+class DecodingDevice : public testing_support::CaptureDevice {
+public:
+    std::vector<std::string> decoded;
+    engine::TextureInfo loadTexture(const std::string& file) override {
+        decoded.push_back(fs::path(file).stem().string());
+        if (decoded.back() == "broken") return {};
+        return {static_cast<TextureId>(decoded.size()), 3, 2};
+    }
+};
+
+TEST_F(ResourcesTest, APictureIsDecodedOnceWhenFirstDrawnOrReadAhead) {
+    const unsigned char png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                 0, 0, 0, 3, 0, 0, 0, 2, 8, 6, 0, 0, 0};
+    for (const char* name : {"a", "b", "broken"})
+        std::ofstream(root / "Level" / (std::string(name) + ".png"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(png), sizeof png);
+    DecodingDevice device;
+    engine->setRenderDevice(&device);
+    const Sprite* a = engine->resources().loadSprite("a");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->pixelWidth, 3) << "the size is known before the picture is decoded";
+    EXPECT_TRUE(device.decoded.empty());
+    TextureId first = a->texture;
+    EXPECT_NE(first, 0);
+    EXPECT_EQ(static_cast<TextureId>(a->texture), first);
+    EXPECT_EQ(engine->resources().loadSprite("a"), a);
+    EXPECT_TRUE(engine->resources().preload("b"));
+    EXPECT_EQ(device.decoded, (std::vector<std::string>{"a", "b"})) << "each once; a read ahead decodes at once";
+
+    // A file that starts like a picture but does not decode draws as no texture, reported once.
+    LogCapture capture;
+    const Sprite* broken = engine->resources().loadSprite("broken");
+    ASSERT_NE(broken, nullptr);
+    EXPECT_EQ(static_cast<TextureId>(broken->texture), 0);
+    EXPECT_EQ(static_cast<TextureId>(broken->texture), 0);
+    EXPECT_EQ(std::count(device.decoded.begin(), device.decoded.end(), "broken"), 1);
+    EXPECT_EQ(capture.count("\"broken\""), 1);
+    EXPECT_FALSE(engine->resources().preload("broken"));
+    engine->setRenderDevice(nullptr);
 }
 
 TEST_F(ResourcesTest, PathsCannotLeaveTheAssetFolder) {

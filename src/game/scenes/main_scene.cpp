@@ -5,6 +5,8 @@
 #include "game/ui/banner_room.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 #include "engine/camera.h"
 #include "engine/engine.h"
@@ -40,52 +42,72 @@ namespace {
 constexpr float ButtonSize = 150;
 const Color Gold = Color::rgb(255, 200, 70);
 
-GameObject* makeLevelButton(Engine& e, GameObject* parent) {
+// The pictures every level button shows, looked up once for all 300.
+struct LevelButtonLook {
+    const Sprite* rounded = nullptr;
+    const Sprite* star = nullptr;
+    const Sprite* starOff = nullptr;
+    const Sprite* circle = nullptr;
+};
+
+// A rounded plate like ui::rounded's, from the sprite already looked up.
+Image* plate(GameObject* on, const Sprite* rounded, Color color, float corner) {
+    Image* img = on->addComponent<Image>();
+    img->sprite = rounded;
+    img->type = Image::Type::Sliced;
+    img->pixelsPerUnitMultiplier = corner;
+    img->color = color;
+    return img;
+}
+
+GameObject* makeLevelButton(Engine& e, GameObject* parent, const LevelButtonLook& look) {
     RectTransform* rt = ui::rect(e, "LevelButton", parent, {0, 0.5f}, {0, 0}, {ButtonSize, ButtonSize});
     GameObject* o = rt->gameObject();
     RectTransform* backRt = ui::fill(e, "Back", o);
     // The plate catches the tap for the button, and darkens while pressed.
-    Image* back = ui::rounded(e, backRt->gameObject(), Color::white(), 1.3f);
+    // It is drawn white and tinted; the locked one is a dimmer plate.
+    Image* back = plate(backRt->gameObject(), look.rounded, ui::Cream, 1.3f);
     Level* level = o->addComponent<Level>();
     level->button = o;
-    // The plate is drawn white and tinted; the locked one is a dimmer plate.
-    back->sprite = e.resources().loadSprite("Images/ui/rounded");
-    back->color = ui::Cream;
-    level->gray = e.resources().loadSprite("Images/ui/rounded");
+    level->gray = look.rounded;
+    // The number is drawn by its own rectangle, with no child of the same size under it.
     RectTransform* numRt = ui::rect(e, "Number", o, {0.5f, 0.5f}, {0, 20}, {ButtonSize, 80});
-    level->txtLevel = ui::text(e, "Text", numRt->gameObject(), "", 56, ui::Ink, true);
+    Text* number = numRt->gameObject()->addComponent<Text>();
+    number->fontSize = 56;
+    number->color = ui::Ink;
+    number->font = ui::BoldFont;
+    level->txtLevel = number;
+    GameObject* stars[3] = {};
+    static const char* const starNames[] = {"Star1", "Star2", "Star3"};
     for (int i = 0; i < 3; ++i) {
-        RectTransform* st = ui::rect(e, "Star" + std::to_string(i + 1), o, {0.5f, 0}, {-40.f + 40.f * i, i == 1 ? 32.f : 28.f},
-                                     {38, 38});
+        RectTransform* st = ui::rect(e, starNames[i], o, {0.5f, 0}, {-40.f + 40.f * i, i == 1 ? 32.f : 28.f}, {38, 38});
         Image* img = st->gameObject()->addComponent<Image>();
         img->raycastTarget = false;
         Star* star = st->gameObject()->addComponent<Star>();
-        star->on = e.resources().loadSprite("Images/ui/star");
-        star->off = e.resources().loadSprite("Images/ui/star_off");
+        star->on = look.star;
+        star->off = look.starOff;
         img->sprite = star->on;
+        stars[i] = st->gameObject();
     }
     RectTransform* lockRt = ui::fill(e, "Lock", o);
-    Image* shade = lockRt->gameObject()->addComponent<Image>();
-    shade->sprite = e.resources().loadSprite("Images/ui/rounded");
-    shade->type = Image::Type::Sliced;
-    shade->pixelsPerUnitMultiplier = 1.3f;
-    shade->color = Color(0.16f, 0.2f, 0.36f, 0.55f);
+    Image* shade = plate(lockRt->gameObject(), look.rounded, Color(0.16f, 0.2f, 0.36f, 0.55f), 1.3f);
     shade->raycastTarget = false;
     // A small padlock from the round shapes, a shackle ring and a body, in
     // the row the stars take on an open level: below the number, so no digit
     // is ever under it.
     RectTransform* ring = ui::rect(e, "Shackle", lockRt->gameObject(), {0.5f, 0}, {0, 40}, {28, 32});
     Image* ringImg = ring->gameObject()->addComponent<Image>();
-    ringImg->sprite = e.resources().loadSprite("Images/ui/circle");
+    ringImg->sprite = look.circle;
     ringImg->color = ui::Cream;
     RectTransform* hole = ui::rect(e, "Hole", ring->gameObject(), {0.5f, 0.5f}, {0, 0}, {15, 19});
     Image* holeImg = hole->gameObject()->addComponent<Image>();
-    holeImg->sprite = e.resources().loadSprite("Images/ui/circle");
+    holeImg->sprite = look.circle;
     holeImg->color = Color::rgb(120, 124, 150);
     RectTransform* body = ui::rect(e, "Body", lockRt->gameObject(), {0.5f, 0}, {0, 23}, {38, 28});
-    ui::rounded(e, body->gameObject(), ui::Cream, 0.35f)->raycastTarget = false;
+    plate(body->gameObject(), look.rounded, ui::Cream, 0.35f)->raycastTarget = false;
     for (Image* i : {ringImg, holeImg}) i->raycastTarget = false;
     lockRt->gameObject()->setActive(false);
+    level->setParts(back, lockRt->gameObject(), stars[0], stars[1], stars[2]);
     Button* b = o->addComponent<Button>();
     b->targetGraphic = back;
     b->disabledColor = Color::white(); // the lock's shade greys a locked level
@@ -236,7 +258,16 @@ void engagementHooks(Engine& e) {
 } // namespace
 
 void registerMenuTemplates(Engine& engine) {
-    engine.resources().registerTemplate("Prefab/LevelButton", makeLevelButton);
+    // The button's pictures are looked up with the first button, for the rest.
+    auto look = std::make_shared<std::optional<LevelButtonLook>>();
+    engine.resources().registerTemplate("Prefab/LevelButton", [look](Engine& e, GameObject* parent) {
+        if (!*look) {
+            Resources& r = e.resources();
+            *look = LevelButtonLook{ui::roundedSprite(e), r.loadSprite("Images/ui/star"), r.loadSprite("Images/ui/star_off"),
+                                    r.loadSprite("Images/ui/circle")};
+        }
+        return makeLevelButton(e, parent, **look);
+    });
     engine.resources().registerTemplate("Prefab/Wuggle", makeWuggle);
     registerToastTemplate(engine);
 }

@@ -25,17 +25,36 @@ void Star::SetActive(bool active) {
     if (Image* img = gameObject()->getComponent<Image>()) img->sprite = active ? on : off;
 }
 
+void Level::setParts(Image* back, GameObject* lock, GameObject* star1, GameObject* star2, GameObject* star3) {
+    _hasParts = true;
+    _back = back;
+    _lock = lock;
+    _stars[0] = star1;
+    _stars[1] = star2;
+    _stars[2] = star3;
+}
+
+GameObject* Level::starObject(int index) const {
+    static const char* const names[] = {"Star1", "Star2", "Star3"};
+    return _hasParts ? _stars[index] : gameObject()->find(names[index]);
+}
+
+Image* Level::back() const {
+    if (_hasParts) return _back;
+    GameObject* o = gameObject()->find("Back");
+    return o ? o->getComponent<Image>() : nullptr;
+}
+
+GameObject* Level::lock() const { return _hasParts ? _lock : gameObject()->find("Lock"); }
+
 void Level::SetLevel(int32_t lv) {
     _level = lv;
     if (txtLevel) txtLevel->text = std::to_string(lv);
     _star = Save::getInt(StringUtils::NumberStarLevel + std::to_string(lv), 0);
-    auto starOff = [&](const char* name) {
-        if (GameObject* o = gameObject()->find(name))
-            if (Star* s = o->getComponent<Star>()) s->SetActive(false);
-    };
-    if (_star <= 2) starOff("Star3");
-    if (_star <= 1) starOff("Star2");
-    if (_star <= 0) starOff("Star1");
+    for (int i = 2; i >= 0; --i)
+        if (_star <= i)
+            if (GameObject* o = starObject(i))
+                if (Star* s = o->getComponent<Star>()) s->SetActive(false);
 }
 
 void Level::choose() {
@@ -44,12 +63,11 @@ void Level::choose() {
 }
 
 void Level::grayScale() {
-    if (GameObject* back = gameObject()->find("Back"))
-        if (Image* img = back->getComponent<Image>()) img->sprite = gray;
-    if (GameObject* lock = gameObject()->find("Lock")) lock->setActive(true);
+    if (Image* img = back()) img->sprite = gray;
+    if (GameObject* padlock = lock()) padlock->setActive(true);
     // A locked level has no stars to show; its padlock sits where they go.
-    for (const char* name : {"Star1", "Star2", "Star3"})
-        if (GameObject* star = gameObject()->find(name)) star->setActive(false);
+    for (int i = 0; i < 3; ++i)
+        if (GameObject* o = starObject(i)) o->setActive(false);
 }
 
 void ListLevel::start() {
@@ -69,6 +87,9 @@ void ListLevel::start() {
     int32_t shown = std::clamp(level_lock, 2, GameConfig::MaxLevel + 2);
     if (scrollRect) scrollRect->setHorizontalNormalizedPosition(static_cast<float>(shown - 2) / 300.0f);
     GameObject* parent = panel ? panel->gameObject() : gameObject();
+    // A button's components first run once it is set up: a locked level's
+    // stars never start only to stop again.
+    Engine::ConstructionScope setUp(engine());
     for (int32_t lv = 1; lv <= GameConfig::MaxLevel; ++lv) {
         GameObject* clone = engine().resources().instantiate(levelPrefabPath, parent);
         if (!clone) continue;

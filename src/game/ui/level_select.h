@@ -44,6 +44,21 @@ public:
     void SetLevel(int32_t lv);
     void choose();
     void grayScale();
+
+    // The button's parts as its template made them, so that a clone of 300
+    // looks nothing up by name; a button without them finds "Back", "Lock"
+    // and "Star1" to "Star3" by name.
+    void setParts(engine::Image* back, engine::GameObject* lock, engine::GameObject* star1, engine::GameObject* star2,
+                  engine::GameObject* star3);
+
+private:
+    engine::GameObject* starObject(int index) const; // 0 for "Star1"
+    engine::Image* back() const;
+    engine::GameObject* lock() const;
+    bool _hasParts = false;
+    engine::Image* _back = nullptr;
+    engine::GameObject* _lock = nullptr;
+    engine::GameObject* _stars[3] = {};
 };
 
 class ListLevel : public engine::Component {

@@ -21,10 +21,14 @@ RectTransform* fill(Engine& e, const std::string& name, GameObject* parent) {
     return rt;
 }
 
-Image* rounded(Engine& e, GameObject* on, Color color, float corner) {
+const Sprite* roundedSprite(Engine& e) {
     e.resources().setSpriteBorder("Images/ui/rounded", 24, 24, 24, 24);
+    return e.resources().loadSprite("Images/ui/rounded");
+}
+
+Image* rounded(Engine& e, GameObject* on, Color color, float corner) {
     Image* img = on->addComponent<Image>();
-    img->sprite = e.resources().loadSprite("Images/ui/rounded");
+    img->sprite = roundedSprite(e);
     img->type = Image::Type::Sliced;
     img->pixelsPerUnitMultiplier = corner;
     img->color = color;
@@ -38,7 +42,7 @@ Text* text(Engine& e, const std::string& name, GameObject* parent, const std::st
     t->text = value;
     t->fontSize = size;
     t->color = color;
-    if (bold) t->font = "Fonts/DejaVuSans-Bold";
+    if (bold) t->font = BoldFont;
     return t;
 }
 

@@ -16,6 +16,7 @@ namespace game::ui {
 
 inline const engine::Color Cream = engine::Color::rgb(255, 248, 232);
 inline const engine::Color Ink = engine::Color::rgb(52, 46, 70);
+inline constexpr const char* BoldFont = "Fonts/DejaVuSans-Bold";
 inline const engine::Color Night = engine::Color(0.05f, 0.08f, 0.2f, 0.55f);
 inline const engine::Color Mint = engine::Color::rgb(120, 232, 170);
 inline const engine::Color Coral = engine::Color::rgb(255, 128, 110);
@@ -26,6 +27,8 @@ engine::RectTransform* rect(engine::Engine& e, const std::string& name, engine::
                             engine::Vec2f anchor, engine::Vec2f offset, engine::Vec2f size);
 // A rectangle that covers its parent.
 engine::RectTransform* fill(engine::Engine& e, const std::string& name, engine::GameObject* parent);
+// The rounded plate's picture, marked for 9-slicing.
+const engine::Sprite* roundedSprite(engine::Engine& e);
 engine::Image* rounded(engine::Engine& e, engine::GameObject* on, engine::Color color, float corner = 1.f);
 engine::Text* text(engine::Engine& e, const std::string& name, engine::GameObject* parent, const std::string& value,
                    float size, engine::Color color, bool bold = false);
