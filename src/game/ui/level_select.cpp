@@ -74,7 +74,9 @@ void ListLevel::start() {
     if (Save::hasKey(StringUtils::LevelLock))
         level_lock = Save::getInt(StringUtils::LevelLock, 2);
     else
-        Save::setInt(StringUtils::LevelLock, 2);
+        // Written, and kept by the store's next commit: a run that ends before
+        // one finds the key absent again next time and writes the same 2.
+        Save::setInt(StringUtils::LevelLock, 2, false);
     float w = 0, h = 0;
     Vec2f origin{0, 0};
     if (DEFAULT_POSITON) {
