@@ -74,7 +74,9 @@ void ListLevel::start() {
     if (Save::hasKey(StringUtils::LevelLock))
         level_lock = Save::getInt(StringUtils::LevelLock, 2);
     else
-        Save::setInt(StringUtils::LevelLock, 2);
+        // Written, and kept by the store's next commit: a run that ends before
+        // one finds the key absent again next time and writes the same 2.
+        Save::setInt(StringUtils::LevelLock, 2, false);
     float w = 0, h = 0;
     Vec2f origin{0, 0};
     if (DEFAULT_POSITON) {
@@ -87,10 +89,10 @@ void ListLevel::start() {
     int32_t shown = std::clamp(level_lock, 2, GameConfig::MaxLevel + 2);
     if (scrollRect) scrollRect->setHorizontalNormalizedPosition(static_cast<float>(shown - 2) / 300.0f);
     GameObject* parent = panel ? panel->gameObject() : gameObject();
-    // A button's components first run once it is set up: a locked level's
-    // stars never start only to stop again.
-    Engine::ConstructionScope setUp(engine());
     for (int32_t lv = 1; lv <= GameConfig::MaxLevel; ++lv) {
+        // A button's components first run once it is set up: a locked level's
+        // stars never start only to stop again.
+        Engine::ConstructionScope setUp(engine());
         GameObject* clone = engine().resources().instantiate(levelPrefabPath, parent);
         if (!clone) continue;
         clone->setActive(true);

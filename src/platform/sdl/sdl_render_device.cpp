@@ -153,7 +153,14 @@ SdlRenderDevice* SdlRenderDevice::forWindow(SDL_Window* window, bool software) {
 }
 
 SdlRenderDevice* SdlRenderDevice::offscreen(int width, int height) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    // Zeroed pages from the system, which cost nothing until drawn on: a
+    // headless run draws only the frames it saves (SDL's own surface would be
+    // cleared, every page of it, when made).
+    void* pixels = SDL_calloc(static_cast<size_t>(height), static_cast<size_t>(width) * 4);
+    SDL_Surface* s =
+        pixels ? SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, width * 4, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+    if (s) s->flags &= ~SDL_PREALLOC; // the pixels go with the surface
+    else SDL_free(pixels);
     if (!s) {
         Log::error("Render", std::string("no offscreen surface: ") + SDL_GetError());
         return nullptr;
