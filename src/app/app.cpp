@@ -151,6 +151,7 @@ std::optional<int> App::start() {
     bo.gamepads = !_o.headless;
     bo.softwareRenderer = _o.software;
     bo.verbose = _o.verbose || verboseFromEnvironment();
+    bo.iconPath = (fs::path(defaultAssetRoot()) / "Images" / "icon.png").string();
     std::string noDisplay;
     _backend = platform::Backend::create(bo, &noDisplay);
     if (!_backend) {

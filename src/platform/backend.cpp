@@ -21,6 +21,19 @@ namespace platform {
 using engine::Log;
 
 namespace {
+// The window's icon, from the picture the build draws among the assets; a
+// window without one still works, so a missing picture is only logged.
+void setWindowIcon(SDL_Window* window, const std::string& path) {
+    if (path.empty()) return;
+    SDL_Surface* icon = IMG_Load(path.c_str());
+    if (!icon) {
+        engine::Log::warn("Platform", "no window icon: " + path + " could not be read (" + IMG_GetError() + ")");
+        return;
+    }
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 void installSdlLogSink() {
     engine::Log::setSink([](engine::LogLevel level, const std::string& line) {
         switch (level) {
@@ -117,7 +130,10 @@ std::unique_ptr<Backend> Backend::create(const BackendOptions& options, std::str
                                       " (asked for " + std::to_string(options.width) + "x" + std::to_string(options.height) + ")");
         b->_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                                       size.height, wflags);
-        if (b->_window) SDL_SetWindowMinimumSize(b->_window, MinimumWidth, MinimumHeight);
+        if (b->_window) {
+            SDL_SetWindowMinimumSize(b->_window, MinimumWidth, MinimumHeight);
+            setWindowIcon(b->_window, options.iconPath);
+        }
         if (!b->_window) {
             std::string why = std::string("no window: ") + SDL_GetError() + " (" + displaySettings() + ")";
             if (noDisplay) *noDisplay = why + HeadlessAdvice;

@@ -29,6 +29,7 @@ struct BackendOptions {
     bool verbose = false; // debug lines reach the log too
     bool gamepads = false; // watch for game controllers (plugged in now or later)
     std::string title = "Twinpath";
+    std::string iconPath; // a PNG the window shows as its icon; none when empty
 };
 
 // The smallest window the game lays out in; smaller requests are raised to it.
