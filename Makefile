@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: play test bench bench-startup build configure bootstrap clean fuzz fuzz-smoke fuzz-build
+.PHONY: play test bench bench-startup build configure bootstrap clean fuzz fuzz-smoke fuzz-build install uninstall
 
 bootstrap:
 	@scripts/bootstrap
@@ -24,6 +24,15 @@ play: build
 
 test: build
 	cd $(BUILD) && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS)
+
+# The programs, their assets and the licences under PREFIX (~/.local for a
+# player, /usr/local for root); uninstall takes away exactly what install added.
+PREFIX ?= $(if $(filter 0,$(shell id -u)),/usr/local,$(HOME)/.local)
+install: build
+	scripts/install $(BUILD) $(PREFIX)
+
+uninstall:
+	scripts/uninstall $(BUILD)
 
 bench: build
 	$(BUILD)/twinpath_bench $(ARGS)

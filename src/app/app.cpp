@@ -22,6 +22,7 @@
 #include "game/scenes/gameplay_scene.h"
 #include "game/scenes/main_scene.h"
 #include "game/ui/scene_flow.h"
+#include "engine/asset_root.h"
 #include "engine/data_dir.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -37,13 +38,20 @@ namespace app {
 
 namespace fs = std::filesystem;
 
-std::string defaultAssetRoot() {
+std::vector<std::string> assetRootPlaces(const AppOptions& options) {
+    if (!options.assets.empty()) return {options.assets};
     std::string base;
     if (char* p = SDL_GetBasePath()) {
         base = p;
         SDL_free(p);
     }
-    return (fs::path(base) / "assets").string();
+    return engine::assetRootPlaces(base, "twinpath");
+}
+
+std::string defaultAssetRoot() {
+    std::vector<std::string> places = assetRootPlaces(AppOptions{});
+    std::string found = engine::findAssetRoot(places);
+    return found.empty() ? places.front() : found;
 }
 
 namespace {
@@ -59,9 +67,13 @@ void registerScenes(engine::Engine& engine) {
 }
 
 // A program copied away from its assets would open blank: what is missing, if anything.
-std::optional<std::string> missingAssets(const std::string& root) {
+std::optional<std::string> missingAssets(const std::string& root, const std::vector<std::string>& places) {
     std::error_code ec;
-    if (!fs::is_directory(root, ec)) return "the game's assets are missing: no \"" + root + "\" next to the program";
+    if (root.empty()) {
+        std::string where;
+        for (size_t i = 0; i < places.size(); ++i) where += (i == 0 ? "" : " or ") + ("\"" + places[i] + "\"");
+        return "the game's assets are missing: no " + where;
+    }
     // Every text on every screen is drawn with it.
     fs::path font = fs::path(root) / "Fonts" / "DejaVuSans.ttf";
     if (!fs::is_regular_file(font, ec)) return "the game's assets are incomplete: no \"" + font.string() + "\"";
@@ -104,6 +116,7 @@ private:
     std::unique_ptr<engine::Engine> _engine;
     int64_t _frames = 0;
     int _exitCode = 0;
+    std::string _assetRoot; // where the assets were found
     // A picture that could not be written ends the run with one line and exit code 1.
     bool screenshotFailed();
     // F11 or Alt+Enter: the window fills the screen or goes back, and the choice is kept.
@@ -130,7 +143,9 @@ bool App::screenshotFailed() {
 }
 
 std::optional<int> App::start() {
-    if (auto missing = missingAssets(defaultAssetRoot())) {
+    std::vector<std::string> places = assetRootPlaces(_o);
+    _assetRoot = engine::findAssetRoot(places);
+    if (auto missing = missingAssets(_assetRoot, places)) {
         std::cerr << "twinpath: " << *missing << "\n";
         return 1;
     }
@@ -151,7 +166,7 @@ std::optional<int> App::start() {
     bo.gamepads = !_o.headless;
     bo.softwareRenderer = _o.software;
     bo.verbose = _o.verbose || verboseFromEnvironment();
-    bo.iconPath = (fs::path(defaultAssetRoot()) / "Images" / "icon.png").string();
+    bo.iconPath = (fs::path(_assetRoot) / "Images" / "icon.png").string();
     std::string noDisplay;
     _backend = platform::Backend::create(bo, &noDisplay);
     if (!_backend) {
@@ -175,7 +190,7 @@ std::optional<int> App::start() {
     }
 
     engine::EngineConfig config;
-    config.assetRoot = defaultAssetRoot();
+    config.assetRoot = _assetRoot;
     if (_o.seed) config.seed = *_o.seed;
     else if (!_o.headless) config.seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     _services = std::make_unique<platform::DesktopServices>(_o.language);

@@ -35,6 +35,8 @@ std::string usageText() {
            "  --script FILE      play the commands in FILE (see the README)\n"
            "  --scene NAME       start in the scene NAME\n"
            "  --lang CODE        use this language instead of the system's (en, vi, ...)\n"
+           "  --assets DIR       the game's assets (default: assets beside the program,\n"
+           "                     else ../share/twinpath from its folder)\n"
            "  --ads-sim FILE     settings of the simulated ad networks (default: ads-sim.json\n"
            "                     in the data directory)\n"
            "  --new-game         start a new game from level 1 on the board\n"
@@ -69,6 +71,7 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
         else if (a == "--continue") o.continueGame = true;
         else if (a == "--verbose") o.verbose = true;
         else if (a == "--data-dir") { if (!value(o.dataDir)) return r; }
+        else if (a == "--assets") { if (!value(o.assets)) return r; }
         else if (a == "--ads-sim") { if (!value(o.adsSim)) return r; }
         else if (a == "--screenshot") { if (!value(o.screenshot)) return r; }
         else if (a == "--script") { if (!value(o.script)) return r; }

@@ -9,6 +9,7 @@ namespace app {
 
 struct AppOptions {
     std::string dataDir;          // empty: the default data directory
+    std::string assets;           // the assets folder; empty: beside the program or ../share/twinpath
     std::string adsSim;           // the simulated ad networks' settings; empty: "ads-sim.json" in the data directory
     std::optional<uint64_t> seed; // empty: a fresh seed (fixed in headless runs)
     int width = 540, height = 960;

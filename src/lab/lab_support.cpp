@@ -4,6 +4,7 @@
 #include <iostream>
 #include <limits>
 
+#include "engine/asset_root.h"
 #include "engine/outside_input.h"
 #include "lab/commands.h"
 
@@ -32,7 +33,10 @@ std::optional<std::string> readInput(const std::string& source, const std::strin
 std::string assetRoot() {
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string("assets") : (exe.parent_path() / "assets").string();
+    // Beside the lab (the build tree) or in ../share/twinpath (an installed tree).
+    auto places = engine::assetRootPlaces(ec ? std::string() : exe.parent_path().string(), "twinpath");
+    std::string found = engine::findAssetRoot(places);
+    return found.empty() ? places.front() : found;
 }
 
 } // namespace lab

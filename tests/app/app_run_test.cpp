@@ -164,7 +164,8 @@ TEST_F(AppRun, NoDisplayOrNoAssetsStopsAtOnceWithOneLine) {
          "twinpath: no display: SDL found no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset, "
          "SDL_VIDEODRIVER is \"dummy\"); use --headless to run without one"},
         {"", copied.string(), "--headless --frames 30",
-         "twinpath: the game's assets are missing: no \"" + (copied.parent_path() / "assets").string() + "\" next to the program"},
+         "twinpath: the game's assets are missing: no \"" + (copied.parent_path() / "assets").string() + "\" or \"" +
+             (dir / "share" / "twinpath").string() + "\""},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];

@@ -9,7 +9,7 @@ namespace {
 TEST(Options, ReadEveryOption) {
     auto r = parseOptions({"--data-dir", "/tmp/x", "--seed", "42", "--size", "720x1280", "--fullscreen", "--headless",
                            "--frames", "5", "--screenshot", "shot.png", "--script", "s.txt", "--scene", "Main",
-                           "--lang", "vi"});
+                           "--lang", "vi", "--assets", "/opt/twinpath/share/twinpath"});
     ASSERT_EQ(r.error, "");
     const app::AppOptions& o = r.options;
     EXPECT_EQ(o.dataDir, "/tmp/x");
@@ -23,6 +23,7 @@ TEST(Options, ReadEveryOption) {
     EXPECT_EQ(o.script, "s.txt");
     EXPECT_EQ(o.scene, "Main");
     EXPECT_EQ(o.language, "vi");
+    EXPECT_EQ(o.assets, "/opt/twinpath/share/twinpath");
     EXPECT_EQ(parseOptions({}).options.fullscreen, std::nullopt) << "as the player last left it";
     EXPECT_EQ(parseOptions({"--fullscreen", "--windowed"}).options.fullscreen, false) << "the last one counts";
     EXPECT_TRUE(parseOptions({"--help"}).options.help);
