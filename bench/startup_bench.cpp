@@ -48,8 +48,8 @@ struct FreshEngine {
     }
 };
 
-// The menu scene built and updated once, as the program's first frame does (not drawn).
-void BM_MenuFirstFrame(benchmark::State& state) {
+// A scene built and updated once on a fresh engine, after `prepare` set the shared state.
+void firstFrame(benchmark::State& state, const char* scene, void (*prepare)()) {
     for (auto _ : state) {
         state.PauseTiming();
         FreshEngine f;
@@ -57,11 +57,11 @@ void BM_MenuFirstFrame(benchmark::State& state) {
             state.SkipWithError("no headless backend");
             return;
         }
-        game::ListLevel::level_lock = 2;
+        prepare();
         game::registerGamePlayScene(*f.engine);
         game::registerMainScene(*f.engine);
         state.ResumeTiming();
-        f.engine->scenes().loadScene(game::MainSceneName);
+        f.engine->scenes().loadScene(scene);
         f.engine->update(platform::Backend::HeadlessFrame);
         f.engine->finishFrame();
         state.PauseTiming();
@@ -69,28 +69,16 @@ void BM_MenuFirstFrame(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
+
+// The menu scene built and updated once, as the program's first frame does (not drawn).
+void BM_MenuFirstFrame(benchmark::State& state) {
+    firstFrame(state, game::MainSceneName, [] { game::ListLevel::level_lock = 2; });
+}
 BENCHMARK(BM_MenuFirstFrame)->Unit(benchmark::kMillisecond);
 
 // The board scene of a new game built and updated once.
 void BM_BoardFirstFrame(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        FreshEngine f;
-        if (!f.open()) {
-            state.SkipWithError("no headless backend");
-            return;
-        }
-        game::GameStatic::LoadNewGameRegular();
-        game::registerGamePlayScene(*f.engine);
-        game::registerMainScene(*f.engine);
-        state.ResumeTiming();
-        f.engine->scenes().loadScene(game::GamePlaySceneName);
-        f.engine->update(platform::Backend::HeadlessFrame);
-        f.engine->finishFrame();
-        state.PauseTiming();
-        f.close();
-        state.ResumeTiming();
-    }
+    firstFrame(state, game::GamePlaySceneName, [] { game::GameStatic::LoadNewGameRegular(); });
 }
 BENCHMARK(BM_BoardFirstFrame)->Unit(benchmark::kMillisecond);
 

@@ -15,25 +15,17 @@
 #include "game/scenes/main_scene.h"
 #include "game/ui/scene_flow.h"
 #include "support/capture_device.h"
+#include "support/window_shapes.h"
 
 using namespace engine;
 using namespace game;
 
 namespace {
 
-struct Shape {
-    int w, h;
-};
-const Shape Shapes[] = {{360, 640}, {540, 960}, {450, 1000}, {1200, 700}, {1920, 1080}};
+using testing_support::Shape;
+using testing_support::Shapes;
+using testing_support::screenRect;
 
-// A rectangle in screen pixels from the bottom-left.
-Rect screenRect(const RectTransform& rt) {
-    Canvas* c = rt.canvas();
-    Rect r = rt.canvasRect();
-    float k = c->scaleFactor();
-    Rect area = c->screenArea();
-    return {area.x + r.x * k, area.y + r.y * k, r.w * k, r.h * k};
-}
 bool within(const Rect& r, const Rect& outer) {
     return r.x >= outer.x - 0.5f && r.y >= outer.y - 0.5f && r.x + r.w <= outer.x + outer.w + 0.5f &&
            r.y + r.h <= outer.y + outer.h + 0.5f;
@@ -102,8 +94,6 @@ TEST_P(HowToPlayCard, EveryPartAndTheKeysLieInsideTheCardApart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HowToPlayCard, ::testing::ValuesIn(Shapes),
-                         [](const ::testing::TestParamInfo<Shape>& info) {
-                             return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
-                         });
+                         [](const ::testing::TestParamInfo<Shape>& info) { return testing_support::shapeName(info.param); });
 
 } // namespace

@@ -22,30 +22,22 @@
 #include "game/ui/level_select.h"
 #include "game/ui/scene_flow.h"
 #include "support/capture_device.h"
+#include "support/window_shapes.h"
 
 using namespace engine;
 using namespace game;
 
 namespace {
 
-struct Shape {
-    int w, h;
-};
-const Shape Shapes[] = {{360, 640}, {540, 960}, {450, 1000}, {1200, 700}, {1920, 1080}};
+using testing_support::Shape;
+using testing_support::Shapes;
+using testing_support::screenRect;
 
-std::string name(const Shape& s) { return std::to_string(s.w) + "x" + std::to_string(s.h); }
 
 // A rectangle in screen pixels from the bottom-left.
 bool overlap(const Rect& a, const Rect& b) { return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h; }
 bool inside(const Rect& r, float w, float h) { return r.x >= -0.5f && r.y >= -0.5f && r.x + r.w <= w + 0.5f && r.y + r.h <= h + 0.5f; }
 
-Rect screenRect(const RectTransform& rt) {
-    Canvas* c = rt.canvas();
-    Rect r = rt.canvasRect();
-    float k = c->scaleFactor();
-    Rect area = c->screenArea();
-    return {area.x + r.x * k, area.y + r.y * k, r.w * k, r.h * k};
-}
 
 void forEachObject(GameObject* o, const std::function<void(GameObject&)>& visit) {
     if (!o->activeSelf()) return;
@@ -151,6 +143,6 @@ TEST_P(WindowShapes, TheMenusButtonsLeaveTheLevelStripFree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WindowShapes, ::testing::ValuesIn(Shapes),
-                         [](const ::testing::TestParamInfo<Shape>& info) { return name(info.param); });
+                         [](const ::testing::TestParamInfo<Shape>& info) { return testing_support::shapeName(info.param); });
 
 } // namespace

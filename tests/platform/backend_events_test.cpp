@@ -14,9 +14,11 @@ class BackendEvents : public ::testing::Test {
 protected:
     std::unique_ptr<platform::Backend> backend;
     engine::Engine engine{engine::EngineConfig{TWINPATH_ASSET_DIR, 1}};
+    bool gamepads = false; // watched by the backend when set before SetUp
     void SetUp() override {
         platform::BackendOptions o;
         o.headless = true;
+        o.gamepads = gamepads;
         backend = platform::Backend::create(o);
         ASSERT_TRUE(backend);
         engine.setRenderDevice(backend->renderDevice());
@@ -62,20 +64,11 @@ TEST_F(BackendEvents, AMinimisedWindowIsKnownUntilItIsRestored) {
 namespace {
 
 // A controller plugged in and out while the game runs, through SDL's virtual joysticks.
-class BackendGamepads : public ::testing::Test {
+class BackendGamepads : public BackendEvents {
 protected:
-    std::unique_ptr<platform::Backend> backend;
-    engine::Engine engine{engine::EngineConfig{TWINPATH_ASSET_DIR, 1}};
-    void SetUp() override {
-        platform::BackendOptions o;
-        o.headless = true;
-        o.gamepads = true;
-        backend = platform::Backend::create(o);
-        ASSERT_TRUE(backend);
-        engine.setRenderDevice(backend->renderDevice());
-    }
+    BackendGamepads() { gamepads = true; }
     void TearDown() override {
-        engine.setRenderDevice(nullptr);
+        BackendEvents::TearDown();
         backend.reset();
     }
     void step() {
