@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: play test bench bench-startup build configure bootstrap clean fuzz fuzz-smoke fuzz-build install uninstall
+.PHONY: play test bench bench-startup build configure bootstrap clean fuzz fuzz-smoke fuzz-build install uninstall package
 
 bootstrap:
 	@scripts/bootstrap
@@ -33,6 +33,10 @@ install: build
 
 uninstall:
 	scripts/uninstall $(BUILD)
+
+# A Debian package of the install under /usr, in $(BUILD)/.
+package: build
+	cd $(BUILD) && cpack
 
 bench: build
 	$(BUILD)/twinpath_bench $(ARGS)

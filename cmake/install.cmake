@@ -1,7 +1,8 @@
 # What `cmake --install` puts under the prefix: the two programs in bin/, the
 # assets as the build lays them out in build/assets/ in share/twinpath/ (the
 # program finds them at ../share/twinpath from its own folder), and the licence
-# texts of the fonts and emoji pictures shipped with them in share/doc/twinpath/.
+# texts of the fonts and emoji pictures shipped with them in share/doc/twinpath/,
+# beside the copyright file that says which files they cover.
 install(TARGETS twinpath twinpath-lab RUNTIME DESTINATION bin)
 install(DIRECTORY ${TWINPATH_ASSET_DIR}/ DESTINATION share/twinpath)
 
@@ -9,6 +10,7 @@ find_file(TWINPATH_DEJAVU_LICENSE copyright PATHS /usr/share/doc/fonts-dejavu-co
   DOC "Licence text of the DejaVu fonts shipped in the assets")
 find_file(TWINPATH_EMOJI_LICENSE copyright PATHS /usr/share/doc/fonts-noto-color-emoji NO_DEFAULT_PATH
   DOC "Licence text of the Noto Color Emoji font the creature pictures are rendered from")
+install(FILES ${CMAKE_SOURCE_DIR}/desktop/copyright DESTINATION share/doc/twinpath)
 foreach(_licence IN ITEMS DEJAVU:DejaVu EMOJI:NotoColorEmoji)
   string(REPLACE ":" ";" _licence ${_licence})
   list(GET _licence 0 _var)

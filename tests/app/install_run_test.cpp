@@ -60,7 +60,7 @@ class InstallRun : public AppRunTest {};
 
 TEST_F(InstallRun, AMovedInstallDrawsTheMenuAndUninstallTakesAwayOnlyWhatItAdded) {
     const fs::path build = TWINPATH_BUILD_DIR;
-    KeptFile manifest(build / "install_manifest.txt"), dirs(build / "install_dirs.txt");
+    KeptFile manifest(build / "install_files.txt"), dirs(build / "install_dirs.txt");
     const std::string scripts = std::string(TWINPATH_SOURCE_DIR) + "/scripts/";
 
     // A player's store where the data directory and the installed assets share a folder.
