@@ -60,7 +60,8 @@ class InstallRun : public AppRunTest {};
 
 TEST_F(InstallRun, AMovedInstallDrawsTheMenuAndUninstallTakesAwayOnlyWhatItAdded) {
     const fs::path build = TWINPATH_BUILD_DIR;
-    KeptFile manifest(build / "install_files.txt"), dirs(build / "install_dirs.txt");
+    KeptFile manifest(build / "install_files.txt"), dirs(build / "install_dirs.txt"),
+        cmakeManifest(build / "install_manifest.txt");
     const std::string scripts = std::string(TWINPATH_SOURCE_DIR) + "/scripts/";
 
     // A player's store where the data directory and the installed assets share a folder.
@@ -101,6 +102,10 @@ TEST_F(InstallRun, AMovedInstallDrawsTheMenuAndUninstallTakesAwayOnlyWhatItAdded
     }
 
     fs::rename(moved, prefix);
+    // An install elsewhere from the same build, as `make package` runs one,
+    // rewrites cmake's own manifest but not what uninstall takes away.
+    RunResult staged = runCommand("DESTDIR=\"" + path("stage") + "\" cmake --install \"" + build.string() + "\" --prefix /usr >/dev/null 2>&1");
+    ASSERT_EQ(staged.exitCode, 0) << staged.output;
     RunResult uninstall = runCommand("\"" + scripts + "uninstall\" \"" + build.string() + "\" 2>&1");
     ASSERT_EQ(uninstall.exitCode, 0) << uninstall.output;
     EXPECT_EQ(treeOf(prefix), (std::set<std::string>{"share", "share/twinpath", store}));
