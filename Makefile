@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: play test bench bench-startup build configure bootstrap clean fuzz fuzz-smoke fuzz-build install uninstall package
+.PHONY: play test bench bench-startup build configure bootstrap clean fuzz fuzz-smoke fuzz-build install uninstall package web web-play
 
 bootstrap:
 	@scripts/bootstrap
@@ -33,6 +33,17 @@ install: build
 
 uninstall:
 	scripts/uninstall $(BUILD)
+
+# The browser version in $(WEB_BUILD)/site, and that site served on this
+# machine for a browser to open.
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8080
+web: build
+	@JOBS=$(JOBS) scripts/web-build $(BUILD) $(WEB_BUILD)
+
+web-play: web
+	@echo "Twinpath is served at http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops it)"
+	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/site
 
 # A Debian package of the install under /usr, in $(BUILD)/.
 package: build
@@ -66,7 +77,7 @@ fuzz: fuzz-build
 	@printf '%s\n' $(FUZZ_TARGETS) | xargs -P $(JOBS) -I{} scripts/fuzz $(FUZZ_BUILD) {} $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
 
 # Every test (and a soak of random play) on a build with AddressSanitizer and
 # UndefinedBehaviorSanitizer. Reports of every process the tests start,

@@ -95,33 +95,13 @@ std::string firstScene(const AppOptions& o) {
 
 // One run of the program. The platform calls frame() until it returns
 // false: a plain loop natively, the browser's frame callback on the web.
-class App {
-public:
-    explicit App(const AppOptions& options) : _o(options) {}
 
-    // Sets everything up; an exit code when the run cannot start.
-    std::optional<int> start();
-    bool frame();
-    // Takes the last pictures; the exit code of the run.
-    int finish();
+App::App(const AppOptions& options) : _o(options) {}
+App::~App() = default;
 
-private:
-    const AppOptions& _o;
-    std::unique_ptr<ScriptRunner> _runner;
-    std::unique_ptr<platform::Backend> _backend;
-    std::unique_ptr<engine::Prefs> _prefs;
-    std::unique_ptr<engine::EventLog> _events;
-    std::unique_ptr<platform::DesktopServices> _services;
-    std::unique_ptr<platform::AdSimulation> _ads;
-    std::unique_ptr<engine::Engine> _engine;
-    int64_t _frames = 0;
-    int _exitCode = 0;
-    std::string _assetRoot; // where the assets were found
-    // A picture that could not be written ends the run with one line and exit code 1.
-    bool screenshotFailed();
-    // F11 or Alt+Enter: the window fills the screen or goes back, and the choice is kept.
-    void toggleFullscreen();
-};
+void App::setShown(bool shown) {
+    if (_engine) _engine->setApplicationFocusNow(shown);
+}
 
 void App::toggleFullscreen() {
     bool on = !_backend->fullscreen();

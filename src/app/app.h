@@ -1,12 +1,66 @@
 #pragma once
 // Puts the program together: backend, engine, store, scenes, and the loop.
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/options.h"
 
+namespace engine {
+class Engine;
+class EventLog;
+class Prefs;
+} // namespace engine
+namespace platform {
+class AdSimulation;
+class Backend;
+class DesktopServices;
+} // namespace platform
+
 namespace app {
+
+class ScriptRunner;
+
+// One run of the program. A desktop build calls frame() until it says to stop;
+// a browser build calls it from the browser's animation frames.
+class App {
+public:
+    explicit App(const AppOptions& options);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // Sets everything up; an exit code when the run cannot start.
+    std::optional<int> start();
+    bool frame();
+    // Takes the last pictures; the exit code of the run.
+    int finish();
+
+    // The player's store, once started (none when it could not be opened).
+    engine::Prefs* prefs() const { return _prefs.get(); }
+    engine::Engine* engine() const { return _engine.get(); }
+    // The application shown or hidden, delivered at once (see Engine::setApplicationFocusNow).
+    void setShown(bool shown);
+
+private:
+    const AppOptions& _o;
+    std::unique_ptr<ScriptRunner> _runner;
+    std::unique_ptr<platform::Backend> _backend;
+    std::unique_ptr<engine::Prefs> _prefs;
+    std::unique_ptr<engine::EventLog> _events;
+    std::unique_ptr<platform::DesktopServices> _services;
+    std::unique_ptr<platform::AdSimulation> _ads;
+    std::unique_ptr<engine::Engine> _engine;
+    int64_t _frames = 0;
+    int _exitCode = 0;
+    std::string _assetRoot; // where the assets were found
+    // A picture that could not be written ends the run with one line and exit code 1.
+    bool screenshotFailed();
+    // F11 or Alt+Enter: the window fills the screen or goes back, and the choice is kept.
+    void toggleFullscreen();
+};
 
 // Runs the program; returns its exit code (2 for bad options or scripts).
 int runApp(const AppOptions& options);

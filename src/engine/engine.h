@@ -97,6 +97,9 @@ public:
     // else at the start of the next. Losing focus then commits the store, as
     // a phone's store does when the application goes to the background.
     void setApplicationFocus(bool hasFocus);
+    // The same, delivered at once even between frames: for a platform that
+    // stops calling frames while the application is hidden (a browser tab).
+    void setApplicationFocusNow(bool hasFocus) { deliverFocus(hasFocus); }
     bool hasFocus() const { return _hasFocus; }
     // Runs an action at the start of the next frame's update, where game code
     // may do anything (load a scene, destroy objects). For callers outside a frame.

@@ -303,6 +303,12 @@ LoadResult openAndLoad(const std::string& filePath, sqlite3*& db, std::map<std::
     // long and when the store is closed. A store that cannot switch (a file
     // that may only be read, a folder where the log cannot be made, a reader
     // in the way) keeps its rollback journal, with FULL sync too.
+#ifdef __EMSCRIPTEN__
+    // A browser's file system has no shared memory for the log's index. The
+    // game is the store's only user there (one tab writes it), so it holds the
+    // store alone and SQLite keeps the index in the program's own memory.
+    runSql(db, "PRAGMA locking_mode=EXCLUSIVE");
+#endif
     std::string mode = pragmaText(db, "PRAGMA journal_mode=WAL");
     // A new store that cannot switch takes the rollback journal, not the memory one.
     if (fresh && !sameName(mode, "wal")) runSql(db, "PRAGMA journal_mode=DELETE");

@@ -9,6 +9,11 @@
 
 #include <cstdlib>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#endif
+
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "platform/headless/recording_audio_device.h"
@@ -21,6 +26,7 @@ namespace platform {
 using engine::Log;
 
 namespace {
+#ifndef __EMSCRIPTEN__
 // The window's icon, from the picture the build draws among the assets; a
 // window without one still works, so a missing picture is only logged.
 void setWindowIcon(SDL_Window* window, const std::string& path) {
@@ -33,6 +39,7 @@ void setWindowIcon(SDL_Window* window, const std::string& path) {
     SDL_SetWindowIcon(window, icon);
     SDL_FreeSurface(icon);
 }
+#endif
 
 void installSdlLogSink() {
     engine::Log::setSink([](engine::LogLevel level, const std::string& line) {
@@ -66,6 +73,22 @@ bool opensNoWindow(const char* driver) {
 }
 
 constexpr const char* HeadlessAdvice = "; use --headless to run without one";
+#ifdef __EMSCRIPTEN__
+// In a browser the window is the page's canvas, and it fills the page: the
+// window takes the page's size in CSS pixels and SDL gives the canvas as many
+// device pixels as the screen has for them. Turning the phone resizes the page.
+void fitToPage(SDL_Window* window) {
+    int width = EM_ASM_INT({ return window.innerWidth; });
+    int height = EM_ASM_INT({ return window.innerHeight; });
+    if (width > 0 && height > 0) SDL_SetWindowSize(window, width, height);
+}
+
+EM_BOOL pageResized(int, const EmscriptenUiEvent*, void* window) {
+    fitToPage(static_cast<SDL_Window*>(window));
+    return EM_FALSE;
+}
+#endif
+
 } // namespace
 
 WindowSize fitWindowSize(WindowSize requested, std::optional<WindowSize> usable) {
@@ -131,8 +154,13 @@ std::unique_ptr<Backend> Backend::create(const BackendOptions& options, std::str
         b->_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                                       size.height, wflags);
         if (b->_window) {
+#ifdef __EMSCRIPTEN__
+            fitToPage(b->_window);
+            emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, b->_window, EM_FALSE, pageResized);
+#else
             SDL_SetWindowMinimumSize(b->_window, MinimumWidth, MinimumHeight);
             setWindowIcon(b->_window, options.iconPath);
+#endif
         }
         if (!b->_window) {
             std::string why = std::string("no window: ") + SDL_GetError() + " (" + displaySettings() + ")";
@@ -259,6 +287,9 @@ double Backend::frameDelta() {
 }
 
 void Backend::pace() {
+#ifdef __EMSCRIPTEN__
+    return; // the browser calls each frame at its own time
+#endif
     if (_options.headless) return;
     if (_minimized) {
         SDL_WaitEventTimeout(nullptr, 250);

@@ -1,0 +1,58 @@
+# The browser build, configured by scripts/web-build with emcmake:
+#   TWINPATH_WEB_DEPS       the prefix scripts/web-deps built SDL2, SDL2_image,
+#                           SDL2_ttf, SDL2_mixer and SQLite into
+#   TWINPATH_NATIVE_BUILD   a native build folder: its generated assets are
+#                           packed into twinpath.data and its icons serve the site
+# The site (page, program, manifest, service worker, icons) is put together in
+# ${CMAKE_BINARY_DIR}/site.
+
+foreach(_var TWINPATH_WEB_DEPS TWINPATH_NATIVE_BUILD)
+  if(NOT ${_var})
+    message(FATAL_ERROR "${_var} is not set: build the browser version with `make web`")
+  endif()
+endforeach()
+set(TWINPATH_NATIVE_ASSETS ${TWINPATH_NATIVE_BUILD}/assets)
+if(NOT EXISTS ${TWINPATH_NATIVE_ASSETS}/Fonts)
+  message(FATAL_ERROR "no generated assets in ${TWINPATH_NATIVE_ASSETS}: build the native version first")
+endif()
+
+# Only the libraries built for the browser are looked at.
+set(ENV{PKG_CONFIG_LIBDIR} ${TWINPATH_WEB_DEPS}/lib/pkgconfig)
+set(ENV{PKG_CONFIG_PATH} "")
+set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
+list(APPEND CMAKE_FIND_ROOT_PATH ${TWINPATH_WEB_DEPS})
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
+pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
+pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+pkg_check_modules(TWINPATH_SQLITE REQUIRED IMPORTED_TARGET sqlite3)
+add_library(SQLite::SQLite3 ALIAS PkgConfig::TWINPATH_SQLITE)
+
+# The JSON library is headers only: the system's copy is used through a folder
+# holding just it, since the rest of the system's headers are not for the browser.
+find_path(TWINPATH_JSON_INCLUDE nlohmann/json.hpp PATHS /usr/include /usr/local/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+set(_json ${CMAKE_BINARY_DIR}/json-include)
+file(MAKE_DIRECTORY ${_json})
+file(CREATE_LINK ${TWINPATH_JSON_INCLUDE}/nlohmann ${_json}/nlohmann SYMBOLIC)
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_SYSTEM_INCLUDE_DIRECTORIES ${_json}
+                      INTERFACE_INCLUDE_DIRECTORIES ${_json})
+
+set(TWINPATH_WARNINGS -Wall -Wextra -Wpedantic -Wno-dollar-in-identifier-extension -Wno-gnu-zero-variadic-macro-arguments)
+# The game's code reads outside files with exceptions to catch.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+add_subdirectory(src)
+
+set_target_properties(twinpath PROPERTIES SUFFIX .js)
+target_link_options(twinpath PRIVATE
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1
+  -sFORCE_FILESYSTEM=1
+  -lidbfs.js
+  -sEXPORTED_RUNTIME_METHODS=ccall
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/src/platform/web/twinpath_pre.js"
+  "SHELL:--preload-file ${TWINPATH_NATIVE_ASSETS}@/assets")
+set_property(TARGET twinpath APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/twinpath_pre.js)

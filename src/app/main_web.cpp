@@ -1,0 +1,165 @@
+// The browser's entry. The player's folder is first filled from IndexedDB
+// (the store must not open before its last saved state is back), then the game
+// starts and the browser calls one frame at each animation frame. Every commit
+// is written back to IndexedDB; a page being hidden is a loss of focus, as an
+// application going to the background on a phone.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/options.h"
+#include "engine/camera.h"
+#include "engine/engine.h"
+#include "engine/prefs.h"
+#include "engine/scene.h"
+#include "engine/ui.h"
+#include "game/board/map.h"
+#include "game/level/game_config.h"
+
+namespace {
+
+// Where the page keeps the player's folder and where the packed assets lie.
+constexpr const char* DataDir = "/data";
+constexpr const char* AssetDir = "/assets";
+
+struct WebRun {
+    app::AppOptions options;
+    std::unique_ptr<app::App> app;
+    bool drawn = false;
+};
+
+WebRun& run() {
+    static WebRun r;
+    return r;
+}
+
+void writeBack() { EM_ASM({ Module.twinpathStore.save(); }); }
+
+EM_BOOL visibilityChanged(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    if (!run().app) return EM_FALSE;
+    run().app->setShown(!e->hidden);
+    if (e->hidden) writeBack(); // what losing focus checkpointed
+    return EM_FALSE;
+}
+
+void frame() {
+    WebRun& r = run();
+    if (!r.app->frame()) {
+        emscripten_cancel_main_loop();
+        r.app->finish();
+        writeBack();
+        EM_ASM({ if (Module.twinpathStopped) Module.twinpathStopped(); });
+        return;
+    }
+    if (!r.drawn) {
+        r.drawn = true;
+        EM_ASM({ if (Module.twinpathStarted) Module.twinpathStarted(); });
+    }
+}
+
+} // namespace
+
+// What a test in the browser (or a level author) asks the running game, with
+// ?debug in the address: where things are on the page, in CSS pixels from the
+// canvas's top-left, so that they can be touched where a player would touch them.
+namespace {
+
+engine::Engine* runningEngine() { return run().app && run().options.verbose ? run().app->engine() : nullptr; }
+
+// A point on the screen (pixels from the bottom-left) in CSS pixels of the page.
+std::string pagePoint(engine::Engine& e, float x, float y) {
+    double cssPerPixel = EM_ASM_DOUBLE({
+        var c = Module.canvas;
+        return c && c.width ? c.getBoundingClientRect().width / c.width : 1;
+    });
+    float height = static_cast<float>(e.renderDevice()->height());
+    return std::to_string(x * cssPerPixel) + " " + std::to_string((height - y) * cssPerPixel);
+}
+
+std::string answer;
+
+} // namespace
+
+// The middle of the active UI object of that name: "X Y", or "" when there is none.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* twinpath_where(const char* name) {
+    answer.clear();
+    engine::Engine* e = runningEngine();
+    engine::GameObject* o = e ? e->find(name) : nullptr;
+    engine::RectTransform* rt = o ? o->getComponent<engine::RectTransform>() : nullptr;
+    if (rt && rt->canvas()) {
+        engine::Canvas* c = rt->canvas();
+        engine::Rect r = rt->canvasRect();
+        float k = c->scaleFactor();
+        engine::Rect area = c->screenArea();
+        answer = pagePoint(*e, area.x + (r.x + r.w / 2) * k, area.y + (r.y + r.h / 2) * k);
+    }
+    return answer.c_str();
+}
+
+// The two tiles of the first pair the board can remove: "X1 Y1 X2 Y2", or "".
+extern "C" EMSCRIPTEN_KEEPALIVE const char* twinpath_pair() {
+    answer.clear();
+    engine::Engine* e = runningEngine();
+    game::Map* map = e ? game::Map::ins : nullptr;
+    if (!map || map->_listZorbitCanEat1().empty() || !e->mainCamera()) return answer.c_str();
+    for (const game::Vec2& cell : {map->_listZorbitCanEat1()[0], map->_listZorbitCanEat2()[0]}) {
+        engine::Vec3 p = map->POS(cell.R, cell.C);
+        p.y += game::GameConfig::ValuePositionYBottom;
+        engine::Vec3 s = e->mainCamera()->worldToScreenPoint(p);
+        answer += (answer.empty() ? "" : " ") + pagePoint(*e, s.x, s.y);
+    }
+    return answer.c_str();
+}
+
+// The board's cells row by row, "" without a board: to see a board come back.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* twinpath_board() {
+    answer.clear();
+    game::Map* map = runningEngine() ? game::Map::ins : nullptr;
+    if (!map) return answer.c_str();
+    for (int32_t r = 0; r < map->MAP.rows(); ++r) {
+        for (int32_t c = 0; c < map->MAP.cols(); ++c) answer += std::to_string(map->MAP.at(r, c)) + ",";
+        answer += "\n";
+    }
+    return answer.c_str();
+}
+
+// The name of the scene being played.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* twinpath_scene() {
+    engine::Engine* e = runningEngine();
+    answer = e && e->scenes().activeScene() ? e->scenes().activeScene()->name() : "";
+    return answer.c_str();
+}
+
+// Called by the page once the player's folder is back from IndexedDB.
+extern "C" EMSCRIPTEN_KEEPALIVE void twinpath_start() {
+    WebRun& r = run();
+    r.app = std::make_unique<app::App>(r.options);
+    if (auto failed = r.app->start()) {
+        EM_ASM({ if (Module.twinpathFailed) Module.twinpathFailed($0); }, *failed);
+        return;
+    }
+    if (engine::Prefs* prefs = r.app->prefs()) prefs->afterCommit = writeBack;
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, visibilityChanged);
+    emscripten_set_main_loop(frame, 0, 0);
+}
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    app::ParseResult parsed = app::parseOptions(args);
+    if (!parsed.error.empty()) {
+        std::cerr << "twinpath: " << parsed.error << "\n";
+        return 2;
+    }
+    WebRun& r = run();
+    r.options = parsed.options;
+    if (r.options.dataDir.empty()) r.options.dataDir = DataDir;
+    if (r.options.assets.empty()) r.options.assets = AssetDir;
+    EM_ASM({ Module.twinpathStore.load(UTF8ToString($0), function() { Module.ccall('twinpath_start', null, [], []); }); },
+           r.options.dataDir.c_str());
+    return 0;
+}
