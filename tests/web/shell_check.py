@@ -13,8 +13,11 @@ starts again with the server gone.
 """
 
 import os
+import re
+import shutil
 import socket
 import sys
+import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -133,6 +136,28 @@ def main(site):
             page.wait_for(STARTED, timeout=20)
             check(page.evaluate("Module.arguments") == ["--seed", "3"], "offline, a query still gets the page")
             check(page.console_errors() == [], "no console errors offline: %s" % page.console_errors())
+
+            # A newer build at the same address: its worker takes over and
+            # the older build's cache goes.
+            with tempfile.TemporaryDirectory() as newer:
+                shutil.copytree(site, newer, dirs_exist_ok=True)
+                worker = open(os.path.join(newer, "sw.js")).read()
+                build = re.search(r"const BUILD_ID = '([^']+)'", worker).group(1)
+                with open(os.path.join(newer, "sw.js"), "w") as f:
+                    f.write(worker.replace(build, build + "-newer"))
+                page_text = open(os.path.join(newer, "index.html")).read()
+                with open(os.path.join(newer, "index.html"), "w") as f:
+                    f.write(page_text.replace("<head>", "<head>\n<!-- newer -->", 1))
+                with SiteServer(newer, port=server.port):
+                    page.reload()
+                    page.wait_for(STARTED, timeout=20)
+                    wanted = "twinpath-%s-newer" % build
+                    page.wait_for("caches.keys().then(function (k) { return k.join() == %r; })" % wanted, timeout=20)
+                    check(True, "a newer build replaces the cache: %s" % page.evaluate("caches.keys()"))
+                    page.reload()
+                    page.wait_for(STARTED, timeout=20)
+                    check(page.evaluate("document.documentElement.outerHTML.indexOf('<!-- newer -->') >= 0"),
+                          "and the page is the newer one")
     except CdpError as e:
         failures.append(str(e))
         print("FAIL  " + str(e))

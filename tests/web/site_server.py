@@ -32,9 +32,10 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
 
 
 class SiteServer:
-    def __init__(self, folder, host="127.0.0.1"):
+    def __init__(self, folder, host="127.0.0.1", port=0):
+        """`port` 0 takes a free one; another serves there (again)."""
         handler = functools.partial(_QuietHandler, directory=str(folder))
-        self._httpd = http.server.ThreadingHTTPServer((host, 0), handler)
+        self._httpd = http.server.ThreadingHTTPServer((host, port), handler)
         self._httpd.daemon_threads = True
         self._httpd.requests = 0
         self._thread = None
