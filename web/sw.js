@@ -47,12 +47,12 @@ function isThePage(request) {
   return path === scope || path === scope + 'index.html';
 }
 
-function fromNetwork(request) {
-  return fetch(request).then(function (response) {
+function fromNetwork(event) {
+  return fetch(event.request).then(function (response) {
     // Only whole, good answers from our own site are kept; errors never are.
-    if (response.ok && response.status === 200 && response.type === 'basic') {
+    if (response.status === 200 && response.type === 'basic') {
       const copy = response.clone();
-      caches.open(CACHE_NAME).then(function (cache) { return cache.put(request, copy); });
+      event.waitUntil(caches.open(CACHE_NAME).then(function (cache) { return cache.put(event.request, copy); }));
     }
     return response;
   });
@@ -64,10 +64,10 @@ self.addEventListener('fetch', function (event) {
   if (isThePage(request)) {
     event.respondWith(caches.open(CACHE_NAME).then(function (cache) {
       return cache.match(siteUrl('index.html'), { ignoreSearch: true });
-    }).then(function (cached) { return cached || fromNetwork(request); }));
+    }).then(function (cached) { return cached || fromNetwork(event); }));
     return;
   }
   event.respondWith(caches.open(CACHE_NAME).then(function (cache) {
     return cache.match(request, { ignoreSearch: request.mode === 'navigate' });
-  }).then(function (cached) { return cached || fromNetwork(request); }));
+  }).then(function (cached) { return cached || fromNetwork(event); }));
 });

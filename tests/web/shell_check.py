@@ -117,6 +117,10 @@ def main(site):
             page.wait_for("!!navigator.serviceWorker.controller", timeout=10)
             check(True, "the offline worker runs and controls the page")
 
+            kept = page.evaluate("fetch('missing.txt').then(function (r) { return caches.match('missing.txt')"
+                                 ".then(function (c) { return [r.status, !!c]; }); })")
+            check(kept == [404, False], "an error answer is not cached: %s" % kept)
+
             # Cut off by emulation, with the server still up: does the worker's
             # own fetch of a file it has not cached go out?
             page.set_offline(True)
