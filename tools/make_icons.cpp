@@ -9,8 +9,9 @@
 // pair would be a smudge, so those hold one plate with one creature.
 //
 // Writes <icon dir>/hicolor/NxN/apps/app.twinpath.Twinpath.png for N in 16,
-// 32, 48, 64, 128, 256 and 512, and <asset dir>/Images/icon.png (128 px),
-// the picture the window shows.
+// 32, 48, 64, 128, 192, 256 and 512, and <asset dir>/Images/icon.png (128 px),
+// the picture the window shows. The 192 px one is for the web page only; the
+// desktop installs the others.
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -29,7 +30,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* IconName = "app.twinpath.Twinpath.png";
 constexpr const char* Creature = "h26.png"; // the penguin: black and white reads on the cream plate at any size
-constexpr int Sizes[] = {16, 32, 48, 64, 128, 256, 512};
+constexpr int Sizes[] = {16, 32, 48, 64, 128, 192, 256, 512};
 constexpr int WindowIconSize = 128;
 
 struct Rgba {

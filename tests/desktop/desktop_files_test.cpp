@@ -82,7 +82,7 @@ void expectDrawnPicture(const fs::path& path, int width, int height) {
 }
 
 TEST(DesktopFiles, IconsAreDrawnAtEverySize) {
-    for (int size : {16, 32, 48, 64, 128, 256, 512}) {
+    for (int size : {16, 32, 48, 64, 128, 192, 256, 512}) {
         const std::string folder = std::to_string(size) + "x" + std::to_string(size);
         expectDrawnPicture(fs::path(TWINPATH_ICON_DIR) / "hicolor" / folder / "apps" / "app.twinpath.Twinpath.png", size,
                            size);

@@ -1,0 +1,74 @@
+# Puts the web site together: the page, its script and manifest, the program's
+# three files, the two icons, and the offline worker with the list of every
+# file of the site and a cache name made from their contents (a new build
+# fills a new cache and the old one is dropped).
+#
+#   cmake -DSITE_DIR=<out> -DSHELL_DIR=<repo>/web -DBUILD_OUTPUTS=<dir with twinpath.js/.wasm/.data>
+#         -DICON_192=<png> -DICON_512=<png> -P cmake/web_site.cmake
+#
+# Files already in SITE_DIR that are not part of the site are left alone and
+# not listed.
+
+foreach(_var SITE_DIR SHELL_DIR BUILD_OUTPUTS ICON_192 ICON_512)
+  if(NOT DEFINED ${_var} OR "${${_var}}" STREQUAL "")
+    message(FATAL_ERROR "web_site: ${_var} is not set")
+  endif()
+endforeach()
+
+get_filename_component(_site "${SITE_DIR}" ABSOLUTE)
+get_filename_component(_shell "${SHELL_DIR}" ABSOLUTE)
+get_filename_component(_outputs "${BUILD_OUTPUTS}" ABSOLUTE)
+if(_site STREQUAL _shell OR _site STREQUAL _outputs)
+  message(FATAL_ERROR "web_site: SITE_DIR must be a folder of its own, not ${_site}")
+endif()
+
+# Site path -> source, in the order the worker lists them.
+set(_names
+  index.html
+  shell.js
+  manifest.webmanifest
+  twinpath.js
+  twinpath.wasm
+  twinpath.data
+  icons/icon-192.png
+  icons/icon-512.png)
+set(_sources
+  "${_shell}/index.html"
+  "${_shell}/shell.js"
+  "${_shell}/manifest.webmanifest"
+  "${_outputs}/twinpath.js"
+  "${_outputs}/twinpath.wasm"
+  "${_outputs}/twinpath.data"
+  "${ICON_192}"
+  "${ICON_512}")
+set(_worker_template "${_shell}/sw.js")
+
+foreach(_source IN LISTS _sources ITEMS "${_worker_template}")
+  if(NOT EXISTS "${_source}" OR IS_DIRECTORY "${_source}")
+    message(FATAL_ERROR "web_site: missing ${_source}")
+  endif()
+endforeach()
+
+file(MAKE_DIRECTORY "${_site}/icons")
+set(_digest_input "")
+set(_listed "")
+list(LENGTH _names _count)
+math(EXPR _last "${_count} - 1")
+foreach(_i RANGE ${_last})
+  list(GET _names ${_i} _name)
+  list(GET _sources ${_i} _source)
+  file(SHA256 "${_source}" _hash)
+  configure_file("${_source}" "${_site}/${_name}" COPYONLY)
+  string(APPEND _digest_input "${_name} ${_hash}\n")
+  list(APPEND _listed "${_name}")
+endforeach()
+file(SHA256 "${_worker_template}" _worker_hash)
+string(APPEND _digest_input "sw.js ${_worker_hash}\n")
+
+string(SHA256 _digest "${_digest_input}")
+string(SUBSTRING "${_digest}" 0 16 TWINPATH_BUILD_ID)
+# The template holds ['@TWINPATH_SITE_FILES@']: the names go in between quotes.
+string(REPLACE ";" "', '" TWINPATH_SITE_FILES "${_listed}")
+configure_file("${_worker_template}" "${_site}/sw.js" @ONLY)
+
+message(STATUS "web_site: ${_site} (build ${TWINPATH_BUILD_ID})")

@@ -1,0 +1,191 @@
+// The page around the game: the loading screen, the error box, the notice
+// strip, the program's arguments from the address, and the offline worker.
+// The program itself (twinpath.js with twinpath.wasm and twinpath.data beside
+// it) is loaded last and finds its settings in the global Module.
+'use strict';
+
+// Arguments from the address: ?seed=N, ?scene=NAME and ?debug. Values that do
+// not fit are left out with a warning; other keys are not ours and ignored.
+function twinpathArgumentsFrom(search, warn) {
+  const params = new URLSearchParams(search);
+  const args = [];
+  if (params.has('seed')) {
+    const seed = params.get('seed');
+    if (/^[0-9]+$/.test(seed)) args.push('--seed', seed);
+    else warn('Twinpath: ignoring seed "' + seed + '": digits only');
+  }
+  if (params.has('scene')) {
+    const scene = params.get('scene');
+    if (/^[A-Za-z0-9_]+$/.test(scene)) args.push('--scene', scene);
+    else warn('Twinpath: ignoring scene "' + scene + '": letters, digits and _ only');
+  }
+  if (params.has('debug')) args.push('--verbose');
+  return args;
+}
+
+// The share of the download done, 0..1: bytes when the sizes are known, else
+// the count of things the program still waits for.
+class TwinpathProgress {
+  constructor() {
+    this._bytes = {};      // what -> {loaded, total}
+    this._mostWaiting = 0;
+    this._waiting = 0;
+  }
+
+  bytes(what, loaded, total) {
+    this._bytes[what] = { loaded: loaded, total: total };
+  }
+
+  waiting(left) {
+    this._waiting = left;
+    this._mostWaiting = Math.max(this._mostWaiting, left);
+  }
+
+  fraction() {
+    let loaded = 0, total = 0;
+    for (const what in this._bytes) {
+      const b = this._bytes[what];
+      if (b.total > 0) {
+        loaded += Math.min(b.loaded, b.total);
+        total += b.total;
+      }
+    }
+    if (total > 0) return loaded / total;
+    if (this._mostWaiting > 0) return (this._mostWaiting - this._waiting) / this._mostWaiting;
+    return 0;
+  }
+}
+
+(function () {
+  const canvas = document.getElementById('canvas');
+  const loading = document.getElementById('loading');
+  const progressBar = document.getElementById('progress');
+  const progressFill = document.getElementById('progress-fill');
+  const percent = document.getElementById('percent');
+  const errorBox = document.getElementById('error');
+  const errorText = document.getElementById('error-text');
+  const notice = document.getElementById('notice');
+  const noticeText = document.getElementById('notice-text');
+  const progress = new TwinpathProgress();
+  let started = false;
+  let failed = false;
+
+  function showProgress() {
+    if (started) return;
+    // Downloaded is not yet running: the last percent waits for the first frame.
+    const shown = Math.min(99, Math.floor(progress.fraction() * 100));
+    progressFill.style.width = shown + '%';
+    percent.textContent = shown + '%';
+    progressBar.setAttribute('aria-valuenow', String(shown));
+  }
+
+  function showError(sentence) {
+    if (failed) return;
+    failed = true;
+    errorText.textContent = sentence;
+    errorBox.style.display = 'flex';
+    loading.classList.add('hidden');
+  }
+
+  function loadFailed() {
+    showError(started
+      ? 'Twinpath stopped because of an error. Reload the page to play again.'
+      : 'Twinpath could not be loaded. Check your connection, then reload the page.');
+  }
+
+  function showNotice(text) {
+    if (text === undefined || text === null || String(text) === '') {
+      notice.classList.remove('shown');
+      return;
+    }
+    noticeText.textContent = String(text);
+    notice.classList.add('shown');
+  }
+
+  document.getElementById('notice-close').addEventListener('click', function () { showNotice(''); });
+  document.getElementById('error-reload').addEventListener('click', function () { location.reload(); });
+
+  // A page that plays like an app: no menu on a long press, no pinch zoom.
+  document.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+  document.addEventListener('gesturestart', function (e) { e.preventDefault(); });
+  document.addEventListener('wheel', function (e) { if (e.ctrlKey) e.preventDefault(); }, { passive: false });
+
+  window.addEventListener('error', function () { if (!started) loadFailed(); });
+
+  // The program's wasm is fetched here rather than by the program, so its
+  // bytes count on the progress bar.
+  function instantiateWasm(imports, receiveInstance) {
+    const url = Module.locateFile ? Module.locateFile('twinpath.wasm', '') : 'twinpath.wasm';
+    fetch(url, { credentials: 'same-origin' })
+      .then(function (response) {
+        if (!response.ok) throw new Error(url + ': HTTP ' + response.status);
+        const total = Number(response.headers.get('Content-Length')) || 0;
+        if (!response.body || !total) return response.arrayBuffer();
+        const reader = response.body.getReader();
+        const parts = [];
+        let loaded = 0;
+        function next() {
+          return reader.read().then(function (step) {
+            if (step.done) return new Blob(parts).arrayBuffer();
+            parts.push(step.value);
+            loaded += step.value.length;
+            progress.bytes('wasm', loaded, total);
+            showProgress();
+            return next();
+          });
+        }
+        progress.bytes('wasm', 0, total);
+        return next();
+      })
+      .then(function (bytes) { return WebAssembly.instantiate(bytes, imports); })
+      .then(function (result) { receiveInstance(result.instance, result.module); })
+      .catch(function (e) {
+        console.error('Twinpath: cannot load the program: ' + e);
+        loadFailed();
+      });
+    return {}; // the exports come later, through receiveInstance
+  }
+
+  window.Module = {
+    canvas: canvas,
+    arguments: twinpathArgumentsFrom(location.search, function (text) { console.warn(text); }),
+    instantiateWasm: instantiateWasm,
+    setStatus: function (text) {
+      const counted = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || '');
+      if (counted) {
+        progress.bytes('data', Number(counted[1]), Number(counted[2]));
+        showProgress();
+      }
+    },
+    monitorRunDependencies: function (left) {
+      progress.waiting(left);
+      showProgress();
+    },
+    onAbort: function () { loadFailed(); },
+    // The game calls this once it has drawn its first frame.
+    twinpathStarted: function () {
+      if (started) return;
+      started = true;
+      progressFill.style.width = '100%';
+      percent.textContent = '100%';
+      loading.classList.add('hidden');
+      canvas.focus();
+    },
+    // A line for the player at the top of the page; empty text takes it away.
+    twinpathNotice: showNotice,
+  };
+
+  if ('serviceWorker' in navigator) {
+    window.addEventListener('load', function () {
+      navigator.serviceWorker.register('sw.js').catch(function (e) {
+        console.warn('Twinpath: playing offline is not available: ' + e);
+      });
+    });
+  }
+
+  const program = document.createElement('script');
+  program.src = 'twinpath.js';
+  program.async = true;
+  program.onerror = loadFailed;
+  document.body.appendChild(program);
+})();

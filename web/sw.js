@@ -1,0 +1,73 @@
+// Keeps the whole site in a cache named after its build, so the game starts
+// without a network once this worker has installed. A new build has a new
+// name: its worker fills its own cache and drops the older ones.
+'use strict';
+
+// Filled in when the site is assembled.
+const BUILD_ID = '@TWINPATH_BUILD_ID@';
+const SITE_FILES = ['@TWINPATH_SITE_FILES@'];
+
+const CACHE_PREFIX = 'twinpath-';
+const CACHE_NAME = CACHE_PREFIX + BUILD_ID;
+
+function siteUrl(file) {
+  return new URL(file, self.registration.scope).href;
+}
+
+// Every file or none: a site half in the cache would start and then fail.
+self.addEventListener('install', function (event) {
+  event.waitUntil(
+    caches.open(CACHE_NAME).then(function (cache) {
+      return Promise.all(SITE_FILES.map(function (file) {
+        const url = siteUrl(file);
+        return fetch(url, { cache: 'reload', credentials: 'same-origin' }).then(function (response) {
+          if (!response.ok) throw new Error(url + ': HTTP ' + response.status);
+          return cache.put(url, response);
+        });
+      }));
+    }).then(function () { return self.skipWaiting(); })
+  );
+});
+
+self.addEventListener('activate', function (event) {
+  event.waitUntil(
+    caches.keys().then(function (names) {
+      return Promise.all(names
+        .filter(function (name) { return name.indexOf(CACHE_PREFIX) === 0 && name !== CACHE_NAME; })
+        .map(function (name) { return caches.delete(name); }));
+    }).then(function () { return self.clients.claim(); })
+  );
+});
+
+// The page, whatever its query (?seed=3), is the cached index.html.
+function isThePage(request) {
+  if (request.mode !== 'navigate') return false;
+  const path = new URL(request.url).pathname;
+  const scope = new URL(self.registration.scope).pathname;
+  return path === scope || path === scope + 'index.html';
+}
+
+function fromNetwork(event) {
+  return fetch(event.request).then(function (response) {
+    // Only whole, good answers from our own site are kept; errors never are.
+    if (response.status === 200 && response.type === 'basic') {
+      const copy = response.clone();
+      event.waitUntil(caches.open(CACHE_NAME).then(function (cache) { return cache.put(event.request, copy); }));
+    }
+    return response;
+  });
+}
+
+self.addEventListener('fetch', function (event) {
+  const request = event.request;
+  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+  if (isThePage(request)) {
+    event.respondWith(caches.open(CACHE_NAME).then(function (cache) {
+      return cache.match(siteUrl('index.html'), { ignoreSearch: true });
+    }).then(function (cached) { return cached || fromNetwork(event); }));
+    return;
+  }
+  event.respondWith(caches.open(CACHE_NAME).then(function (cache) {
+    return cache.match(request, { ignoreSearch: request.mode === 'navigate' });
+  }).then(function (cached) { return cached || fromNetwork(event); }));
+});
