@@ -39,6 +39,12 @@ add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_SYSTEM_INCLUDE_DIRECTORIES ${_json}
                       INTERFACE_INCLUDE_DIRECTORIES ${_json})
 
+# Debian's Emscripten finds its JavaScript parser among Debian's node modules,
+# which a node from elsewhere does not look in by itself: every link is told.
+if(EXISTS /usr/share/nodejs/acorn)
+  set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
+endif()
+
 set(TWINPATH_WARNINGS -Wall -Wextra -Wpedantic -Wno-dollar-in-identifier-extension -Wno-gnu-zero-variadic-macro-arguments)
 # The game's code reads outside files with exceptions to catch.
 add_compile_options(-fexceptions)
@@ -56,3 +62,17 @@ target_link_options(twinpath PRIVATE
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/src/platform/web/twinpath_pre.js"
   "SHELL:--preload-file ${TWINPATH_NATIVE_ASSETS}@/assets")
 set_property(TARGET twinpath APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/twinpath_pre.js)
+set_target_properties(twinpath PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/program)
+
+# The site: the page around the program, its manifest and offline worker.
+set(_icons ${TWINPATH_NATIVE_BUILD}/icons/hicolor)
+file(GLOB _shell_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
+add_custom_target(twinpath_site ALL
+  COMMAND ${CMAKE_COMMAND} -DSITE_DIR=${CMAKE_BINARY_DIR}/site -DSHELL_DIR=${CMAKE_SOURCE_DIR}/web
+          -DBUILD_OUTPUTS=${CMAKE_BINARY_DIR}/program
+          -DICON_192=${_icons}/192x192/apps/app.twinpath.Twinpath.png
+          -DICON_512=${_icons}/512x512/apps/app.twinpath.Twinpath.png
+          -P ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake
+  DEPENDS twinpath ${_shell_files} ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake
+  COMMENT "Putting the site together"
+  VERBATIM)

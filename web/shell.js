@@ -166,6 +166,7 @@ class TwinpathProgress {
     twinpathStarted: function () {
       if (started) return;
       started = true;
+      Module.twinpathStartedAt = performance.now(); // the time to the first frame, for measuring
       progressFill.style.width = '100%';
       percent.textContent = '100%';
       loading.classList.add('hidden');
@@ -173,6 +174,11 @@ class TwinpathProgress {
     },
     // A line for the player at the top of the page; empty text takes it away.
     twinpathNotice: showNotice,
+    // The game could not start (its exit code): its reason is in the console.
+    twinpathFailed: function (code) {
+      console.error('Twinpath could not start (exit code ' + code + ')');
+      showError('Twinpath could not start. Reload the page to try again.');
+    },
   };
 
   if ('serviceWorker' in navigator) {

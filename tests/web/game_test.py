@@ -1,0 +1,210 @@
+#!/usr/bin/env python3
+"""The browser version, played on a phone-shaped page in headless Chromium:
+
+    tests/web/game_test.py SITE_DIR NATIVE_PROGRAM OUT_DIR
+
+On a 390x844 page at three device pixels to the CSS pixel, with touch: the
+page starts without a console error and draws the menu the native program
+draws at 1170x2532; touches where a player's finger would land open level 1
+and remove a pair; after a reload the menu offers Continue, which brings back
+the same board; and with the server gone and the network off, a reload still
+starts the game. The pictures it took are left in OUT_DIR.
+
+Exit code 0 when everything holds, 1 with the failures listed, 77 when the
+site has not been built (ctest counts that as skipped).
+"""
+
+import gzip
+import os
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from cdp import Browser, CdpError, CdpTimeout, differing_fraction, png_pixels  # noqa: E402
+from site_server import SiteServer  # noqa: E402
+
+SEED = 7
+WIDTH, HEIGHT, RATIO = 390, 844, 3
+# The menu as the browser draws it with WebGL against the native software
+# drawing: scaled pictures and blended edges differ by a few steps, text by more.
+COLOUR_TOLERANCE = 48
+MOST_DIFFERING = 0.03
+
+failures = []
+
+
+def check(condition, what):
+    print(("ok    " if condition else "FAIL  ") + what, flush=True)
+    if not condition:
+        failures.append(what)
+    return condition
+
+
+def waits(page, expression, timeout, what):
+    """Whether the page comes to the condition in time, counted as a check."""
+    try:
+        page.wait_for(expression, timeout=timeout)
+        return check(True, what)
+    except CdpTimeout as e:
+        return check(False, "%s (%s)" % (what, e))
+
+
+def ask(page, function, *args):
+    """A question to the running game (answered with ?debug only)."""
+    types = ", ".join("'string'" for _ in args)
+    values = ", ".join(repr(a) for a in args)
+    return page.evaluate("Module.ccall('%s', 'string', [%s], [%s])" % (function, types, values))
+
+
+def scene_is(name):
+    return ("window.Module && Module.calledRun && typeof Module._twinpath_scene == 'function'"
+            " && Module.ccall('twinpath_scene', 'string', [], []) == '%s'" % name)
+
+
+def wait_seconds(page, seconds):
+    """Real time passing in the page (the game runs on the browser's frames)."""
+    page.evaluate("window.__waitFrom = performance.now()")
+    page.wait_for("performance.now() - window.__waitFrom > %d" % int(seconds * 1000), timeout=seconds + 10)
+
+
+def tap_on(page, name):
+    where = ask(page, "twinpath_where", name)
+    if not check(where != "", "%s is on the page" % name):
+        raise CdpError("no %s to touch" % name)
+    x, y = (float(v) for v in where.split())
+    page.tap(x, y)
+    wait_seconds(page, 0.6)
+
+
+def tiles(board):
+    return sum(1 for v in board.replace("\n", "").split(",") if v not in ("", "-1"))
+
+
+def native_menu(program, out_dir, data_dir):
+    picture = os.path.join(out_dir, "native-menu.png")
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+    subprocess.run([program, "--headless", "--size", "%dx%d" % (WIDTH * RATIO, HEIGHT * RATIO), "--seed", str(SEED),
+                    "--data-dir", data_dir, "--frames", "240", "--screenshot", picture],
+                   env=env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    with open(picture, "rb") as f:
+        return png_pixels(f.read())
+
+
+def save(out_dir, name, png):
+    with open(os.path.join(out_dir, name), "wb") as f:
+        f.write(png)
+    return png_pixels(png)
+
+
+def site_size(site):
+    """What the site weighs, and what it weighs sent with gzip."""
+    plain = packed = 0
+    for folder, _, names in os.walk(site):
+        for name in names:
+            with open(os.path.join(folder, name), "rb") as f:
+                data = f.read()
+            plain += len(data)
+            packed += len(gzip.compress(data, 9))
+    return plain, packed
+
+
+def play(site, program, out_dir, scratch):
+    plain, packed = site_size(site)
+    print("      the site: %.2f MB, %.2f MB with gzip" % (plain / 1e6, packed / 1e6), flush=True)
+    reference = native_menu(program, out_dir, os.path.join(scratch, "native"))
+    server = SiteServer(site).start()
+    try:
+        with Browser.launch(deadline=240) as browser:
+            page = browser.new_page()
+            page.emulate_phone(width=WIDTH, height=HEIGHT, dpr=RATIO)
+            address = server.url + "?seed=%d&debug" % SEED
+
+            page.goto(address, timeout=60)
+            page.wait_for(scene_is("Main"), timeout=60)
+            page.wait_for("Module.twinpathStartedAt !== undefined", timeout=30)
+            print("      the first menu frame %.0f ms after the page began to load"
+                  % page.evaluate("Module.twinpathStartedAt"), flush=True)
+            wait_seconds(page, 4) # the menu comes in and the banner loads
+            menu = save(out_dir, "web-menu.png", page.screenshot())
+            check(menu[:2] == (WIDTH * RATIO, HEIGHT * RATIO), "the canvas has the phone's device pixels: %dx%d" % menu[:2])
+            if menu[:2] == reference[:2]:
+                differing = differing_fraction(menu, reference, COLOUR_TOLERANCE)
+                check(differing < MOST_DIFFERING, "the menu is the native menu (%.2f %% of pixels differ)" % (differing * 100))
+
+            # A fresh store shows how to play; then Play, and the level's Play.
+            tap_on(page, "HowToPlayPopup")
+            tap_on(page, "StartButton")
+            tap_on(page, "PlayButton")
+            page.wait_for(scene_is("GamePlay"), timeout=20)
+            wait_seconds(page, 2)
+            save(out_dir, "web-level.png", page.screenshot())
+            before = ask(page, "twinpath_board")
+            pair = ask(page, "twinpath_pair")
+            if check(pair != "", "the board has a pair to remove"):
+                x1, y1, x2, y2 = (float(v) for v in pair.split())
+                page.tap(x1, y1)
+                wait_seconds(page, 0.3)
+                page.tap(x2, y2)
+                wait_seconds(page, 1.5)
+            played = ask(page, "twinpath_board")
+            check(tiles(played) == tiles(before) - 2, "two touches removed a pair (%d tiles, then %d)" % (tiles(before), tiles(played)))
+            save(out_dir, "web-level-after-a-pair.png", page.screenshot())
+            page.wait_for("!Module.twinpathStore.busy()", timeout=10)
+
+            # Reloaded, the game is there to continue, with the same board.
+            page.reload(timeout=60)
+            page.wait_for(scene_is("Main"), timeout=60)
+            wait_seconds(page, 1.5)
+            tap_on(page, "ContinueButton")
+            page.wait_for(scene_is("GamePlay"), timeout=20)
+            wait_seconds(page, 1)
+            check(ask(page, "twinpath_board") == played, "Continue after a reload brings back the same board")
+
+            # A second tab plays on a copy and says so, rather than writing over the first's progress.
+            second = browser.new_page()
+            second.emulate_phone(width=WIDTH, height=HEIGHT, dpr=RATIO)
+            second.goto(address, timeout=60)
+            second.wait_for(scene_is("Main"), timeout=60)
+            check(second.evaluate("Module.twinpathStore.readOnly()") and not page.evaluate("Module.twinpathStore.readOnly()"),
+                  "only the first tab keeps the progress")
+            notice = second.evaluate("document.getElementById('notice').textContent")
+            check("open in another tab" in notice, "the second tab says why: %r" % notice.strip())
+            check(second.console_errors() == [], "no console errors in the second tab: %s" % second.console_errors())
+
+            # Offline: the server gone and the network off, the page still starts.
+            page.wait_for("navigator.serviceWorker.controller !== null", timeout=30)
+            server.stop()
+            page.set_offline(True)
+            page.reload(timeout=60)
+            waits(page, scene_is("Main"), 60, "offline, a reload starts the game")
+
+            errors = page.console_errors()
+            check(errors == [], "no console errors: %s" % errors)
+    finally:
+        server.stop()
+
+
+def main():
+    if len(sys.argv) != 4:
+        print(__doc__)
+        return 2
+    site, program, out_dir = sys.argv[1:]
+    if not os.path.isfile(os.path.join(site, "twinpath.wasm")):
+        print("no site in %s: build it with `make web`" % site)
+        return 77
+    os.makedirs(out_dir, exist_ok=True)
+    with tempfile.TemporaryDirectory() as scratch:
+        try:
+            play(site, program, out_dir, scratch)
+        except CdpError as e:
+            check(False, str(e))
+    if failures:
+        print("%d failed:\n  %s" % (len(failures), "\n  ".join(failures)))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
