@@ -32,6 +32,11 @@ WIDTH, HEIGHT, RATIO = 390, 844, 3
 COLOUR_TOLERANCE = 48
 MOST_DIFFERING = 0.03
 
+# The page hidden or shown, as when the player switches to another application.
+VISIBILITY = ("Object.defineProperty(document, 'hidden', {configurable: true, get: () => %s});"
+              "Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => '%s'});"
+              "document.dispatchEvent(new Event('visibilitychange'))")
+
 failures = []
 
 
@@ -134,7 +139,11 @@ def play(site, program, out_dir, scratch):
                 check(differing < MOST_DIFFERING, "the menu is the native menu (%.2f %% of pixels differ)" % (differing * 100))
 
             # A fresh store shows how to play; then Play, and the level's Play.
+            # The browser holds sound back until the first touch.
+            audio = "Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'"
+            check(page.evaluate(audio) == "suspended", "no sound before a touch: %s" % page.evaluate(audio))
             tap_on(page, "HowToPlayPopup")
+            check(page.evaluate(audio) == "running", "the first touch starts the sound: %s" % page.evaluate(audio))
             tap_on(page, "StartButton")
             tap_on(page, "PlayButton")
             page.wait_for(scene_is("GamePlay"), timeout=20)
@@ -151,6 +160,12 @@ def play(site, program, out_dir, scratch):
             played = ask(page, "twinpath_board")
             check(tiles(played) == tiles(before) - 2, "two touches removed a pair (%d tiles, then %d)" % (tiles(before), tiles(played)))
             save(out_dir, "web-level-after-a-pair.png", page.screenshot())
+
+            # A page that goes out of sight is a game that loses focus: it pauses.
+            page.evaluate(VISIBILITY % ("true", "hidden"))
+            wait_seconds(page, 0.3)
+            check(ask(page, "twinpath_where", "PausePopup") != "", "hiding the page pauses the game")
+            page.evaluate(VISIBILITY % ("false", "visible"))
             page.wait_for("!Module.twinpathStore.busy()", timeout=10)
 
             # Reloaded, the game is there to continue, with the same board.
