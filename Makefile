@@ -22,7 +22,7 @@ build: bootstrap configure
 play: build
 	$(BUILD)/twinpath $(ARGS)
 
-test: build
+test: build web
 	cd $(BUILD) && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS)
 
 # The programs, their assets and the licences under PREFIX (~/.local for a

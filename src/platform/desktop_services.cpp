@@ -1,5 +1,9 @@
 #include "platform/desktop_services.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <SDL.h>
 
 #include <cctype>
@@ -64,10 +68,17 @@ std::string DesktopServices::deviceModel() {
         while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.pop_back();
         if (!name.empty()) return name;
     }
+#ifdef __EMSCRIPTEN__
+    return "web browser";
+#else
     return std::string(SDL_GetPlatform()) + " desktop";
+#endif
 }
 
 bool DesktopServices::isNetworkReachable() {
+#ifdef __EMSCRIPTEN__
+    return EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0;
+#endif
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator("/sys/class/net", ec)) {
         if (entry.path().filename() == "lo") continue;
