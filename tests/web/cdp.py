@@ -326,6 +326,10 @@ class Page:
             self._send(domain + ".enable")
         self._send("Target.setAutoAttach", {"autoAttach": True, "waitForDebuggerOnStart": True, "flatten": True})
 
+    def bring_to_front(self):
+        """Make this the tab in front: a tab behind another gets no input and no frames."""
+        self._send("Page.bringToFront")
+
     def add_init_script(self, source):
         """Run `source` in every document this page opens, before its own scripts."""
         self._send("Page.addScriptToEvaluateOnNewDocument", {"source": source})

@@ -187,13 +187,22 @@ def play(site, program, out_dir, scratch):
             notice = second.evaluate("document.getElementById('notice').textContent")
             check("open in another tab" in notice, "the second tab says why: %r" % notice.strip())
             check(second.console_errors() == [], "no console errors in the second tab: %s" % second.console_errors())
+            page.bring_to_front()
 
             # Offline: the server gone and the network off, the page still starts.
             page.wait_for("navigator.serviceWorker.controller !== null", timeout=30)
             server.stop()
             page.set_offline(True)
             page.reload(timeout=60)
-            waits(page, scene_is("Main"), 60, "offline, a reload starts the game")
+            if waits(page, scene_is("Main"), 60, "offline, a reload starts the game"):
+                # An address the game opens goes to a new tab (caught here, not loaded).
+                wait_seconds(page, 1)
+                page.evaluate("window.open = function (url, target) { window.__opened = [url, target]; return null; }")
+                tap_on(page, "RateButton")
+                tap_on(page, "RateNowButton")
+                opened = page.evaluate("window.__opened || []")
+                check(len(opened) == 2 and opened[0].startswith("https://") and opened[1] == "_blank",
+                      "rating opens the store's page in a new tab: %s" % opened)
 
             errors = page.console_errors()
             check(errors == [], "no console errors: %s" % errors)
