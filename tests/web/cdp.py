@@ -441,6 +441,11 @@ class Page:
         self._send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": point})
         self._send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
 
+    def click(self, x, y):
+        """A left mouse click at CSS pixel (x, y)."""
+        for kind in ("mouseMoved", "mousePressed", "mouseReleased"):
+            self._send("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": "left", "clickCount": 1})
+
 
 def _remote_text(obj):
     if "value" in obj:

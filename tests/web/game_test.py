@@ -74,12 +74,15 @@ def wait_seconds(page, seconds):
     page.wait_for("performance.now() - window.__waitFrom > %d" % int(seconds * 1000), timeout=seconds + 10)
 
 
-def tap_on(page, name):
+def tap_on(page, name, mouse=False):
     where = ask(page, "twinpath_where", name)
     if not check(where != "", "%s is on the page" % name):
         raise CdpError("no %s to touch" % name)
     x, y = (float(v) for v in where.split())
-    page.tap(x, y)
+    if mouse:
+        page.click(x, y)
+    else:
+        page.tap(x, y)
     wait_seconds(page, 0.6)
 
 
@@ -198,11 +201,18 @@ def play(site, program, out_dir, scratch):
                 # An address the game opens goes to a new tab (caught here, not loaded).
                 wait_seconds(page, 1)
                 page.evaluate("window.open = function (url, target) { window.__opened = [url, target]; return null; }")
-                tap_on(page, "RateButton")
-                tap_on(page, "RateNowButton")
+                # By mouse, as on a computer.
+                tap_on(page, "RateButton", mouse=True)
+                tap_on(page, "RateNowButton", mouse=True)
                 opened = page.evaluate("window.__opened || []")
                 check(len(opened) == 2 and opened[0].startswith("https://") and opened[1] == "_blank",
                       "rating opens the store's page in a new tab: %s" % opened)
+
+                # Turned on its side, the canvas follows the page.
+                page.emulate_phone(width=HEIGHT, height=WIDTH, dpr=RATIO)
+                wait_seconds(page, 0.5)
+                size = page.evaluate("[Module.canvas.width, Module.canvas.height]")
+                check(size == [HEIGHT * RATIO, WIDTH * RATIO], "the canvas follows the turned page: %s" % size)
 
             errors = page.console_errors()
             check(errors == [], "no console errors: %s" % errors)
