@@ -187,6 +187,7 @@ def play(site, program, out_dir, scratch):
             second.wait_for(scene_is("Main"), timeout=60)
             check(second.evaluate("Module.twinpathStore.readOnly()") and not page.evaluate("Module.twinpathStore.readOnly()"),
                   "only the first tab keeps the progress")
+            save(out_dir, "web-second-tab.png", second.screenshot())
             notice = second.evaluate("document.getElementById('notice').textContent")
             check("open in another tab" in notice, "the second tab says why: %r" % notice.strip())
             check(second.console_errors() == [], "no console errors in the second tab: %s" % second.console_errors())
