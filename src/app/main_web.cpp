@@ -71,14 +71,13 @@ namespace {
 
 engine::Engine* runningEngine() { return run().app && run().options.verbose ? run().app->engine() : nullptr; }
 
-// A point on the screen (pixels from the bottom-left) in CSS pixels of the page.
-std::string pagePoint(engine::Engine& e, float x, float y) {
+// A point of the canvas in device pixels from its top-left, in CSS pixels of the page.
+std::string pagePoint(engine::Vec2f device) {
     double cssPerPixel = EM_ASM_DOUBLE({
         var c = Module.canvas;
         return c && c.width ? c.getBoundingClientRect().width / c.width : 1;
     });
-    float height = static_cast<float>(e.renderDevice()->height());
-    return std::to_string(x * cssPerPixel) + " " + std::to_string((height - y) * cssPerPixel);
+    return std::to_string(device.x * cssPerPixel) + " " + std::to_string(device.y * cssPerPixel);
 }
 
 std::string answer;
@@ -92,11 +91,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* twinpath_where(const char* name) {
     engine::GameObject* o = e ? e->find(name) : nullptr;
     engine::RectTransform* rt = o ? o->getComponent<engine::RectTransform>() : nullptr;
     if (rt && rt->canvas()) {
-        engine::Canvas* c = rt->canvas();
         engine::Rect r = rt->canvasRect();
-        float k = c->scaleFactor();
-        engine::Rect area = c->screenArea();
-        answer = pagePoint(*e, area.x + (r.x + r.w / 2) * k, area.y + (r.y + r.h / 2) * k);
+        answer = pagePoint(rt->canvas()->toDevice({r.x + r.w / 2, r.y + r.h / 2}));
     }
     return answer.c_str();
 }
@@ -110,8 +106,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* twinpath_pair() {
     for (const game::Vec2& cell : {map->_listZorbitCanEat1()[0], map->_listZorbitCanEat2()[0]}) {
         engine::Vec3 p = map->POS(cell.R, cell.C);
         p.y += game::GameConfig::ValuePositionYBottom;
-        engine::Vec3 s = e->mainCamera()->worldToScreenPoint(p);
-        answer += (answer.empty() ? "" : " ") + pagePoint(*e, s.x, s.y);
+        engine::Vec3 s = e->mainCamera()->worldToScreenPoint(p); // from the bottom-left
+        float height = static_cast<float>(e->renderDevice()->height());
+        answer += (answer.empty() ? "" : " ") + pagePoint({s.x, height - s.y});
     }
     return answer.c_str();
 }
