@@ -74,7 +74,13 @@ def wait_seconds(page, seconds):
     page.wait_for("performance.now() - window.__waitFrom > %d" % int(seconds * 1000), timeout=seconds + 10)
 
 
-def tap_on(page, name, mouse=False):
+def shown(name):
+    """A condition of the page: the game shows an object of that name."""
+    return "Module.ccall('twinpath_where', 'string', ['string'], ['%s']) != ''" % name
+
+
+def tap_on(page, name, until, mouse=False):
+    """Touches (or clicks) the middle of a named object, then waits for what it does."""
     where = ask(page, "twinpath_where", name)
     if not check(where != "", "%s is on the page" % name):
         raise CdpError("no %s to touch" % name)
@@ -83,7 +89,7 @@ def tap_on(page, name, mouse=False):
         page.click(x, y)
     else:
         page.tap(x, y)
-    wait_seconds(page, 0.6)
+    page.wait_for(until, timeout=30)
 
 
 def tiles(board):
@@ -145,11 +151,12 @@ def play(site, program, out_dir, scratch):
             # The browser holds sound back until the first touch.
             audio = "Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'"
             check(page.evaluate(audio) == "suspended", "no sound before a touch: %s" % page.evaluate(audio))
-            tap_on(page, "HowToPlayPopup")
-            check(page.evaluate(audio) == "running", "the first touch starts the sound: %s" % page.evaluate(audio))
-            tap_on(page, "StartButton")
-            tap_on(page, "PlayButton")
-            page.wait_for(scene_is("GamePlay"), timeout=20)
+            tap_on(page, "HowToPlayPopup", "!(%s)" % shown("HowToPlayPopup"))
+            waits(page, "(%s) == 'running'" % audio, 10, "the first touch starts the sound")
+            wait_seconds(page, 0.5)
+            tap_on(page, "StartButton", shown("PlayButton"))
+            wait_seconds(page, 0.5)
+            tap_on(page, "PlayButton", scene_is("GamePlay"))
             wait_seconds(page, 2)
             save(out_dir, "web-level.png", page.screenshot())
             before = ask(page, "twinpath_board")
@@ -159,24 +166,25 @@ def play(site, program, out_dir, scratch):
                 page.tap(x1, y1)
                 wait_seconds(page, 0.3)
                 page.tap(x2, y2)
-                wait_seconds(page, 1.5)
+                gone = "Module.ccall('twinpath_board', 'string', [], []).split(/[,\\n]/)" \
+                       ".filter(v => v !== '' && v !== '-1').length == %d" % (tiles(before) - 2)
+                waits(page, gone, 20, "two touches removed a pair (of %d tiles)" % tiles(before))
+                wait_seconds(page, 1)
             played = ask(page, "twinpath_board")
-            check(tiles(played) == tiles(before) - 2, "two touches removed a pair (%d tiles, then %d)" % (tiles(before), tiles(played)))
             save(out_dir, "web-level-after-a-pair.png", page.screenshot())
 
             # A page that goes out of sight is a game that loses focus: it pauses.
             page.evaluate(VISIBILITY % ("true", "hidden"))
-            wait_seconds(page, 0.3)
-            check(ask(page, "twinpath_where", "PausePopup") != "", "hiding the page pauses the game")
+            waits(page, shown("PausePopup"), 10, "hiding the page pauses the game")
             page.evaluate(VISIBILITY % ("false", "visible"))
             page.wait_for("!Module.twinpathStore.busy()", timeout=10)
 
             # Reloaded, the game is there to continue, with the same board.
             page.reload(timeout=60)
             page.wait_for(scene_is("Main"), timeout=60)
-            wait_seconds(page, 1.5)
-            tap_on(page, "ContinueButton")
-            page.wait_for(scene_is("GamePlay"), timeout=20)
+            page.wait_for(shown("ContinueButton"), timeout=20)
+            wait_seconds(page, 1)
+            tap_on(page, "ContinueButton", scene_is("GamePlay"))
             wait_seconds(page, 1)
             check(ask(page, "twinpath_board") == played, "Continue after a reload brings back the same board")
 
@@ -203,8 +211,9 @@ def play(site, program, out_dir, scratch):
                 wait_seconds(page, 1)
                 page.evaluate("window.open = function (url, target) { window.__opened = [url, target]; return null; }")
                 # By mouse, as on a computer.
-                tap_on(page, "RateButton", mouse=True)
-                tap_on(page, "RateNowButton", mouse=True)
+                tap_on(page, "RateButton", shown("RateNowButton"), mouse=True)
+                wait_seconds(page, 0.5)
+                tap_on(page, "RateNowButton", "window.__opened !== undefined", mouse=True)
                 opened = page.evaluate("window.__opened || []")
                 check(len(opened) == 2 and opened[0].startswith("https://") and opened[1] == "_blank",
                       "rating opens the store's page in a new tab: %s" % opened)
