@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,8 +16,10 @@ namespace {
 
 class ResourcesTest : public ::testing::Test {
 protected:
-    fs::path root = fs::temp_directory_path() / ("twinpath-res-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                                 "-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+    // The process and the fixture name the folder: tests run as processes of their
+    // own at once, and under the sanitizers each lays out its memory the same way.
+    fs::path root = fs::temp_directory_path() / ("twinpath-res-" + std::to_string(::getpid()) + "-" +
+                                                 std::to_string(reinterpret_cast<uintptr_t>(this)));
     std::unique_ptr<Engine> engine;
     void SetUp() override {
         fs::create_directories(root / "Level" / "Data");
