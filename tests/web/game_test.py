@@ -30,7 +30,7 @@ WIDTH, HEIGHT, RATIO = 390, 844, 3
 # The menu as the browser draws it with WebGL against the native software
 # drawing: scaled pictures and blended edges differ by a few steps, text by more.
 COLOUR_TOLERANCE = 48
-MOST_DIFFERING = 0.03
+MOST_DIFFERING = 0.005
 
 # The page hidden or shown, as when the player switches to another application.
 VISIBILITY = ("Object.defineProperty(document, 'hidden', {configurable: true, get: () => %s});"
