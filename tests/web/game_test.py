@@ -28,7 +28,8 @@ from site_server import SiteServer  # noqa: E402
 SEED = 7
 WIDTH, HEIGHT, RATIO = 390, 844, 3
 # The menu as the browser draws it with WebGL against the native software
-# drawing: scaled pictures and blended edges differ by a few steps, text by more.
+# drawing: scaled pictures and blended edges differ by a few steps, and the
+# drifting stars behind the title are caught at other moments.
 COLOUR_TOLERANCE = 48
 MOST_DIFFERING = 0.005
 
