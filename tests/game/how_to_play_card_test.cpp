@@ -30,7 +30,6 @@ bool within(const Rect& r, const Rect& outer) {
     return r.x >= outer.x - 0.5f && r.y >= outer.y - 0.5f && r.x + r.w <= outer.x + outer.w + 0.5f &&
            r.y + r.h <= outer.y + outer.h + 0.5f;
 }
-bool overlap(const Rect& a, const Rect& b) { return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h; }
 
 void descendants(GameObject* o, std::vector<GameObject*>& out) {
     for (size_t i = 0; i < o->childCount(); ++i) {
@@ -82,14 +81,14 @@ TEST_P(HowToPlayCard, EveryPartAndTheKeysLieInsideTheCardApart) {
         for (size_t j = i + 1; j < card->childCount(); ++j) {
             GameObject *a = card->child(i), *b = card->child(j);
             if (!a->rectTransform() || !b->rectTransform()) continue;
-            EXPECT_FALSE(overlap(screenRect(*a->rectTransform()), screenRect(*b->rectTransform())))
+            EXPECT_FALSE(screenRect(*a->rectTransform()).overlaps(screenRect(*b->rectTransform())))
                 << a->name() << " and " << b->name();
         }
     // Each key cap and its caption, apart from the next key's.
     GameObject* keys = card->findInDescendants("Keys");
     for (size_t i = 0; i < keys->childCount(); ++i)
         for (size_t j = i + 1; j < keys->childCount(); ++j)
-            EXPECT_FALSE(overlap(screenRect(*keys->child(i)->rectTransform()), screenRect(*keys->child(j)->rectTransform())))
+            EXPECT_FALSE(screenRect(*keys->child(i)->rectTransform()).overlaps(screenRect(*keys->child(j)->rectTransform())))
                 << keys->child(i)->name() << " and " << keys->child(j)->name();
 }
 

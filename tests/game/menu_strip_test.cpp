@@ -203,7 +203,6 @@ Rect unite(Rect a, Rect b) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-bool overlap(Rect a, Rect b) { return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h; }
 
 TEST_F(MenuStripTest, APadlockNeverCoversADigitOfItsLevelsNumber) {
     platform::BackendOptions o;
@@ -226,9 +225,9 @@ TEST_F(MenuStripTest, APadlockNeverCoversADigitOfItsLevelsNumber) {
                              lock->find("Body")->rectTransform()->canvasRect());
         Rect plate = o->rectTransform()->canvasRect();
         EXPECT_GT(ink.w, 0.f);
-        EXPECT_FALSE(overlap(ink, padlock)) << "number " << ink.x << "," << ink.y << " " << ink.w << "x" << ink.h
+        EXPECT_FALSE(ink.overlaps(padlock)) << "number " << ink.x << "," << ink.y << " " << ink.w << "x" << ink.h
                                             << ", padlock " << padlock.x << "," << padlock.y;
-        EXPECT_TRUE(overlap(padlock, plate) && padlock.x >= plate.x && padlock.x + padlock.w <= plate.x + plate.w &&
+        EXPECT_TRUE(padlock.overlaps(plate) && padlock.x >= plate.x && padlock.x + padlock.w <= plate.x + plate.w &&
                     padlock.y >= plate.y)
             << "the padlock stays on its button";
         for (const char* star : {"Star1", "Star2", "Star3"}) EXPECT_FALSE(o->find(star)->activeSelf()) << star;

@@ -26,7 +26,6 @@ using namespace game;
 
 namespace {
 
-bool overlap(const Rect& a, const Rect& b) { return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h; }
 
 std::string describe(const Rect& r) {
     return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) + "x" + std::to_string(r.h);
@@ -129,9 +128,9 @@ TEST_F(ToastPlacementTest, TwoToastsInARowCoverNoTileNoButtonAndNotEachOther) {
                 EXPECT_LE(up[i].x + up[i].w, screenArea.x + screenArea.w);
                 EXPECT_GE(up[i].y, screenArea.y);
                 EXPECT_LE(up[i].y + up[i].h, screenArea.y + screenArea.h) << "on the screen";
-                for (const Rect& k : keepOff) ASSERT_FALSE(overlap(up[i], k)) << "toast " << describe(up[i]) << " on " << describe(k);
+                for (const Rect& k : keepOff) ASSERT_FALSE(up[i].overlaps(k)) << "toast " << describe(up[i]) << " on " << describe(k);
                 for (size_t j = i + 1; j < up.size(); ++j)
-                    ASSERT_FALSE(overlap(up[i], up[j])) << describe(up[i]) << " and " << describe(up[j]);
+                    ASSERT_FALSE(up[i].overlaps(up[j])) << describe(up[i]) << " and " << describe(up[j]);
             }
             step(4);
         }

@@ -34,8 +34,6 @@ using testing_support::Shapes;
 using testing_support::screenRect;
 
 
-// A rectangle in screen pixels from the bottom-left.
-bool overlap(const Rect& a, const Rect& b) { return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h; }
 bool inside(const Rect& r, float w, float h) { return r.x >= -0.5f && r.y >= -0.5f && r.x + r.w <= w + 0.5f && r.y + r.h <= h + 0.5f; }
 
 
@@ -110,7 +108,7 @@ TEST_P(WindowShapes, EveryTileIsTappedIntoItsCellAndNoButtonLiesOverTheBoard) {
         if (!b || !o.rectTransform() || !o.rectTransform()->canvas()) return;
         ++buttons;
         Rect r = screenRect(*o.rectTransform());
-        EXPECT_FALSE(overlap(r, board)) << o.name() << " lies over the board";
+        EXPECT_FALSE(r.overlaps(board)) << o.name() << " lies over the board";
         EXPECT_TRUE(inside(r, static_cast<float>(device.w), static_cast<float>(device.h))) << o.name() << " is cut off";
     });
     EXPECT_GE(buttons, 3); // hint, pause, shuffle at least
@@ -136,7 +134,7 @@ TEST_P(WindowShapes, TheMenusButtonsLeaveTheLevelStripFree) {
             if (p == levels) return; // the level buttons themselves
         ++others;
         Rect r = screenRect(*o.rectTransform());
-        EXPECT_FALSE(overlap(r, strip)) << o.name() << " covers the strip";
+        EXPECT_FALSE(r.overlaps(strip)) << o.name() << " covers the strip";
         EXPECT_TRUE(inside(r, static_cast<float>(device.w), static_cast<float>(device.h))) << o.name() << " is cut off";
     });
     EXPECT_GE(others, 2);

@@ -16,8 +16,6 @@ namespace {
 constexpr Vec2f PanelStart{0, -243}; // where a panel starts in its lane
 constexpr Vec2f PanelSize{1040, 44};  // one line of text
 
-bool overlaps(const Rect& a, const Rect& b) { return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h; }
-
 // The rectangles of the scene's active buttons, in canvas units.
 void collectButtons(GameObject* o, std::vector<Rect>& out) {
     if (!o->activeSelf()) return;
@@ -48,7 +46,7 @@ std::optional<Vec2f> toastPlace(Rect area, const std::vector<Rect>& keepClear, V
         if (bottom < area.y + margin - 0.01f || bottom + stackH > area.y + area.h - margin + 0.01f) continue;
         for (float x : xs) {
             Rect stack{x - w / 2, bottom, w, stackH};
-            bool clear = std::none_of(keepClear.begin(), keepClear.end(), [&](const Rect& k) { return overlaps(stack, k); });
+            bool clear = std::none_of(keepClear.begin(), keepClear.end(), [&](const Rect& k) { return stack.overlaps(k); });
             if (clear) return Vec2f{x, bottom + stackH - rise - size.y / 2};
         }
     }
@@ -67,7 +65,7 @@ int32_t ToastRoom::place(Vec2f panelSize, bool keepPlace) {
     std::vector<Rect> clear = keepClear ? keepClear() : std::vector<Rect>{};
     Scene* scene = engine().scenes().activeScene();
     for (size_t i = 0; scene && i < scene->rootCount(); ++i) collectButtons(scene->root(i), clear);
-    clear.erase(std::remove_if(clear.begin(), clear.end(), [&](const Rect& r) { return !overlaps(r, area); }), clear.end());
+    clear.erase(std::remove_if(clear.begin(), clear.end(), [&](const Rect& r) { return !r.overlaps(area); }), clear.end());
     Vec2f size{_width, panelSize.y};
     for (int32_t lanes : {2, 1})
         if ((_place = toastPlace(area, clear, size, Toast::Rise, Gap, lanes))) {
