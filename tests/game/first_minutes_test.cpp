@@ -54,12 +54,6 @@ protected:
         closeGame();
         fs::remove_all(dir);
     }
-    Vec2f screenOfCell(const Vec2& cell) {
-        Vec3 p = Map::ins->POS(cell.R, cell.C);
-        p.y += GameConfig::ValuePositionYBottom;
-        Vec3 s = engine->mainCamera()->worldToScreenPoint(p);
-        return {s.x, s.y};
-    }
     // From the menu into level 1 by taps: Play, then the popup's Play.
     void startLevelFromTheMenu() {
         tapOn("StartButton");

@@ -108,8 +108,10 @@ TEST_F(MenuToLevelTest, MenuLevelWinNextBackAndContinue) {
     EXPECT_EQ(GameStatic::CurrentLevel, 2);
     EXPECT_EQ(store->getInt("current_level"), 2);
 
-    // Pause, then back to the menu: the board is kept.
+    // Pause, then back to the menu: the board is kept. The auto-play is still
+    // taking pairs, and a pause waits for the end of the turn under way.
     click("PauseButton");
+    step(30);
     click("MenuButton");
     EXPECT_EQ(store->getInt("can_continue"), 1);
     std::string saved = store->getString("map_data");

@@ -10,11 +10,14 @@
 #include <string>
 
 #include "engine/audio_device.h"
+#include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/prefs.h"
 #include "engine/scene.h"
 #include "engine/services.h"
 #include "engine/ui.h"
+#include "game/board/map.h"
+#include "game/level/game_config.h"
 #include "game/progress/save.h"
 #include "game/scenes/gameplay_scene.h"
 #include "game/scenes/main_scene.h"
@@ -98,6 +101,13 @@ protected:
         step(2);
     }
     void tapOn(const std::string& name) { tap(screenOf(name)); }
+    // Where a finger lands on a cell's tile of the running board.
+    engine::Vec2f screenOfCell(const game::Vec2& cell) {
+        engine::Vec3 p = game::Map::ins->POS(cell.R, cell.C);
+        p.y += game::GameConfig::ValuePositionYBottom;
+        engine::Vec3 s = engine->mainCamera()->worldToScreenPoint(p);
+        return {s.x, s.y};
+    }
     void key(const std::string& name) {
         engine->input().keyDown(name);
         step();

@@ -185,8 +185,19 @@ void Map::LMap(int32_t rows, int32_t cols) {
 
 void Map::changeState(MapState state) {
     if (state == mapState) return;
+    bool turnEnded = mapState == MapState::eating;
     mapState = state;
     checking_paire = state == MapState::eating || state == MapState::result || state == MapState::pause;
+    if (turnEnded && _afterTurn) {
+        std::function<void()> action = std::move(_afterTurn);
+        _afterTurn = nullptr;
+        if (state == MapState::playing) action();
+    }
+}
+
+void Map::afterTurn(std::function<void()> action) {
+    if (turnUnderWay()) _afterTurn = std::move(action);
+    else if (action) action();
 }
 
 engine::GameObject* Map::getZorbit(int32_t r, int32_t c) const {
@@ -479,7 +490,7 @@ void Map::eat(const Vec2& pos1, const Vec2& pos2) {
 }
 
 engine::RoutineHandle Map::execute_check_paired(const Vec2& pos1, const Vec2& pos2) {
-    return startRoutine(engine::Sequence()
+    return _turn = startRoutine(engine::Sequence()
                             .wait(0.4)
                             .then([this, pos1, pos2] {
                                 RemoveZorbit(pos1);
@@ -500,6 +511,7 @@ void Map::updateMap() {
     changeState(MapState::result);
     DeSelect();
     _path.clearPath();
+    ScoreBar::setNumberZorbitCanEat(0); // nothing is left to remove
     bool last = GameStatic::CurrentLevel == GameStatic::MaxLevel;
     if (logicLevel) {
         int32_t b = logicLevel->GetScoreBonus();
@@ -515,7 +527,7 @@ void Map::updateMap() {
 }
 
 engine::RoutineHandle Map::updateLogicLevel() {
-    return startRoutine(engine::Sequence()
+    return _turn = startRoutine(engine::Sequence()
                             .wait(static_cast<double>(time().deltaTime()))
                             .then([this] {
                                 if (logicLevel) {
@@ -530,9 +542,18 @@ engine::RoutineHandle Map::updateLogicLevel() {
 }
 
 engine::RoutineHandle Map::end_update_map() {
-    return startRoutine(engine::Sequence()
+    return _turn = startRoutine(engine::Sequence()
                             .wait(0.1)
                             .then([this] {
+                                _turn = 0;
+                                if (mapState == MapState::result) {
+                                    // The clock ran out during the removal: the lost
+                                    // ending has closed the game, and a board saved
+                                    // now would bring the lost level back.
+                                    DeSelect();
+                                    _path.clearPath();
+                                    return;
+                                }
                                 GameStatic::SaveGame();
                                 DeSelect();
                                 _path.clearPath();
@@ -619,12 +640,15 @@ void Map::autoSelect() {
 
 void Map::Replay() {
     if (sound()) sound()->play_music_back();
+    // Only the first start of a continued board takes its saved time.
+    GameStatic::MapData.reset();
     if (logicLevel) logicLevel->setLevel(logicLevel->getLevel());
     _replay();
 }
 
 void Map::nextLevel() {
     if (GameStatic::CurrentLevel > GameStatic::MaxLevel) return;
+    GameStatic::MapData.reset();
     if (logicLevel) logicLevel->setLevel(logicLevel->getLevel() + 1);
     API::ShowInterstitial();
     _replay();
@@ -632,12 +656,19 @@ void Map::nextLevel() {
 }
 
 void Map::_replay() {
+    // A turn still under way belongs to the board that goes now.
+    if (_turn) stopRoutine(_turn);
+    _turn = 0;
+    _afterTurn = nullptr;
     pairsRemoved = 0;
     shufflesRun = 0;
     for (int32_t r = 1; r <= row - 2; ++r)
         for (int32_t c = 1; c <= col - 2; ++c) RemoveZorbit(Vec2(r, c));
     _randomMap();
     _isGameOver = false;
+    // The new deal is the game in progress from now on: a quit before its
+    // first pair brings back this board, not the one before it.
+    GameStatic::SaveGame();
 }
 
 void Map::updateLogicAutoGen() {

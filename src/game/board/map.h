@@ -84,6 +84,11 @@ public:
 
     void LMap(int32_t rows, int32_t cols);
     void changeState(MapState state);
+    // Runs `action` once the turn under way has ended with the board back in
+    // play, at once when no turn is under way. A turn that ends the level
+    // drops it: the level's popup is what the player sees then.
+    void afterTurn(std::function<void()> action);
+    bool turnUnderWay() const { return mapState == MapState::eating; }
     engine::GameObject* getZorbit(int32_t r, int32_t c) const;
     Zorbit* getZorbitClass(int32_t r, int32_t c) const;
     // The cell under a screen point (pixels from the bottom-left corner).
@@ -186,6 +191,9 @@ private:
 
     std::vector<engine::Ref<engine::GameObject>> _mapZorbits;
     std::vector<engine::Vec3> _pos;
+    // The step of the turn under way, and what waits for the turn's end.
+    engine::RoutineHandle _turn = 0;
+    std::function<void()> _afterTurn;
     PathRecord _path;
     MoveCount _moves;
     UniformSource _uniform;

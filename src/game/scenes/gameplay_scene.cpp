@@ -613,6 +613,7 @@ void registerGamePlayScene(Engine& engine) {
                                     Color(1, 1, 1, 0.0f), [popup] { popup->hidePopup(); });
             popup->no = no->gameObject();
             cover->setActive(false);
+            cover->addComponent<HoldLevelClock>(); // deciding takes no time off the level
             GameStatic::RecoverLifePopup = popup->refAs<MessagePopup>();
             toasts->gameObject()->setAsLastSibling(); // toasts show above every popup
 

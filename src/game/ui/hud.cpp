@@ -155,11 +155,21 @@ void ResultBar::toMainMenu() {
 }
 
 void PauseBar::showResult() {
+    // A pause asked for while a pair goes waits for the end of that turn; a
+    // turn that clears the board shows the win instead.
+    if (Map* map = GameStatic::Map; map && map->turnUnderWay()) {
+        map->afterTurn([this] { showResult(); });
+        return;
+    }
     API::ShowInterstitial();
     pauseGame();
 }
 
 void PauseBar::pauseGame() {
+    if (Map* map = GameStatic::Map; map && map->turnUnderWay()) {
+        map->afterTurn([this] { pauseGame(); });
+        return;
+    }
     Popup::showPopup();
     if (sound()) sound()->pause();
     if (GameStatic::Map) GameStatic::Map->changeState(MapState::pause);
@@ -174,8 +184,11 @@ void PauseBar::hideResult() {
     }
     Popup::hidePopup();
     if (sound()) sound()->play();
+    // A level that has ended stays ended: its clock and its board stay still.
+    Map* map = GameStatic::Map;
+    if (map && map->mapState == MapState::result) return;
     if (auto* t = dynamic_cast<TimeBar*>(GameStatic::TimeBar)) t->continueRun();
-    if (GameStatic::Map) GameStatic::Map->changeState(MapState::playing);
+    if (map) map->changeState(MapState::playing);
 }
 
 void PauseOnFocusLoss::onApplicationFocus(bool hasFocus) {
@@ -186,6 +199,21 @@ void PauseOnFocusLoss::onApplicationFocus(bool hasFocus) {
     // Only a level in play: a popup that is already up keeps the board still.
     MapState s = map->mapState;
     if (s == MapState::playing || s == MapState::eating || s == MapState::moving) pause->pauseGame();
+}
+
+void HoldLevelClock::onEnable() {
+    auto* t = dynamic_cast<TimeBar*>(GameStatic::TimeBar);
+    _held = t && t->isRunning();
+    if (_held) t->pause();
+}
+
+void HoldLevelClock::onDisable() {
+    if (!_held) return;
+    _held = false;
+    auto* t = dynamic_cast<TimeBar*>(GameStatic::TimeBar);
+    Map* map = GameStatic::Map;
+    if (!t || !map || map->mapState == MapState::pause || map->mapState == MapState::result) return;
+    t->continueRun();
 }
 
 void RemoveAdsQuestion::ask() {

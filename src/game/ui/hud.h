@@ -112,6 +112,18 @@ public:
     void onApplicationFocus(bool hasFocus) override;
 };
 
+// Keeps the level's clock still while its object is shown (the offer of items
+// over the board) and lets it run again when the object goes, unless the
+// level was paused or ended meanwhile.
+class HoldLevelClock : public engine::Component {
+public:
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    bool _held = false;
+};
+
 class NumberIncrease : public engine::Component {
 public:
     engine::Text* text = nullptr;
