@@ -170,17 +170,52 @@ TEST_F(MenuStripTest, TheWheelScrollsTheStripAColumnANotchWithinItsEnds) {
 TEST_F(MenuStripTest, TheStripAndPlayFollowTheStoredLockWhateverNumberItHolds) {
     // Stored locks come from the store file: out of range they count as the nearer end of the
     // strip, where it opens and whose newest open level Play offers.
-    struct Case { int lock; float position; int play; };
-    const Case cases[] = {{2, 0.f, 1}, {152, 0.5f, 151}, {302, 1.f, 300}, {0, 0.f, 1}, {-5, 0.f, 1},
-                          {std::numeric_limits<int>::min(), 0.f, 1}, {std::numeric_limits<int>::max(), 1.f, 300}};
+    struct Case { int lock; int play; };
+    const Case cases[] = {{2, 1}, {152, 151}, {302, 300}, {0, 1}, {-5, 1},
+                          {std::numeric_limits<int>::min(), 1}, {std::numeric_limits<int>::max(), 300}};
     for (const Case& c : cases) {
         SCOPED_TRACE("level_lock " + std::to_string(c.lock));
         openMenu(c.lock);
-        EXPECT_NEAR(strip->horizontalNormalizedPosition(), c.position, 1e-4);
+        if (c.play == 1) {
+            EXPECT_FLOAT_EQ(strip->horizontalNormalizedPosition(), 0.f);
+        } else if (c.play == 300) {
+            EXPECT_FLOAT_EQ(strip->horizontalNormalizedPosition(), 1.f);
+        }
+        Rect view = strip->gameObject()->rectTransform()->canvasRect();
+        Rect newest = button(c.play)->rectTransform()->canvasRect();
+        EXPECT_TRUE(newest.x >= view.x && newest.x + newest.w <= view.x + view.w) << "the newest open level is in view";
         engine->find("StartButton")->getComponent<Button>()->click();
         step(2);
         EXPECT_EQ(popup(), "Level " + std::to_string(c.play));
         EXPECT_EQ(ListLevel::CurrentLevel, c.play);
+    }
+}
+
+TEST_F(MenuStripTest, TheStripOpensOnAWholeColumnWithTheNewestOpenLevelInView) {
+    // After wins that opened level 7, say: levels 5 and 6 must not open cut in half.
+    for (int lock : {2, 3, 4, 5, 8, 9, 20, 77, 151, 290}) {
+        SCOPED_TRACE("level_lock " + std::to_string(lock));
+        openMenu(lock);
+        step(30); // nothing glides afterwards
+        Rect view = strip->gameObject()->rectTransform()->canvasRect();
+        float margin = button(1)->rectTransform()->canvasRect().w; // less than a button of room before it
+        std::vector<Level*> levels;
+        strip->gameObject()->getComponentsInChildren(levels);
+        const Level* first = nullptr;
+        Rect firstRect{};
+        for (const Level* l : levels) {
+            Rect r = l->gameObject()->rectTransform()->canvasRect();
+            if (r.x + r.w > view.x && (!first || r.x < firstRect.x)) {
+                first = l;
+                firstRect = r;
+            }
+        }
+        ASSERT_NE(first, nullptr);
+        EXPECT_GE(firstRect.x, view.x - 0.5f) << "level " << first->_level << " is cut by the strip's left edge";
+        EXPECT_LT(firstRect.x - view.x, margin) << "the first column stands at the strip's left edge";
+        Rect newest = button(lock - 1)->rectTransform()->canvasRect();
+        EXPECT_GE(newest.x, view.x - 0.5f);
+        EXPECT_LE(newest.x + newest.w, view.x + view.w + 0.5f) << "level " << lock - 1 << " is wholly in view";
     }
 }
 

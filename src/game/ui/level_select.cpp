@@ -21,6 +21,18 @@ Vec2f levelButtonPosition(int32_t lv, float w, float h, float x0, float y0) {
     return {x, y};
 }
 
+float levelStripOpening(int32_t newest, float w, float margin, float viewWidth, float contentWidth) {
+    constexpr float gap = 20; // between two columns
+    const float column = w + gap;
+    int32_t newestColumn = (std::max(newest, 1) - 1) / 2;
+    // Column k opens one gap from the left edge, so no sliver of the one before it shows.
+    auto offsetOf = [&](int32_t k) { return k == 0 ? 0.f : std::floor(margin + column * static_cast<float>(k)) - gap; };
+    auto fits = [&](int32_t k) { return margin + column * static_cast<float>(newestColumn) + w - offsetOf(k) <= viewWidth; };
+    int32_t first = std::max(0, newestColumn - 1);
+    if (!fits(first)) first = newestColumn;
+    return std::clamp(offsetOf(first), 0.f, std::max(0.f, contentWidth - viewWidth));
+}
+
 void Star::SetActive(bool active) {
     if (Image* img = gameObject()->getComponent<Image>()) img->sprite = active ? on : off;
 }
@@ -86,8 +98,15 @@ void ListLevel::start() {
     }
     if (panel) panel->sizeDelta.x = levelStripWidth(w);
     // A lock read from the store may be any number; the strip opens within its ends.
-    int32_t shown = std::clamp(level_lock, 2, GameConfig::MaxLevel + 2);
-    if (scrollRect) scrollRect->setHorizontalNormalizedPosition(static_cast<float>(shown - 2) / 300.0f);
+    int32_t newest = std::clamp(level_lock, 2, GameConfig::MaxLevel + 1) - 1;
+    if (scrollRect && panel)
+        if (RectTransform* view = scrollRect->gameObject()->rectTransform()) {
+            float viewWidth = view->canvasRect().w, contentWidth = panel->sizeDelta.x;
+            float margin = DEFAULT_POSITON ? origin.x - w * DEFAULT_POSITON->pivot.x : 0.f;
+            float range = contentWidth - viewWidth;
+            float opening = levelStripOpening(newest, w, margin, viewWidth, contentWidth);
+            scrollRect->setHorizontalNormalizedPosition(range > 0 ? opening / range : 0.f);
+        }
     GameObject* parent = panel ? panel->gameObject() : gameObject();
     for (int32_t lv = 1; lv <= GameConfig::MaxLevel; ++lv) {
         // A button's components first run once it is set up: a locked level's

@@ -24,6 +24,13 @@ class Popup;
 engine::Vec2f levelButtonPosition(int32_t lv, float w, float h, float x0, float y0);
 // The strip's content width for 150 columns of w-wide buttons.
 inline float levelStripWidth(float w) { return (w + 20) * 150 + 10; }
+// How far from its left end the strip opens, in canvas units, for w-wide
+// buttons whose first column starts `margin` from the content's left edge:
+// a column opens one gap from the view's left edge, so none is cut there; the
+// newest open level's column is the second in view, after one of levels
+// already played, or the first when the view has no room for both. Never
+// past the content's end.
+float levelStripOpening(int32_t newest, float w, float margin, float viewWidth, float contentWidth);
 
 class Star : public engine::Component {
 public:
