@@ -333,7 +333,8 @@ void registerMainScene(Engine& engine) {
             energy->txtTime = timeText;
 
             // Creatures walking across above the strip, in a gentle wave.
-            RectTransform* walkRt = ui::rect(engine, "MainSceneUI", canvasObj, {0.5f, 0.5f}, {0, 260}, {1080, 300});
+            RectTransform* walkRt = ui::rect(engine, "MainSceneUI", canvasObj, {0.5f, 0.5f}, {0, 260}, {0, 300});
+            walkRt->setAnchors({0, 0.5f}, {1, 0.5f}); // as wide as the window: they come in and go out past its edges
             scene.setPath("MainPath", {{-640, 0, 0}, {-320, 60, 0}, {0, 0, 0}, {320, 60, 0}, {640, 0, 0}});
             MainSceneUI* walkers = walkRt->gameObject()->addComponent<MainSceneUI>();
             walkers->prefap_wuggle = "Prefab/Wuggle";
