@@ -15,6 +15,7 @@
 #include "game/ui/how_to_play.h"
 #include "game/ui/level_select.h"
 #include "game/ui/scene_flow.h"
+#include "game/ui/toast.h"
 #include "platform/backend.h"
 #include "support/debug_facade.h"
 
@@ -89,7 +90,7 @@ protected:
     }
 };
 
-TEST_F(MenuStripTest, ATapOnAnOpenLevelOpensItsPopupAndALockedOneDoesNothing) {
+TEST_F(MenuStripTest, ATapOnAnOpenLevelOpensItsPopupAndALockedOneOpensNothing) {
     struct Case {
         int lock;
         bool debug;
@@ -97,7 +98,7 @@ TEST_F(MenuStripTest, ATapOnAnOpenLevelOpensItsPopupAndALockedOneDoesNothing) {
         std::string popup;
     } cases[] = {
         {2, false, 1, "Level 1"}, // a fresh store: only level 1 is open
-        {2, false, 2, ""},        // locked
+        {2, false, 2, ""},        // locked: it only shakes
         {3, false, 2, "Level 2"}, // after a win, on the row below
         {6, false, 5, "Level 5"}, // the strip opens scrolled to the newest levels
         {2, true, 4, "Level 4"},  // debug mode opens locked levels too
@@ -111,6 +112,42 @@ TEST_F(MenuStripTest, ATapOnAnOpenLevelOpensItsPopupAndALockedOneDoesNothing) {
         tap(at);
         EXPECT_EQ(popup(), c.popup);
         EXPECT_EQ(ListLevel::CurrentLevel, c.popup.empty() ? 1 : c.tapped);
+    }
+}
+
+TEST_F(MenuStripTest, ATapOnALockedLevelShakesItAndSaysWhichLevelOpensIt) {
+    struct Case {
+        int lock, tapped;
+        std::string toast;
+    } cases[] = {{7, 7, "Clear level 6 to open level 7"}, {7, 10, "Clear level 9 to open level 10"},
+                 {2, 2, "Clear level 1 to open level 2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("lock " + std::to_string(c.lock) + ", level " + std::to_string(c.tapped));
+        openMenu(c.lock);
+        ToastManager::instance = {};
+        RectTransform* rt = button(c.tapped)->rectTransform();
+        const Vec2f home = rt->anchoredPosition;
+        Vec2f at = centreOf(c.tapped);
+        ASSERT_TRUE(strip->gameObject()->rectTransform()->containsScreenPoint(at));
+        engine->input().pointerMove(at);
+        engine->input().pointerDown(at);
+        engine->input().pointerUp(at);
+        float farthest = 0;
+        for (int i = 0; i < 20; ++i) { // a third of a second
+            step();
+            farthest = std::max(farthest, std::fabs(rt->anchoredPosition.x - home.x));
+            EXPECT_FLOAT_EQ(rt->anchoredPosition.y, home.y) << "it shakes sideways only";
+        }
+        EXPECT_GT(farthest, 4.f) << "the button shakes";
+        EXPECT_LT(farthest, 40.f) << "a little";
+        Toast* toast = ToastManager::instance.get();
+        ASSERT_NE(toast, nullptr) << "a toast says why";
+        EXPECT_TRUE(toast->gameObject()->activeInHierarchy());
+        EXPECT_EQ(toast->infoText, c.toast);
+        step(30);
+        EXPECT_EQ(rt->anchoredPosition, home) << "and comes to rest where it was";
+        EXPECT_EQ(popup(), "") << "no popup opens";
+        EXPECT_EQ(ListLevel::CurrentLevel, 1);
     }
 }
 

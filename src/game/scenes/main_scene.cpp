@@ -10,6 +10,7 @@
 
 #include "engine/camera.h"
 #include "engine/engine.h"
+#include "engine/focus.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
 #include "game/level/game_config.h"
@@ -91,7 +92,11 @@ GameObject* makeLevelButton(Engine& e, GameObject* parent, const LevelButtonLook
     }
     RectTransform* lockRt = ui::fill(e, "Lock", o);
     Image* shade = plate(lockRt->gameObject(), look.rounded, Color(0.16f, 0.2f, 0.36f, 0.55f), 1.3f);
-    shade->raycastTarget = false;
+    // The shade takes a tap on a locked level, which says what opens it; keys pass it by.
+    Button* lockTap = lockRt->gameObject()->addComponent<Button>();
+    lockTap->targetGraphic = shade;
+    lockTap->addListener([level] { level->tapLocked(); });
+    lockRt->gameObject()->addComponent<Unfocusable>();
     // A small padlock from the round shapes, a shackle ring and a body, in
     // the row the stars take on an open level: below the number, so no digit
     // is ever under it.

@@ -4,12 +4,14 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "engine/tween.h"
 #include "engine/ui.h"
 #include "game/ads/api.h"
 #include "game/level/game_config.h"
 #include "game/level/string_utils.h"
 #include "game/progress/save.h"
 #include "game/ui/scene_flow.h"
+#include "game/ui/toast.h"
 
 namespace game {
 
@@ -74,6 +76,40 @@ void Level::choose() {
     if (LevelRank* rank = LevelRank::ins.get()) rank->showWithoutDownload();
 }
 
+std::string lockedLevelText(int32_t lv) {
+    return "Clear level " + std::to_string(lv - 1) + " to open level " + std::to_string(lv);
+}
+
+void Level::tapLocked() {
+    Button* own = button ? button->getComponent<Button>() : gameObject()->getComponent<Button>();
+    if (own && own->interactable) {
+        choose();
+        return;
+    }
+    ToastManager::ShowToast(engine(), lockedLevelText(_level), false, 2.5f);
+    shake();
+}
+
+void Level::shake() {
+    RectTransform* rt = gameObject()->rectTransform();
+    if (!rt || _shaking) return; // a second tap lets the first shake finish where it started
+    _shaking = true;
+    const float homeX = rt->anchoredPosition.x;
+    Ref<Level> self = refAs<Level>();
+    engine()
+        .tweens()
+        .value(*gameObject(), 0.f, 1.f, ShakeTime)
+        .setEase(Ease::Linear)
+        .setOnUpdate([rt, homeX](float t) {
+            // Three swings that die away.
+            rt->anchoredPosition.x = homeX + ShakeReach * std::sin(t * 6 * Pi) * (1 - t);
+        })
+        .setOnComplete([self, rt, homeX] {
+            rt->anchoredPosition.x = homeX;
+            if (Level* l = self.get()) l->_shaking = false;
+        });
+}
+
 void Level::grayScale() {
     if (Image* img = back()) img->sprite = gray;
     if (GameObject* padlock = lock()) padlock->setActive(true);
@@ -120,8 +156,13 @@ void ListLevel::start() {
         if (RectTransform* rt = clone->rectTransform()) rt->anchoredPosition = levelButtonPosition(lv, w, h, origin.x, origin.y);
         clone->setLocalScale({1, 1, 1});
         if (lv >= level_lock) {
-            if (!API::IsDebug())
-                if (Button* b = clone->getComponentInChildren<Button>(true)) b->interactable = false;
+            if (!API::IsDebug()) {
+                GameObject* carrier = level && level->button ? level->button : clone;
+                if (Button* b = carrier->getComponent<Button>()) b->interactable = false;
+            } else if (GameObject* padlock = clone->find("Lock")) {
+                // The level's own button takes the tap, and keys reach it.
+                if (Button* b = padlock->getComponent<Button>()) b->setEnabled(false);
+            }
             if (level) level->grayScale();
         }
     }
