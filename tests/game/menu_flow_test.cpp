@@ -238,7 +238,7 @@ TEST_F(LevelStripTest, AFreshStoreOpensOnlyLevelOne) {
     for (const char* s : {"Star1", "Star2", "Star3"}) EXPECT_EQ(star(levels[0], s), &off);
 }
 
-TEST_F(LevelStripTest, AfterAWinTheNextLevelOpensAndTheStripScrolls) {
+TEST_F(LevelStripTest, AfterAWinTheNextLevelOpens) {
     store->setInt("level_lock", 3);
     store->setInt("number_star_level1", 1);
     store->setInt("number_star_level2", 2);
@@ -246,7 +246,7 @@ TEST_F(LevelStripTest, AfterAWinTheNextLevelOpensAndTheStripScrolls) {
     EXPECT_FALSE(locked(levels[0]));
     EXPECT_FALSE(locked(levels[1]));
     EXPECT_TRUE(locked(levels[2]));
-    EXPECT_NEAR(scroll->horizontalNormalizedPosition(), 1.f / 300, 1e-4);
+    EXPECT_FLOAT_EQ(scroll->horizontalNormalizedPosition(), 0.f) << "level 2 is in the first column: the strip opens at its start";
     EXPECT_EQ(star(levels[0], "Star1"), &on);
     EXPECT_EQ(star(levels[0], "Star2"), &off);
     EXPECT_EQ(star(levels[1], "Star1"), &on);

@@ -15,6 +15,7 @@
 #include "game/ui/how_to_play.h"
 #include "game/ui/level_select.h"
 #include "game/ui/scene_flow.h"
+#include "game/ui/toast.h"
 #include "platform/backend.h"
 #include "support/debug_facade.h"
 
@@ -89,7 +90,7 @@ protected:
     }
 };
 
-TEST_F(MenuStripTest, ATapOnAnOpenLevelOpensItsPopupAndALockedOneDoesNothing) {
+TEST_F(MenuStripTest, ATapOnAnOpenLevelOpensItsPopupAndALockedOneOpensNothing) {
     struct Case {
         int lock;
         bool debug;
@@ -97,7 +98,7 @@ TEST_F(MenuStripTest, ATapOnAnOpenLevelOpensItsPopupAndALockedOneDoesNothing) {
         std::string popup;
     } cases[] = {
         {2, false, 1, "Level 1"}, // a fresh store: only level 1 is open
-        {2, false, 2, ""},        // locked
+        {2, false, 2, ""},        // locked: it only shakes
         {3, false, 2, "Level 2"}, // after a win, on the row below
         {6, false, 5, "Level 5"}, // the strip opens scrolled to the newest levels
         {2, true, 4, "Level 4"},  // debug mode opens locked levels too
@@ -111,6 +112,42 @@ TEST_F(MenuStripTest, ATapOnAnOpenLevelOpensItsPopupAndALockedOneDoesNothing) {
         tap(at);
         EXPECT_EQ(popup(), c.popup);
         EXPECT_EQ(ListLevel::CurrentLevel, c.popup.empty() ? 1 : c.tapped);
+    }
+}
+
+TEST_F(MenuStripTest, ATapOnALockedLevelShakesItAndSaysWhichLevelOpensIt) {
+    struct Case {
+        int lock, tapped;
+        std::string toast;
+    } cases[] = {{7, 7, "Clear level 6 to open level 7"}, {7, 10, "Clear level 9 to open level 10"},
+                 {2, 2, "Clear level 1 to open level 2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("lock " + std::to_string(c.lock) + ", level " + std::to_string(c.tapped));
+        openMenu(c.lock);
+        ToastManager::instance = {};
+        RectTransform* rt = button(c.tapped)->rectTransform();
+        const Vec2f home = rt->anchoredPosition;
+        Vec2f at = centreOf(c.tapped);
+        ASSERT_TRUE(strip->gameObject()->rectTransform()->containsScreenPoint(at));
+        engine->input().pointerMove(at);
+        engine->input().pointerDown(at);
+        engine->input().pointerUp(at);
+        float farthest = 0;
+        for (int i = 0; i < 20; ++i) { // a third of a second
+            step();
+            farthest = std::max(farthest, std::fabs(rt->anchoredPosition.x - home.x));
+            EXPECT_FLOAT_EQ(rt->anchoredPosition.y, home.y) << "it shakes sideways only";
+        }
+        EXPECT_GT(farthest, 4.f) << "the button shakes";
+        EXPECT_LT(farthest, 40.f) << "a little";
+        Toast* toast = ToastManager::instance.get();
+        ASSERT_NE(toast, nullptr) << "a toast says why";
+        EXPECT_TRUE(toast->gameObject()->activeInHierarchy());
+        EXPECT_EQ(toast->infoText, c.toast);
+        step(30);
+        EXPECT_EQ(rt->anchoredPosition, home) << "and comes to rest where it was";
+        EXPECT_EQ(popup(), "") << "no popup opens";
+        EXPECT_EQ(ListLevel::CurrentLevel, 1);
     }
 }
 
@@ -170,17 +207,52 @@ TEST_F(MenuStripTest, TheWheelScrollsTheStripAColumnANotchWithinItsEnds) {
 TEST_F(MenuStripTest, TheStripAndPlayFollowTheStoredLockWhateverNumberItHolds) {
     // Stored locks come from the store file: out of range they count as the nearer end of the
     // strip, where it opens and whose newest open level Play offers.
-    struct Case { int lock; float position; int play; };
-    const Case cases[] = {{2, 0.f, 1}, {152, 0.5f, 151}, {302, 1.f, 300}, {0, 0.f, 1}, {-5, 0.f, 1},
-                          {std::numeric_limits<int>::min(), 0.f, 1}, {std::numeric_limits<int>::max(), 1.f, 300}};
+    struct Case { int lock; int play; };
+    const Case cases[] = {{2, 1}, {152, 151}, {302, 300}, {0, 1}, {-5, 1},
+                          {std::numeric_limits<int>::min(), 1}, {std::numeric_limits<int>::max(), 300}};
     for (const Case& c : cases) {
         SCOPED_TRACE("level_lock " + std::to_string(c.lock));
         openMenu(c.lock);
-        EXPECT_NEAR(strip->horizontalNormalizedPosition(), c.position, 1e-4);
+        if (c.play == 1) {
+            EXPECT_FLOAT_EQ(strip->horizontalNormalizedPosition(), 0.f);
+        } else if (c.play == 300) {
+            EXPECT_FLOAT_EQ(strip->horizontalNormalizedPosition(), 1.f);
+        }
+        Rect view = strip->gameObject()->rectTransform()->canvasRect();
+        Rect newest = button(c.play)->rectTransform()->canvasRect();
+        EXPECT_TRUE(newest.x >= view.x && newest.x + newest.w <= view.x + view.w) << "the newest open level is in view";
         engine->find("StartButton")->getComponent<Button>()->click();
         step(2);
         EXPECT_EQ(popup(), "Level " + std::to_string(c.play));
         EXPECT_EQ(ListLevel::CurrentLevel, c.play);
+    }
+}
+
+TEST_F(MenuStripTest, TheStripOpensOnAWholeColumnWithTheNewestOpenLevelInView) {
+    // After wins that opened level 7, say: levels 5 and 6 must not open cut in half.
+    for (int lock : {2, 3, 4, 5, 8, 9, 20, 77, 151, 290}) {
+        SCOPED_TRACE("level_lock " + std::to_string(lock));
+        openMenu(lock);
+        step(30); // nothing glides afterwards
+        Rect view = strip->gameObject()->rectTransform()->canvasRect();
+        float margin = button(1)->rectTransform()->canvasRect().w; // less than a button of room before it
+        std::vector<Level*> levels;
+        strip->gameObject()->getComponentsInChildren(levels);
+        const Level* first = nullptr;
+        Rect firstRect{};
+        for (const Level* l : levels) {
+            Rect r = l->gameObject()->rectTransform()->canvasRect();
+            if (r.x + r.w > view.x && (!first || r.x < firstRect.x)) {
+                first = l;
+                firstRect = r;
+            }
+        }
+        ASSERT_NE(first, nullptr);
+        EXPECT_GE(firstRect.x, view.x - 0.5f) << "level " << first->_level << " is cut by the strip's left edge";
+        EXPECT_LT(firstRect.x - view.x, margin) << "the first column stands at the strip's left edge";
+        Rect newest = button(lock - 1)->rectTransform()->canvasRect();
+        EXPECT_GE(newest.x, view.x - 0.5f);
+        EXPECT_LE(newest.x + newest.w, view.x + view.w + 0.5f) << "level " << lock - 1 << " is wholly in view";
     }
 }
 

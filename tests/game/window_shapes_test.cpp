@@ -140,6 +140,44 @@ TEST_P(WindowShapes, TheMenusButtonsLeaveTheLevelStripFree) {
     EXPECT_GE(others, 2);
 }
 
+TEST_P(WindowShapes, TheMenusCreaturesWalkAcrossAndNoneWaitsInView) {
+    open(MainSceneName);
+    GameObject* walkers = engine->find("MainSceneUI");
+    ASSERT_NE(walkers, nullptr);
+    const Rect window{0, 0, static_cast<float>(device.w), static_cast<float>(device.h)};
+    // Where each creature the player can see stands, on screen.
+    auto seen = [&] {
+        std::vector<std::pair<Animal*, Vec2f>> out;
+        std::vector<Animal*> all;
+        walkers->getComponentsInChildren(all);
+        for (Animal* a : all) {
+            Image* img = a->gameObject()->getComponent<Image>();
+            Rect r = screenRect(*a->gameObject()->rectTransform());
+            bool drawn = img && img->isActiveAndEnabled() && img->color.a > 0 && r.overlaps(window);
+            bool setOff = a->_time >= a->TimeLive - MainSceneUI::TimeLive;
+            if (!setOff) {
+                EXPECT_FALSE(drawn) << "a creature that has not set off shows at " << r.x << "," << r.y;
+            }
+            if (drawn) out.emplace_back(a, r.center());
+        }
+        return out;
+    };
+    for (int i = 0; i < 8 * 60; ++i) engine->frame(1.0 / 60.0);
+    auto before = seen();
+    for (int i = 0; i < 60; ++i) engine->frame(1.0 / 60.0);
+    auto after = seen();
+    EXPECT_GE(after.size(), 2u) << "creatures walk across the menu";
+    for (size_t i = 0; i < after.size(); ++i) {
+        for (size_t j = i + 1; j < after.size(); ++j) {
+            EXPECT_GT((after[i].second - after[j].second).length(), 2.f) << "two creatures stand on one spot";
+        }
+        for (const auto& [a, at] : before) {
+            if (a != after[i].first) continue;
+            EXPECT_GT((after[i].second - at).length(), 2.f) << "a creature stands still";
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, WindowShapes, ::testing::ValuesIn(Shapes),
                          [](const ::testing::TestParamInfo<Shape>& info) { return testing_support::shapeName(info.param); });
 

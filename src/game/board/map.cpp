@@ -683,6 +683,7 @@ void Map::gameOver(bool timeOver) {
     (void)timeOver; // the text shown is "Time over!" either way
     _isGameOver = true;
     logLevel(0);
+    if (timeOver) ItemController::spendEnergyOnLoss(engine().services().utcNow()); // a life
     if (MessagePopup* popup = GameStatic::RecoverLifePopup.get()) popup->hidePopup();
     if (failBar) failBar->showFail(StringUtils::TimeOver, logicLevel ? logicLevel->getScore() : GameStatic::CurrentScore);
     changeState(MapState::result);

@@ -1,5 +1,6 @@
 #include "game/progress/energy.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/engine.h"
@@ -11,6 +12,7 @@
 #include "game/progress/save.h"
 #include "game/ui/toast.h"
 #include "game/ads/api.h"
+#include "game/ui/hud.h"
 #include "game/ui/popup.h"
 
 namespace game {
@@ -20,12 +22,6 @@ constexpr const char* KeyTimeEnergy = "time_energy";
 // The latest reference time taken as one, about the year 33,000.
 constexpr double LatestTime = 1e12;
 
-// "12m 5sec" style, for the countdown.
-std::string minutesAndSeconds(int64_t seconds) {
-    if (seconds < 0) seconds = 0;
-    int64_t m = seconds / 60, s = seconds % 60;
-    return (m > 0 ? std::to_string(m) + "m " : std::string()) + std::to_string(s) + "sec";
-}
 } // namespace
 
 EnergyRecovery::Result EnergyRecovery::recover(int32_t energy, int64_t now, int64_t last) {
@@ -44,54 +40,76 @@ EnergyRecovery::Result EnergyRecovery::recover(int32_t energy, int64_t now, int6
     return r;
 }
 
-int64_t EnergyBar::now() const { return static_cast<int64_t>(std::floor(engine().services().utcNow())); }
+EnergyRecovery::Spent EnergyRecovery::spendOnLoss(int32_t energy) {
+    int32_t cap = GameConfig::MaxEnergyOffline;
+    if (energy <= 0) return {0, false};
+    return {energy - 1, energy >= cap && energy - 1 < cap};
+}
 
-int64_t EnergyBar::last() const {
-    int64_t t = now();
-    double stored = Save::getFloat(KeyTimeEnergy, static_cast<float>(t));
+int64_t storedEnergyTime(int64_t now) {
+    double stored = Save::getFloat(KeyTimeEnergy, static_cast<float>(now));
     // Before 1970, past any clock, infinite or NaN: not a time, so as if absent.
     if (!(stored >= 0 && stored <= LatestTime)) {
         engine::Log::warn("Energy", "the stored recovery time is not a time; recovery counts from now");
-        return t;
+        return now;
     }
     return static_cast<int64_t>(stored);
 }
+
+void storeEnergyTime(int64_t time, bool commit) {
+    float f = static_cast<float>(time);
+    if (static_cast<double>(f) > static_cast<double>(time)) f = std::nextafter(f, 0.f);
+    Save::setFloat(KeyTimeEnergy, f, commit);
+}
+
+int64_t EnergyBar::now() const { return static_cast<int64_t>(std::floor(engine().services().utcNow())); }
+
+int64_t EnergyBar::last() const { return storedEnergyTime(now()); }
 
 float EnergyBar::updateItemOffline() {
     int64_t t = now(), l = last();
     EnergyRecovery::Result r = EnergyRecovery::recover(ItemController::getNumEnergyItem(), t, l);
     if (t - l < 0) engine::Log::warn("Energy", "the clock went back; recovery counts from now");
     if (r.store) Save::setEnergyItem(r.energy);
-    Save::setFloat(KeyTimeEnergy, static_cast<float>(r.newLast));
+    storeEnergyTime(r.newLast, true);
+    _nextPointAt = last() + EnergyRecovery::Period;
     if (ItemController::getNumEnergyItem() <= GameConfig::MaxEnergyOffline - 1) startBar();
     if (itemController) itemController->updateItemUI();
     return static_cast<float>(r.intoPeriod);
 }
 
+engine::GameObject* EnergyBar::countdown() const { return timeView ? timeView : txtTime ? txtTime->gameObject() : nullptr; }
+
 void EnergyBar::startBar() {
     _isRun = true;
-    if (txtTime) txtTime->gameObject()->setActive(true);
+    if (engine::GameObject* o = countdown()) o->setActive(true);
 }
 
+// The period is over: the points it earned are credited, and the next
+// period starts while energy is still low.
 void EnergyBar::timeOut() {
-    if (txtTime) txtTime->gameObject()->setActive(false);
+    if (engine::GameObject* o = countdown()) o->setActive(false);
     _isRun = false;
-    updateItem();
+    _currentTime = updateItemOffline();
     if (itemController) itemController->updateItemUI();
 }
 
 void EnergyBar::start() {
     if (!_fillImage) _fillImage = gameObject()->getComponent<engine::Image>();
     _totalTime = static_cast<float>(EnergyRecovery::Period);
-    if (ItemController::getNumEnergyItem() <= GameConfig::MaxEnergyOffline - 1) startBar();
-    updateItem();
+    _isRun = false;
+    if (engine::GameObject* o = countdown()) o->setActive(false);
+    // Credits the time away, and starts the bar while energy is low.
+    _currentTime = updateItemOffline();
 }
 
 void EnergyBar::update() {
     if (!_isRun) return;
     _currentTime += time().smoothDeltaTime();
+    // The clock has the last word: frames stall while the device sleeps.
+    if (now() >= _nextPointAt) _currentTime = std::max(_currentTime, _totalTime);
     if (_fillImage) _fillImage->fillAmount = _currentTime / _totalTime;
-    if (txtTime) txtTime->text = minutesAndSeconds(static_cast<int64_t>(_totalTime - _currentTime));
+    if (txtTime) txtTime->text = CommonFunction::getTimeFromSecond(static_cast<int64_t>(std::max(0.f, _totalTime - _currentTime)));
     if (_currentTime >= _totalTime) timeOut();
 }
 
@@ -99,8 +117,16 @@ void EnergyBar::onApplicationFocus(bool hasFocus) {
     if (hasFocus) updateItemOffline();
 }
 
-void EnergyUsing::start() {
-    if (auto* b = gameObject()->getComponent<engine::Button>()) b->interactable = ItemController::getNumEnergyItem() > 0;
+void EnergyUsing::start() { apply(); }
+
+void EnergyUsing::update() {
+    if (_seenVersion != ItemController::_currentVersion) apply();
+}
+
+void EnergyUsing::apply() {
+    bool held = ItemController::getNumEnergyItem() > 0;
+    _seenVersion = ItemController::_currentVersion;
+    if (auto* b = gameObject()->getComponent<engine::Button>()) b->interactable = held;
 }
 
 void RewardedVideo::reward(engine::Engine& engine) {

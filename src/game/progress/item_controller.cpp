@@ -1,10 +1,13 @@
 #include "game/progress/item_controller.h"
 
+#include <cmath>
+
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/ui.h"
 #include "game/level/game_config.h"
 #include "game/level/string_utils.h"
+#include "game/progress/energy.h"
 #include "game/progress/game_static.h"
 #include "game/progress/save.h"
 #include "game/ui/toast.h"
@@ -43,6 +46,12 @@ void ItemController::setEnergyItem(int32_t number) { store(ItemType::energy, std
 void ItemController::addHintItem(int32_t n) { store(ItemType::hint, saturatingAdd(getNumHintItem(), n)); }
 void ItemController::addRandomItem(int32_t n) { store(ItemType::random, saturatingAdd(getNumRandomItem(), n)); }
 void ItemController::addEnergyItem(int32_t n) { store(ItemType::energy, saturatingAdd(getNumEnergyItem(), n)); }
+
+void ItemController::spendEnergyOnLoss(double utcNow) {
+    EnergyRecovery::Spent spent = EnergyRecovery::spendOnLoss(getNumEnergyItem());
+    if (spent.restartClock) storeEnergyTime(static_cast<int64_t>(std::floor(utcNow)), false);
+    Save::setEnergyItem(spent.energy); // commits both
+}
 
 bool ItemController::useHintItem() {
     int32_t n = getNumHintItem();

@@ -28,6 +28,9 @@ public:
     static void addRandomItem(int32_t n);
     static void addEnergyItem(int32_t n);
     static void change() { ++_currentVersion; }
+    // A level lost by time, at `utcNow` (seconds since 1970 UTC): one energy
+    // point goes, and recovery counts from then when energy drops below 3.
+    static void spendEnergyOnLoss(double utcNow);
 
     // The label.
     ItemType itemType = ItemType::hint;

@@ -521,6 +521,7 @@ void registerGamePlayScene(Engine& engine) {
                                               fail->hideResult();
                                               map->Replay();
                                           });
+            fail->mainButton->gameObject()->addComponent<EnergyUsing>(); // needs a point of energy
             resultMenuButton(engine, failCard, "FailMenuButton", fail);
             failCard->gameObject()->parent()->setActive(false);
             map->failBar = fail;

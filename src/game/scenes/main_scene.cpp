@@ -10,6 +10,7 @@
 
 #include "engine/camera.h"
 #include "engine/engine.h"
+#include "engine/focus.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
 #include "game/level/game_config.h"
@@ -91,7 +92,11 @@ GameObject* makeLevelButton(Engine& e, GameObject* parent, const LevelButtonLook
     }
     RectTransform* lockRt = ui::fill(e, "Lock", o);
     Image* shade = plate(lockRt->gameObject(), look.rounded, Color(0.16f, 0.2f, 0.36f, 0.55f), 1.3f);
-    shade->raycastTarget = false;
+    // The shade takes a tap on a locked level, which says what opens it; keys pass it by.
+    Button* lockTap = lockRt->gameObject()->addComponent<Button>();
+    lockTap->targetGraphic = shade;
+    lockTap->addListener([level] { level->tapLocked(); });
+    lockRt->gameObject()->addComponent<Unfocusable>();
     // A small padlock from the round shapes, a shackle ring and a body, in
     // the row the stars take on an open level: below the number, so no digit
     // is ever under it.
@@ -246,6 +251,50 @@ Image* loadingBar(Engine& e, GameObject* parent) {
     return bar;
 }
 
+// The energy counter, top right, and under it, while energy is low, a tag
+// with the time to the next point and a bar that fills towards it.
+EnergyBar* energyPanel(Engine& e, GameObject* canvas) {
+    RectTransform* energyRt = ui::rect(e, "Energy", canvas, {1, 1}, {-190, -100}, {300, 110});
+    ui::rounded(e, energyRt->gameObject(), Color(0.05f, 0.08f, 0.2f, 0.5f), 1.2f)->raycastTarget = false;
+    RectTransform* boltRt = ui::rect(e, "Bolt", energyRt->gameObject(), {0, 0.5f}, {95, 0}, {70, 90});
+    ui::text(e, "Text", boltRt->gameObject(), "\xE2\x9A\xA1", 54, Gold);
+    RectTransform* countRt = ui::rect(e, "Count", energyRt->gameObject(), {0, 0.5f}, {175, 0}, {100, 90});
+    Text* countText = ui::text(e, "Text", countRt->gameObject(), "", 50, ui::Cream, true);
+    ItemController* energyCount = countRt->gameObject()->addComponent<ItemController>();
+    energyCount->itemType = ItemController::ItemType::energy;
+    energyCount->label = countText;
+    GameStatic::ItemEnergy = energyCount->refAs<ItemController>();
+
+    RectTransform* tagRt = ui::rect(e, "NextPoint", energyRt->gameObject(), {0.5f, 0}, {0, -41}, {300, 62});
+    GameObject* tag = tagRt->gameObject();
+    ui::rounded(e, tag, Color(0.05f, 0.08f, 0.2f, 0.38f), 1.0f)->raycastTarget = false;
+    // "+1 in 14m 59sec", read as one line from the tag's left.
+    RectTransform* inRt = ui::rect(e, "In", tag, {0, 0.5f}, {59, 6}, {70, 44});
+    Text* in = ui::text(e, "Text", inRt->gameObject(), "+1 in", 26, Color(1, 0.86f, 0.5f, 0.95f));
+    in->alignment = TextAnchor::MiddleLeft;
+    RectTransform* timeRt = ui::rect(e, "Time", tag, {0, 0.5f}, {190, 6}, {180, 44});
+    Text* timeText = ui::text(e, "Text", timeRt->gameObject(), "", 28, ui::Cream, true);
+    timeText->alignment = TextAnchor::MiddleLeft;
+    // The bar: a slim track along the tag's foot, filled as the point nears.
+    RectTransform* track = ui::rect(e, "Track", tag, {0.5f, 0}, {0, 12}, {252, 8});
+    ui::rounded(e, track->gameObject(), Color(1, 1, 1, 0.16f), 1.f)->raycastTarget = false;
+    RectTransform* barRt = ui::rect(e, "Fill", track->gameObject(), {0, 0.5f}, {0, 0}, {8, 8});
+    barRt->pivot = {0, 0.5f};
+    Image* bar = ui::rounded(e, barRt->gameObject(), Gold, 1.f);
+    bar->raycastTarget = false;
+    bar->fillAmount = 0;
+    BarFill* look = barRt->gameObject()->addComponent<BarFill>();
+    look->image = bar;
+    look->width = 252;
+
+    EnergyBar* energy = energyRt->gameObject()->addComponent<EnergyBar>();
+    energy->itemController = energyCount;
+    energy->txtTime = timeText;
+    energy->timeView = tag;
+    energy->_fillImage = bar;
+    return energy;
+}
+
 // Hooks that wait for another part of the game to hand them work: a redirect
 // code and a grant of bonus items.
 void engagementHooks(Engine& e) {
@@ -315,25 +364,12 @@ void registerMainScene(Engine& engine) {
             auto soundLabel = [] { return std::string(Save::getSound() ? "\xE2\x99\xAA" : "\xE2\x80\x94"); };
             soundSwitch(engine, canvasObj, {0, 1}, {100, -100}, {110, 110}, soundLabel);
 
-            // Energy, top right: the count and the time to the next point.
-            RectTransform* energyRt = ui::rect(engine, "Energy", canvasObj, {1, 1}, {-190, -100}, {300, 110});
-            ui::rounded(engine, energyRt->gameObject(), Color(0.05f, 0.08f, 0.2f, 0.5f), 1.2f)->raycastTarget = false;
-            RectTransform* boltRt = ui::rect(engine, "Bolt", energyRt->gameObject(), {0, 0.5f}, {50, 0}, {70, 90});
-            ui::text(engine, "Text", boltRt->gameObject(), "\xE2\x9A\xA1", 54, Gold);
-            RectTransform* countRt = ui::rect(engine, "Count", energyRt->gameObject(), {0, 0.5f}, {120, 0}, {80, 90});
-            Text* countText = ui::text(engine, "Text", countRt->gameObject(), "", 50, ui::Cream, true);
-            ItemController* energyCount = countRt->gameObject()->addComponent<ItemController>();
-            energyCount->itemType = ItemController::ItemType::energy;
-            energyCount->label = countText;
-            GameStatic::ItemEnergy = energyCount->refAs<ItemController>();
-            RectTransform* timeRt = ui::rect(engine, "Time", energyRt->gameObject(), {1, 0.5f}, {-62, 0}, {120, 90});
-            Text* timeText = ui::text(engine, "Text", timeRt->gameObject(), "", 32, Color(1, 1, 1, 0.8f));
-            EnergyBar* energy = energyRt->gameObject()->addComponent<EnergyBar>();
-            energy->itemController = energyCount;
-            energy->txtTime = timeText;
+            // Energy, top right: the count and, while it is low, the time to the next point.
+            energyPanel(engine, canvasObj);
 
             // Creatures walking across above the strip, in a gentle wave.
-            RectTransform* walkRt = ui::rect(engine, "MainSceneUI", canvasObj, {0.5f, 0.5f}, {0, 260}, {1080, 300});
+            RectTransform* walkRt = ui::rect(engine, "MainSceneUI", canvasObj, {0.5f, 0.5f}, {0, 260}, {0, 300});
+            walkRt->setAnchors({0, 0.5f}, {1, 0.5f}); // as wide as the window: they come in and go out past its edges
             scene.setPath("MainPath", {{-640, 0, 0}, {-320, 60, 0}, {0, 0, 0}, {320, 60, 0}, {640, 0, 0}});
             MainSceneUI* walkers = walkRt->gameObject()->addComponent<MainSceneUI>();
             walkers->prefap_wuggle = "Prefab/Wuggle";
@@ -365,11 +401,13 @@ void registerMainScene(Engine& engine) {
                                       "Continue", ui::Mint, [] {
                                           if (LoadingScene* s = LoadingScene::loadingScreen) s->playOldGame();
                                       });
-            ui::button(engine, "StartButton", canvasObj, {0.5f, 0}, {0, 200}, {520, 130}, "Play", Gold, [] {
+            cont->gameObject()->addComponent<EnergyUsing>(); // needs a point of energy
+            Button* start = ui::button(engine, "StartButton", canvasObj, {0.5f, 0}, {0, 200}, {520, 130}, "Play", Gold, [] {
                 // The newest open level.
                 ListLevel::CurrentLevel = std::clamp(ListLevel::level_lock, 2, GameConfig::MaxLevel + 1) - 1;
                 if (LevelRank* r = LevelRank::ins.get()) r->showWithoutDownload();
             });
+            start->gameObject()->addComponent<EnergyUsing>();
             MainMenu* menu = canvasObj->addComponent<MainMenu>();
             menu->btnContinue = cont->gameObject();
 

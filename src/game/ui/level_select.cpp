@@ -4,12 +4,14 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "engine/tween.h"
 #include "engine/ui.h"
 #include "game/ads/api.h"
 #include "game/level/game_config.h"
 #include "game/level/string_utils.h"
 #include "game/progress/save.h"
 #include "game/ui/scene_flow.h"
+#include "game/ui/toast.h"
 
 namespace game {
 
@@ -19,6 +21,18 @@ Vec2f levelButtonPosition(int32_t lv, float w, float h, float x0, float y0) {
     float x = x0 + std::floor((w + 20) * static_cast<float>((lv - 1) / 2));
     float y = y0 + (h + 50) * static_cast<float>((lv % 2) - 1);
     return {x, y};
+}
+
+float levelStripOpening(int32_t newest, float w, float margin, float viewWidth, float contentWidth) {
+    constexpr float gap = 20; // between two columns
+    const float column = w + gap;
+    int32_t newestColumn = (std::max(newest, 1) - 1) / 2;
+    // Column k opens one gap from the left edge, so no sliver of the one before it shows.
+    auto offsetOf = [&](int32_t k) { return k == 0 ? 0.f : std::floor(margin + column * static_cast<float>(k)) - gap; };
+    auto fits = [&](int32_t k) { return margin + column * static_cast<float>(newestColumn) + w - offsetOf(k) <= viewWidth; };
+    int32_t first = std::max(0, newestColumn - 1);
+    if (!fits(first)) first = newestColumn;
+    return std::clamp(offsetOf(first), 0.f, std::max(0.f, contentWidth - viewWidth));
 }
 
 void Star::SetActive(bool active) {
@@ -62,6 +76,40 @@ void Level::choose() {
     if (LevelRank* rank = LevelRank::ins.get()) rank->showWithoutDownload();
 }
 
+std::string lockedLevelText(int32_t lv) {
+    return "Clear level " + std::to_string(lv - 1) + " to open level " + std::to_string(lv);
+}
+
+void Level::tapLocked() {
+    Button* own = button ? button->getComponent<Button>() : gameObject()->getComponent<Button>();
+    if (own && own->interactable) {
+        choose();
+        return;
+    }
+    ToastManager::ShowToast(engine(), lockedLevelText(_level), false, 2.5f);
+    shake();
+}
+
+void Level::shake() {
+    RectTransform* rt = gameObject()->rectTransform();
+    if (!rt || _shaking) return; // a second tap lets the first shake finish where it started
+    _shaking = true;
+    const float homeX = rt->anchoredPosition.x;
+    Ref<Level> self = refAs<Level>();
+    engine()
+        .tweens()
+        .value(*gameObject(), 0.f, 1.f, ShakeTime)
+        .setEase(Ease::Linear)
+        .setOnUpdate([rt, homeX](float t) {
+            // Three swings that die away.
+            rt->anchoredPosition.x = homeX + ShakeReach * std::sin(t * 6 * Pi) * (1 - t);
+        })
+        .setOnComplete([self, rt, homeX] {
+            rt->anchoredPosition.x = homeX;
+            if (Level* l = self.get()) l->_shaking = false;
+        });
+}
+
 void Level::grayScale() {
     if (Image* img = back()) img->sprite = gray;
     if (GameObject* padlock = lock()) padlock->setActive(true);
@@ -86,8 +134,15 @@ void ListLevel::start() {
     }
     if (panel) panel->sizeDelta.x = levelStripWidth(w);
     // A lock read from the store may be any number; the strip opens within its ends.
-    int32_t shown = std::clamp(level_lock, 2, GameConfig::MaxLevel + 2);
-    if (scrollRect) scrollRect->setHorizontalNormalizedPosition(static_cast<float>(shown - 2) / 300.0f);
+    int32_t newest = std::clamp(level_lock, 2, GameConfig::MaxLevel + 1) - 1;
+    if (scrollRect && panel)
+        if (RectTransform* view = scrollRect->gameObject()->rectTransform()) {
+            float viewWidth = view->canvasRect().w, contentWidth = panel->sizeDelta.x;
+            float margin = DEFAULT_POSITON ? origin.x - w * DEFAULT_POSITON->pivot.x : 0.f;
+            float range = contentWidth - viewWidth;
+            float opening = levelStripOpening(newest, w, margin, viewWidth, contentWidth);
+            scrollRect->setHorizontalNormalizedPosition(range > 0 ? opening / range : 0.f);
+        }
     GameObject* parent = panel ? panel->gameObject() : gameObject();
     for (int32_t lv = 1; lv <= GameConfig::MaxLevel; ++lv) {
         // A button's components first run once it is set up: a locked level's
@@ -101,8 +156,13 @@ void ListLevel::start() {
         if (RectTransform* rt = clone->rectTransform()) rt->anchoredPosition = levelButtonPosition(lv, w, h, origin.x, origin.y);
         clone->setLocalScale({1, 1, 1});
         if (lv >= level_lock) {
-            if (!API::IsDebug())
-                if (Button* b = clone->getComponentInChildren<Button>(true)) b->interactable = false;
+            if (!API::IsDebug()) {
+                GameObject* carrier = level && level->button ? level->button : clone;
+                if (Button* b = carrier->getComponent<Button>()) b->interactable = false;
+            } else if (GameObject* padlock = clone->find("Lock")) {
+                // The level's own button takes the tap, and keys reach it.
+                if (Button* b = padlock->getComponent<Button>()) b->setEnabled(false);
+            }
             if (level) level->grayScale();
         }
     }

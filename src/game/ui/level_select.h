@@ -22,8 +22,17 @@ class Popup;
 // Where level lv's button goes: odd levels on the top row, even ones below,
 // two per column, for a w x h button whose first place is at (x0, y0).
 engine::Vec2f levelButtonPosition(int32_t lv, float w, float h, float x0, float y0);
+// What a tap on locked level lv says: "Clear level 6 to open level 7".
+std::string lockedLevelText(int32_t lv);
 // The strip's content width for 150 columns of w-wide buttons.
 inline float levelStripWidth(float w) { return (w + 20) * 150 + 10; }
+// How far from its left end the strip opens, in canvas units, for w-wide
+// buttons whose first column starts `margin` from the content's left edge:
+// a column opens one gap from the view's left edge, so none is cut there; the
+// newest open level's column is the second in view, after one of levels
+// already played, or the first when the view has no room for both. Never
+// past the content's end.
+float levelStripOpening(int32_t newest, float w, float margin, float viewWidth, float contentWidth);
 
 class Star : public engine::Component {
 public:
@@ -44,6 +53,12 @@ public:
     void SetLevel(int32_t lv);
     void choose();
     void grayScale();
+    // A tap on the padlock: the button shakes and a toast says which level
+    // opens it; in debug mode, where locked levels can be pressed, it is a
+    // tap on the button.
+    void tapLocked();
+    static constexpr float ShakeTime = 0.3f;  // seconds
+    static constexpr float ShakeReach = 14.f; // canvas units to either side
 
     // The button's parts as its template made them, so that a clone of 300
     // looks nothing up by name; a button without them finds "Back", "Lock"
@@ -55,6 +70,8 @@ private:
     engine::GameObject* starObject(int index) const; // 0 for "Star1"
     engine::Image* back() const;
     engine::GameObject* lock() const;
+    void shake();
+    bool _shaking = false;
     bool _hasParts = false;
     engine::Image* _back = nullptr;
     engine::GameObject* _lock = nullptr;

@@ -1,5 +1,7 @@
 #include "game/ui/scene_flow.h"
 
+#include <algorithm>
+
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/random.h"
@@ -95,11 +97,19 @@ void MainSceneUI::start() {
             engine().tweens().movePath(*clone, "MainPath", TimeLive).setDelay(delay).setEase(Ease::InOutSine);
             continue;
         }
-        auto place = [rt, points](float t) {
+        // Unseen until it sets off: the ones still waiting would stand in a heap at the start.
+        Image* look = clone->getComponent<Image>();
+        if (look) look->setEnabled(false);
+        RectTransform* walk = gameObject()->rectTransform();
+        const float drawnFor = pathWidth;
+        auto place = [rt, points, look, walk, drawnFor](float t) {
             Vec3 p = TweenManager::pathPoint(*points, t);
-            rt->anchoredPosition = {p.x, p.y};
+            float stretch = walk && drawnFor > 0 ? std::max(1.f, walk->size().x / drawnFor) : 1.f;
+            rt->anchoredPosition = {p.x * stretch, p.y};
+            if (look) look->setEnabled(true);
         };
         place(0);
+        if (look) look->setEnabled(false);
         engine().tweens().value(*clone, 0.f, 1.f, TimeLive).setDelay(delay).setEase(Ease::InOutSine).setOnUpdate(place);
     }
 }

@@ -63,6 +63,10 @@ class MainSceneUI : public engine::Component {
 public:
     static constexpr float TimeLive = 30.0f;
     std::string prefap_wuggle; // template path of a walking creature
+    // The width the path was drawn for: on a canvas the walk stretches
+    // sideways with this object's width, so it starts and ends past the
+    // window's edges whatever its shape.
+    float pathWidth = 1080;
     void start() override;
 };
 
