@@ -680,7 +680,6 @@ void Map::updateLogicAutoGen() {
 }
 
 void Map::gameOver(bool timeOver) {
-    (void)timeOver; // the text shown is "Time over!" either way
     _isGameOver = true;
     logLevel(0);
     if (timeOver) ItemController::spendEnergyOnLoss(engine().services().utcNow()); // a life
