@@ -45,6 +45,15 @@ void logPlainEvents(Events& events, const std::string& what) {
     events.onAdFullScreenContentOpened = [what] { log(what + " full screen content opened."); };
 }
 
+// A full-screen format also tells the facade when its ad comes on the screen.
+void logFullScreenEvents(engine::FullScreenAdEvents& events, const std::string& what) {
+    logPlainEvents(events, what);
+    events.onAdFullScreenContentOpened = [what] {
+        log(what + " full screen content opened.");
+        API::fullScreenAdOpened();
+    };
+}
+
 } // namespace
 
 engine::AdmobNetwork* AdmobManager::network() const { return engine().adNetworks().admob; }
@@ -200,9 +209,10 @@ void AdmobManager::RegisterEventInterstitialAdHandlers(const std::shared_ptr<Ful
         log(paidText("Interstitial ad", value));
         me->SendAdPaidEvent(value, me->_interstitialId, adapterName(keep->responseInfo()));
     };
-    logPlainEvents(events, "Interstitial ad");
+    logFullScreenEvents(events, "Interstitial ad");
     events.onAdFullScreenContentClosed = [me, weak] {
         auto keep = weak.lock();
+        API::fullScreenAdClosed();
         if (!me) return;
         log("Interstitial ad full screen content closed.");
         if (me->_onInterstitialClose) {
@@ -265,9 +275,10 @@ void AdmobManager::RegisterEventRewardedVideoHandlers(const std::shared_ptr<Rewa
         log(paidText("Rewarded ad", value));
         me->SendAdPaidEvent(value, me->_rewardedVideoId, adapterName(keep->responseInfo()));
     };
-    logPlainEvents(events, "Rewarded ad");
+    logFullScreenEvents(events, "Rewarded ad");
     events.onAdFullScreenContentClosed = [me, weak] {
         auto keep = weak.lock();
+        API::fullScreenAdClosed();
         if (!me) return;
         log("Rewarded ad full screen content closed.");
         me->LoadRewardedVideo();
@@ -328,9 +339,10 @@ void AdmobManager::RegisterEventAppOpenAdHandlers(const std::shared_ptr<FullScre
         me->SendAdPaidEvent(value, me->_appOpenId, adapterName(keep->responseInfo()));
         log(paidText("App open ad", value));
     };
-    logPlainEvents(events, "App open ad");
+    logFullScreenEvents(events, "App open ad");
     events.onAdFullScreenContentClosed = [me, weak] {
         auto keep = weak.lock();
+        API::fullScreenAdClosed();
         if (!me) return;
         log("App open ad full screen content closed.");
         me->_isShowingAppOpenAd = false;
