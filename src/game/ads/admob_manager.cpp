@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "engine/engine.h"
 #include "game/ads/ad_time.h"
@@ -123,9 +124,11 @@ void AdmobManager::LoadBanner() {
     if (!_bannerView) return;
     ListenToBannerAdEvents();
     _bannerView->loadAd(CreateAdRequest());
-    // It loads hidden; the facade shows it when a screen wants it.
+    // It loads hidden; the facade shows it when a screen wants it, which
+    // may have been before the network was ready.
     _bannerView->hide();
     _isShowingBannerAd = false;
+    if (std::exchange(_bannerWanted, false)) ShowBanner();
 }
 
 void AdmobManager::ListenToBannerAdEvents() {
@@ -147,12 +150,17 @@ void AdmobManager::ListenToBannerAdEvents() {
 }
 
 void AdmobManager::ShowBanner() {
-    if (_isShowingBannerAd || !_bannerView) return;
+    if (!_bannerView) {
+        _bannerWanted = !_bannerId.empty(); // shown as soon as it exists
+        return;
+    }
+    if (_isShowingBannerAd) return;
     _bannerView->show();
     _isShowingBannerAd = true;
 }
 
 void AdmobManager::HideBanner() {
+    _bannerWanted = false;
     if (!_bannerView) return;
     _bannerView->hide();
     _isShowingBannerAd = false;
