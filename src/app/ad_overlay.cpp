@@ -6,6 +6,7 @@
 
 #include "engine/engine.h"
 #include "engine/focus.h"
+#include "engine/input.h"
 #include "game/ui/ui_kit.h"
 #include "platform/ads/ad_simulation.h"
 
@@ -160,6 +161,10 @@ AdOverlay* buildAdOverlay(Engine& e, platform::AdSimulation& ads) {
 
     overlay->refresh();
     return overlay;
+}
+
+void AdOverlay::update() {
+    if (ads && ads->onScreen() && engine().input().actionPressed(Action::Back)) ads->back();
 }
 
 void AdOverlay::lateUpdate() { refresh(); }
