@@ -152,12 +152,16 @@ AdOverlay* buildAdOverlay(Engine& e, platform::AdSimulation& ads) {
                                     "Continue to app", ui::Mint, [&ads] { ads.close(); })
                              ->gameObject();
 
-    // Closing a rewarded video before its end asks first.
+    // Closing a rewarded video before its end asks first, on a card as wide as the ad's.
     RectTransform* ask =
-        ui::questionCard(e, screen->gameObject(), "CloseVideo", {860, 560}, "Close the video?", "You will lose your reward");
+        ui::questionCard(e, screen->gameObject(), "CloseVideo", {900, 560}, "Close the video?", "You will lose your reward");
     overlay->_question = ask->gameObject()->parent();
     ui::answers(e, ask, {"KeepWatching", "Keep watching", ui::Mint, [&ads] { ads.cancelClose(); }},
                 {"CloseVideo", "Close video", ui::Coral, [&ads] { ads.confirmClose(); }});
+    // "Keep watching" is a long answer: both labels a little smaller, so it
+    // keeps clear of its button's rounded ends.
+    for (const char* answer : {"KeepWatching", "CloseVideo"})
+        ask->gameObject()->find(answer)->find("Label")->getComponent<Text>()->fontSize = 40;
 
     overlay->refresh();
     return overlay;

@@ -84,6 +84,32 @@ protected:
     }
 };
 
+// How wide a label's text is drawn, in canvas units, as the font measures it.
+float inkWidth(Engine& e, Text* t) {
+    RectTransform* rt = t->rectTransform();
+    float k = rt->canvas()->scaleFactor() * rt->canvasMatrix().applyVector({0, 1}).length();
+    int px = static_cast<int>(std::lround(t->fontSize * k));
+    return e.renderDevice()->measureText(e.ui().font(t->font), px, t->text).x / k;
+}
+
+TEST_F(AdOverlayTest, TheCloseQuestionsAnswersFitTheirButtonsWithRoomToSpare) {
+    show(SimAdFormat::Rewarded);
+    sim->requestClose();
+    run(0.1);
+    ASSERT_TRUE(sim->onScreen()->confirmingClose);
+    GameObject* question = engine->find("CloseVideoPopup");
+    ASSERT_NE(question, nullptr);
+    for (const char* name : {"KeepWatching", "CloseVideo"}) {
+        SCOPED_TRACE(name);
+        GameObject* button = question->find(name);
+        ASSERT_NE(button, nullptr);
+        Text* label = button->find("Label")->getComponent<Text>();
+        float room = button->rectTransform()->canvasRect().w - inkWidth(*engine, label);
+        // A label that runs to its button's rounded ends reads as cramped.
+        EXPECT_GE(room / 2, 28.f) << "\"" << label->text << "\" leaves " << room / 2 << " units each side";
+    }
+}
+
 // Back as the keyboard or a gamepad sends it.
 struct BackKey {
     const char* name;
