@@ -200,7 +200,9 @@ void AdOverlay::refresh() {
     _title->text = titleOf(ad->format);
     if (rewarded) _body->text = "Watch to the end to get your reward.\nA tap on the video counts as a click.";
     else if (appOpen) _body->text = "A simulated ad, shown as you come back.\nA tap on it counts as a click.";
-    else _body->text = "A simulated ad between levels.\nA tap on it counts as a click.";
+    // The game shows it between levels, on pause, after a lost level and from
+    // the diagnostics screen, and a network never learns where: no place is named.
+    else _body->text = "A simulated full-screen ad.\nA tap on it counts as a click.";
     _cta->setActive(!rewarded);
 
     _progress->setActive(rewarded);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,7 +11,15 @@
 #include "app/ad_overlay.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
+#include "engine/event_log.h"
+#include "engine/prefs.h"
 #include "engine/ui.h"
+#include "game/ads/ad_time.h"
+#include "game/ads/api.h"
+#include "game/board/map.h"
+#include "game/progress/game_static.h"
+#include "game/progress/save.h"
+#include "game/scenes/gameplay_scene.h"
 #include "platform/ads/ad_simulation.h"
 #include "platform/ads/ad_simulation_driver.h"
 #include "platform/backend.h"
@@ -83,6 +92,80 @@ protected:
         ASSERT_EQ(sim->onScreen()->format, format);
     }
 };
+
+// The level under the ads, with the game's own ads facade: the interstitial
+// as the game asks for it, from each place that does.
+class InterstitialPlacesTest : public AdOverlayTest {
+protected:
+    std::unique_ptr<Prefs> store = Prefs::openInMemory();
+    EventLog analytics;
+    FixedServices clock; // the local time the ads are paced by moves with the frames
+    double seconds = 0;
+    game::Map* map = nullptr;
+
+    void SetUp() override {
+        AdOverlayTest::SetUp();
+        engine->setServices(&clock);
+        game::Save::setStore(store.get());
+        game::API::setAnalytics(&analytics);
+        game::API::resetPacing();
+        engine->setAdNetworks({&sim->admob(), &sim->lumo(), &analytics});
+        game::GameStatic::LoadNewGameRegular();
+        game::registerGamePlayScene(*engine);
+        engine->scenes().loadScene(game::GamePlaySceneName);
+        step(3); // the networks have their ads by now
+        map = game::Map::ins;
+        ASSERT_NE(map, nullptr);
+    }
+    void TearDown() override {
+        engine->scenes().unloadAll();
+        game::API::setAnalytics(nullptr);
+        game::Save::setStore(nullptr);
+        game::GameStatic::MaxLevel = 0;
+        AdOverlayTest::TearDown();
+    }
+    void step(double s) {
+        const LocalDateTime start{2027, 1, 15, 12, 0, 0};
+        for (int i = 0; i < static_cast<int>(std::lround(s * 60)); ++i) {
+            seconds += 1.0 / 60.0;
+            clock.local = game::addSeconds(start, static_cast<int64_t>(seconds));
+            run(1.0 / 60.0);
+        }
+    }
+    std::string cardText() const {
+        return engine->find("AdOverlay")->find("FullScreenAd/Creative/Body")->getComponent<Text>()->text;
+    }
+};
+
+TEST_F(InterstitialPlacesTest, TheInterstitialsCardSaysNothingUntrueWhereverTheGameShowsIt) {
+    struct Place {
+        const char* name;
+        std::function<void()> open;
+    };
+    const Place places[] = {
+        {"on pause", [this] { engine->find("PauseButton")->getComponent<Button>()->click(); }},
+        {"between levels", [this] { map->nextLevel(); }},       // the win popup's Next
+        {"after a lost level", [this] { map->gameOver(true); }}, // the timer running out
+    };
+    std::string first;
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.name);
+        step(31); // past the last interstitial's pause
+        place.open();
+        step(0.1);
+        ASSERT_NE(sim->onScreen(), nullptr);
+        ASSERT_EQ(sim->onScreen()->format, SimAdFormat::Interstitial);
+        std::string text = cardText();
+        // A simulated ad cannot know where it was shown, as a real one cannot.
+        for (const char* where : {"level", "pause", "lost"}) EXPECT_EQ(text.find(where), std::string::npos) << text;
+        if (first.empty()) first = text;
+        EXPECT_EQ(text, first) << "the same card everywhere";
+        step(AdSimulation::InterstitialCountdown);
+        sim->requestClose();
+        step(1);
+        ASSERT_EQ(sim->onScreen(), nullptr);
+    }
+}
 
 // How wide a label's text is drawn, in canvas units, as the font measures it.
 float inkWidth(Engine& e, Text* t) {
