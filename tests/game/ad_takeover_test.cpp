@@ -93,6 +93,7 @@ TEST_F(AdTakeoverTest, TheLevelStandsStillUnderAnInterstitialAndPlaysOnWithoutAP
 struct OwnAd {
     const char* name;
     std::function<void()> show;
+    bool leaveWhileShown = false; // the player leaves the program and comes back while it shows
 };
 
 TEST_F(AdTakeoverTest, ClosingOurOwnAdBringsNoAppOpenAdButComingBackToTheProgramDoes) {
@@ -100,6 +101,7 @@ TEST_F(AdTakeoverTest, ClosingOurOwnAdBringsNoAppOpenAdButComingBackToTheProgram
         {"interstitial", [] { API::ShowInterstitial(); }},
         {"rewarded video", [] { API::ShowRewardedVideo([] {}); }},
         {"second network's interstitial", [] { API::ShowInterstitialLumo(); }},
+        {"interstitial, left and come back to", [] { API::ShowInterstitial(); }, true},
     };
     for (const OwnAd& ad : ads) {
         SCOPED_TRACE(ad.name);
@@ -109,6 +111,14 @@ TEST_F(AdTakeoverTest, ClosingOurOwnAdBringsNoAppOpenAdButComingBackToTheProgram
         ASSERT_NE(sim.onScreen(), nullptr);
         ASSERT_NE(sim.onScreen()->format, platform::SimAdFormat::AppOpen);
         run(50); // long enough for app-open ads to be allowed again
+        if (ad.leaveWhileShown) {
+            engine.setApplicationFocus(false);
+            run(1);
+            engine.setApplicationFocus(true);
+            run(1);
+            ASSERT_NE(sim.onScreen(), nullptr);
+            EXPECT_NE(sim.onScreen()->format, platform::SimAdFormat::AppOpen) << "our ad is still there, alone";
+        }
         sim.requestClose(); // its close button, once the ad may be closed
         run(1);
         EXPECT_EQ(sim.onScreen(), nullptr) << "no app-open ad follows our own ad";

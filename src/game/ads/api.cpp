@@ -91,8 +91,8 @@ std::optional<engine::LocalDateTime> API::configuredDate(const std::string& text
     return date;
 }
 
-// A focus gain may bring an app-open ad; a loss does nothing. The focus our
-// own full-screen ad takes and gives back counts as neither.
+// A focus gain may bring an app-open ad; a loss brings nothing. The focus one
+// of our own full-screen ads takes, and gives back when it goes, is only noted.
 void API::onApplicationFocus(bool hasFocus) {
     if (_duplicate) return;
     if (!hasFocus) {
@@ -196,6 +196,7 @@ bool API::IsBannerShown() {
 void API::RequestAndLoadAppOpenAd() {
     if (_instance && _instance->_admobManager) _instance->_admobManager->RequestAndLoadAppOpenAd();
 }
+
 void API::fullScreenAdOpened() {
     if (!_instance) return;
     _instance->_adOnScreen = true;
