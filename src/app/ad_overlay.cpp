@@ -6,6 +6,7 @@
 
 #include "engine/engine.h"
 #include "engine/focus.h"
+#include "engine/input.h"
 #include "game/ui/ui_kit.h"
 #include "platform/ads/ad_simulation.h"
 
@@ -151,15 +152,23 @@ AdOverlay* buildAdOverlay(Engine& e, platform::AdSimulation& ads) {
                                     "Continue to app", ui::Mint, [&ads] { ads.close(); })
                              ->gameObject();
 
-    // Closing a rewarded video before its end asks first.
+    // Closing a rewarded video before its end asks first, on a card as wide as the ad's.
     RectTransform* ask =
-        ui::questionCard(e, screen->gameObject(), "CloseVideo", {860, 560}, "Close the video?", "You will lose your reward");
+        ui::questionCard(e, screen->gameObject(), "CloseVideo", {900, 560}, "Close the video?", "You will lose your reward");
     overlay->_question = ask->gameObject()->parent();
     ui::answers(e, ask, {"KeepWatching", "Keep watching", ui::Mint, [&ads] { ads.cancelClose(); }},
                 {"CloseVideo", "Close video", ui::Coral, [&ads] { ads.confirmClose(); }});
+    // "Keep watching" is a long answer: both labels a little smaller, so it
+    // keeps clear of its button's rounded ends.
+    for (const char* answer : {"KeepWatching", "CloseVideo"})
+        ask->gameObject()->find(answer)->find("Label")->getComponent<Text>()->fontSize = 40;
 
     overlay->refresh();
     return overlay;
+}
+
+void AdOverlay::update() {
+    if (ads && ads->onScreen() && engine().input().actionPressed(Action::Back)) ads->back();
 }
 
 void AdOverlay::lateUpdate() { refresh(); }
@@ -191,7 +200,9 @@ void AdOverlay::refresh() {
     _title->text = titleOf(ad->format);
     if (rewarded) _body->text = "Watch to the end to get your reward.\nA tap on the video counts as a click.";
     else if (appOpen) _body->text = "A simulated ad, shown as you come back.\nA tap on it counts as a click.";
-    else _body->text = "A simulated ad between levels.\nA tap on it counts as a click.";
+    // The game shows it between levels, on pause, after a lost level and from
+    // the diagnostics screen, and a network never learns where: no place is named.
+    else _body->text = "A simulated full-screen ad.\nA tap on it counts as a click.";
     _cta->setActive(!rewarded);
 
     _progress->setActive(rewarded);

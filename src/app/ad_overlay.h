@@ -14,6 +14,8 @@ namespace app {
 class AdOverlay : public engine::Component {
 public:
     platform::AdSimulation* ads = nullptr;
+    // Back (Escape, a gamepad's B) on a full-screen ad goes to the simulation.
+    void update() override;
     void lateUpdate() override;
     // Puts every part where the simulation has it; also run once when built.
     void refresh();

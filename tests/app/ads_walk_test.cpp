@@ -144,11 +144,13 @@ TEST_F(AdsWalk, WinAndTheInterstitialThenHintsForAVideoThenRemoveAds) {
     }
     ASSERT_EQ(pairs.size(), 60u) << "no seed up to 10 deals a board cleared that way";
 
-    // 1. Level 1 from the strip and its popup's Play; the banner comes up and
-    // the board moves up above it. Every pair, each turn over before the next;
-    // then the cleared popup's Next, the interstitial, and its close button
-    // once the countdown has run.
-    std::string win = "wait 0.5\n" + std::string(PastHowToPlay) + "tap 52 505\nwait 0.5\ntap 270 495\nwait 3\n" + shot("board");
+    // 1. The banner comes up over the menu, which moves up above it. Level 1
+    // from the strip and its popup's Play; the board keeps above the banner
+    // too. Every pair, each turn over before the next; then the cleared
+    // popup's Next, the interstitial, and its close button once the countdown
+    // has run.
+    std::string win = "wait 1\n" + std::string(PastHowToPlay) + tapAboveBanner(52, 505) +
+                      "wait 0.5\n" + tapAboveBanner(270, 495) + "wait 3\n" + shot("board");
     for (const auto& pair : pairs)
         win += tapOnCellAboveBanner(pair[0]) + "wait 0.1\n" + tapOnCellAboveBanner(pair[1]) + "wait 0.8\n";
     win += "wait 1\n" + shot("cleared") + tapAboveBanner(348, 587) + "wait 0.5\n" + shot("interstitial") + "wait 5\n" +
@@ -174,14 +176,14 @@ TEST_F(AdsWalk, WinAndTheInterstitialThenHintsForAVideoThenRemoveAds) {
     std::vector<ordered_json> events = newEvents();
     expectWellFormed(events);
     // A cleared board ends the level without "GameOver": that marks a lost level.
-    EXPECT_EQ(summaries(events), (std::vector<std::string>{"GamePlay Start=\"NewGame\"",
-                                                            "Ad_Impression_Revenue twinpath/banner",
+    EXPECT_EQ(summaries(events), (std::vector<std::string>{"Ad_Impression_Revenue twinpath/banner",
+                                                            "GamePlay Start=\"NewGame\"",
                                                             "Ad_Impression_Revenue twinpath/interstitial"}));
 
     // 2. Continue from the menu, level 2. Five hints, each ended by picking a
     // tile and dropping it again; the sixth finds none and offers the video.
     // Watched to its end, then closed: two more hints and two more shuffles.
-    std::string hints = "wait 0.5\ntap 270 780\nwait 3\n";
+    std::string hints = "wait 1\n" + tapAboveBanner(270, 780) + "wait 3\n";
     const std::string pickAndDrop = tapOnCellAboveBanner(nlohmann::json::array({8, 4})) + "wait 0.3\n" +
                                     tapOnCellAboveBanner(nlohmann::json::array({8, 4})) + "wait 0.3\n";
     for (int i = 0; i < 5; ++i) hints += tapAboveBanner(112, 920) + "wait 0.3\n" + pickAndDrop;
@@ -201,14 +203,14 @@ TEST_F(AdsWalk, WinAndTheInterstitialThenHintsForAVideoThenRemoveAds) {
     EXPECT_EQ(store["num_item_type_1"], 7) << "none spent, two earned";
     events = newEvents();
     expectWellFormed(events);
-    EXPECT_EQ(summaries(events), (std::vector<std::string>{"GamePlay Start=\"OldGame\"",
-                                                            "Ad_Impression_Revenue twinpath/banner",
+    EXPECT_EQ(summaries(events), (std::vector<std::string>{"Ad_Impression_Revenue twinpath/banner",
+                                                            "GamePlay Start=\"OldGame\"",
                                                             "Ad_Impression_Revenue twinpath/rewarded"}));
 
     // 3. Continue; pause, which brings an interstitial first; closed, the
     // settings drawer's Remove ads and its confirmation: the banner goes and
     // the board takes the whole screen again.
-    std::string remove = "wait 0.5\ntap 270 780\nwait 3\n" + tapAboveBanner(270, 922) + "wait 0.5\n" + shot("paused") +
+    std::string remove = "wait 1\n" + tapAboveBanner(270, 780) + "wait 3\n" + tapAboveBanner(270, 922) + "wait 0.5\n" + shot("paused") +
                          "wait 5\n" + CloseAd + "wait 0.5\n" + tapAboveBanner(432, 296) + "wait 0.6\n" +
                          tapAboveBanner(393, 834) + "wait 0.5\n" + shot("asked") + tapAboveBanner(369, 553) + "wait 0.5\n" +
                          shot("removed") + "quit\n";
@@ -225,8 +227,8 @@ TEST_F(AdsWalk, WinAndTheInterstitialThenHintsForAVideoThenRemoveAds) {
     EXPECT_EQ(store["num_item_type_0"], 2);
     events = newEvents();
     expectWellFormed(events);
-    EXPECT_EQ(summaries(events), (std::vector<std::string>{"GamePlay Start=\"OldGame\"",
-                                                            "Ad_Impression_Revenue twinpath/banner",
+    EXPECT_EQ(summaries(events), (std::vector<std::string>{"Ad_Impression_Revenue twinpath/banner",
+                                                            "GamePlay Start=\"OldGame\"",
                                                             "Ad_Impression_Revenue twinpath/interstitial"}));
 
     // 4. The next run keeps them removed: no banner, and pause brings no
@@ -242,6 +244,19 @@ TEST_F(AdsWalk, WinAndTheInterstitialThenHintsForAVideoThenRemoveAds) {
     }
     EXPECT_EQ(storeOf(dir / "data")["Game_Remove_Ads"], 1);
     EXPECT_EQ(summaries(newEvents()), (std::vector<std::string>{"GamePlay Start=\"OldGame\""})) << "no ad was seen";
+}
+
+TEST_F(AdsWalk, AFreshStartsMenuShowsTheBannerBeforeAnyLevel) {
+    // The first run: the menu alone, and the program quit again.
+    play("menu", "wait 0.5\n" + std::string(PastHowToPlay) + "wait 2\n" + shot("menu") + "quit\n");
+    Picture menu(dir / "menu.png");
+    ASSERT_TRUE(menu.s);
+    EXPECT_TRUE(bannerShows(menu)) << std::hex << menu.at(8, 955);
+    EXPECT_FALSE(cream(menu.at(8, 955 - platform::AdSimulation::adaptiveBannerHeight(540) - 4)))
+        << "the menu keeps above the strip";
+    std::vector<ordered_json> events = newEvents();
+    expectWellFormed(events);
+    EXPECT_EQ(summaries(events), (std::vector<std::string>{"Ad_Impression_Revenue twinpath/banner"}));
 }
 
 } // namespace

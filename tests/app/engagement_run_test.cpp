@@ -31,6 +31,7 @@ TEST_F(EngagementRun, TheMenusRateEntryOpensThePopupAndNotNowClosesIt) {
 
 TEST_F(EngagementRun, AnOpenLevelPopupCoversTheRateEntry) {
     // Level 1's popup open, then a tap where "Rate" stands: the popup's dim cover takes it.
+    adsWithoutFill(); // the menu at full height
     std::string script = file("covered.txt", "wait 0.5\n" + std::string(PastHowToPlay) + "tap 52 505\nwait 0.5\n"
                                                  "tap 150 50\nwait 0.5\nscreenshot " + path("covered.png") + "\nquit\n");
     RunResult r = runApp("--headless --script \"" + script + "\" " + dataDir());

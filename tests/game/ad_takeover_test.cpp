@@ -1,12 +1,15 @@
-// A full-screen ad over a level: the level stands still under it, and the
-// focus it takes does not open the pause popup as leaving the window does.
+// A full-screen ad over a level: the level stands still under it, the
+// focus it takes does not open the pause popup as leaving the window does,
+// and the focus it gives back brings no app-open ad.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "engine/engine.h"
 #include "engine/event_log.h"
 #include "engine/prefs.h"
+#include "game/ads/ad_time.h"
 #include "game/ads/api.h"
 #include "game/board/map.h"
 #include "game/level/time_bar.h"
@@ -27,9 +30,12 @@ protected:
     std::unique_ptr<Prefs> store = Prefs::openInMemory();
     EventLog events;
     platform::AdSimulation sim{platform::AdSimSettings::defaults(), 4};
+    FixedServices clock; // the local time moves with the frames run
+    double seconds = 0;
     Map* map = nullptr;
 
     void SetUp() override {
+        engine.setServices(&clock);
         Save::setStore(store.get());
         API::setAnalytics(&events);
         API::resetPacing();
@@ -51,7 +57,12 @@ protected:
         GameStatic::MaxLevel = 0;
     }
     void run(double s) {
-        for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) engine.frame(1.0 / 60.0);
+        const LocalDateTime start{2027, 1, 15, 12, 0, 0};
+        for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) {
+            seconds += 1.0 / 60.0;
+            clock.local = addSeconds(start, static_cast<int64_t>(seconds));
+            engine.frame(1.0 / 60.0);
+        }
     }
 };
 
@@ -76,6 +87,54 @@ TEST_F(AdTakeoverTest, TheLevelStandsStillUnderAnInterstitialAndPlaysOnWithoutAP
     EXPECT_EQ(map->mapState, MapState::playing);
     run(2);
     EXPECT_LT(map->timeBar->getTimeRemain(), remain) << "and the level's time runs again";
+}
+
+// Each of our full-screen ads, shown and closed as the player closes it.
+struct OwnAd {
+    const char* name;
+    std::function<void()> show;
+    bool leaveWhileShown = false; // the player leaves the program and comes back while it shows
+};
+
+TEST_F(AdTakeoverTest, ClosingOurOwnAdBringsNoAppOpenAdButComingBackToTheProgramDoes) {
+    const OwnAd ads[] = {
+        {"interstitial", [] { API::ShowInterstitial(); }},
+        {"rewarded video", [] { API::ShowRewardedVideo([] {}); }},
+        {"second network's interstitial", [] { API::ShowInterstitialLumo(); }},
+        {"interstitial, left and come back to", [] { API::ShowInterstitial(); }, true},
+    };
+    for (const OwnAd& ad : ads) {
+        SCOPED_TRACE(ad.name);
+        run(25); // past the pause a focus gain sets for interstitials
+        ad.show();
+        run(0.1);
+        ASSERT_NE(sim.onScreen(), nullptr);
+        ASSERT_NE(sim.onScreen()->format, platform::SimAdFormat::AppOpen);
+        run(50); // long enough for app-open ads to be allowed again
+        if (ad.leaveWhileShown) {
+            engine.setApplicationFocus(false);
+            run(1);
+            engine.setApplicationFocus(true);
+            run(1);
+            ASSERT_NE(sim.onScreen(), nullptr);
+            EXPECT_NE(sim.onScreen()->format, platform::SimAdFormat::AppOpen) << "our ad is still there, alone";
+        }
+        sim.requestClose(); // its close button, once the ad may be closed
+        run(1);
+        EXPECT_EQ(sim.onScreen(), nullptr) << "no app-open ad follows our own ad";
+        EXPECT_TRUE(engine.hasFocus());
+
+        // The player leaves the program and comes back: that may bring one.
+        engine.setApplicationFocus(false);
+        run(1);
+        engine.setApplicationFocus(true);
+        run(0.1);
+        ASSERT_NE(sim.onScreen(), nullptr) << "coming back brings the app-open ad";
+        EXPECT_EQ(sim.onScreen()->format, platform::SimAdFormat::AppOpen);
+        sim.close(); // its continue button
+        run(1);
+        EXPECT_EQ(sim.onScreen(), nullptr);
+    }
 }
 
 } // namespace

@@ -511,6 +511,29 @@ TEST_F(AdmobManagerTest, WithAdsRemovedAShownBannerIsHiddenOnTheNextFrame) {
     EXPECT_FALSE(banner->shown);
 }
 
+TEST_F(AdmobManagerTest, ABannerAskedForWhileTheNetworkStartsShowsOnceItIsCreated) {
+    // A screen that starts with the program asks before the network is ready;
+    // a later hide takes the wish back.
+    struct Case {
+        bool hideAfter;
+        bool shown;
+    } cases[] = {{false, true}, {true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hideAfter ? "shown, then hidden" : "shown");
+        start("bid", "", "", "", false);
+        ads->ShowBanner();
+        if (c.hideAfter) ads->HideBanner();
+        EXPECT_EQ(admob.banner(), nullptr) << "no banner view before the network is ready";
+        admob.completeInitialization();
+        admob.runNextUpdate();
+        auto* banner = admob.banner();
+        ASSERT_NE(banner, nullptr);
+        EXPECT_EQ(banner->shown, c.shown);
+        EXPECT_EQ(ads->isShowingBannerAd(), c.shown);
+        engine.destroyImmediate(object); // the next case starts a wrapper of its own
+    }
+}
+
 TEST_F(AdmobManagerTest, BannerEventsAreLoggedAndItsLoadFailureIsNotRetried) {
     start("bid", "", "", "");
     auto* banner = admob.banner();

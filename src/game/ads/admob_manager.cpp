@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "engine/engine.h"
 #include "game/ads/ad_time.h"
@@ -43,6 +44,15 @@ void logPlainEvents(Events& events, const std::string& what) {
     events.onAdImpressionRecorded = [what] { log(what + " recorded an impression."); };
     events.onAdClicked = [what] { log(what + " was clicked."); };
     events.onAdFullScreenContentOpened = [what] { log(what + " full screen content opened."); };
+}
+
+// A full-screen format also tells the facade when its ad comes on the screen.
+void logFullScreenEvents(engine::FullScreenAdEvents& events, const std::string& what) {
+    logPlainEvents(events, what);
+    events.onAdFullScreenContentOpened = [what] {
+        log(what + " full screen content opened.");
+        API::fullScreenAdOpened();
+    };
 }
 
 } // namespace
@@ -114,9 +124,11 @@ void AdmobManager::LoadBanner() {
     if (!_bannerView) return;
     ListenToBannerAdEvents();
     _bannerView->loadAd(CreateAdRequest());
-    // It loads hidden; the facade shows it when a screen wants it.
+    // It loads hidden; the facade shows it when a screen wants it, which
+    // may have been before the network was ready.
     _bannerView->hide();
     _isShowingBannerAd = false;
+    if (std::exchange(_bannerWanted, false)) ShowBanner();
 }
 
 void AdmobManager::ListenToBannerAdEvents() {
@@ -138,12 +150,17 @@ void AdmobManager::ListenToBannerAdEvents() {
 }
 
 void AdmobManager::ShowBanner() {
-    if (_isShowingBannerAd || !_bannerView) return;
+    if (!_bannerView) {
+        _bannerWanted = !_bannerId.empty(); // shown as soon as it exists
+        return;
+    }
+    if (_isShowingBannerAd) return;
     _bannerView->show();
     _isShowingBannerAd = true;
 }
 
 void AdmobManager::HideBanner() {
+    _bannerWanted = false;
     if (!_bannerView) return;
     _bannerView->hide();
     _isShowingBannerAd = false;
@@ -200,9 +217,10 @@ void AdmobManager::RegisterEventInterstitialAdHandlers(const std::shared_ptr<Ful
         log(paidText("Interstitial ad", value));
         me->SendAdPaidEvent(value, me->_interstitialId, adapterName(keep->responseInfo()));
     };
-    logPlainEvents(events, "Interstitial ad");
+    logFullScreenEvents(events, "Interstitial ad");
     events.onAdFullScreenContentClosed = [me, weak] {
         auto keep = weak.lock();
+        API::fullScreenAdClosed();
         if (!me) return;
         log("Interstitial ad full screen content closed.");
         if (me->_onInterstitialClose) {
@@ -265,9 +283,10 @@ void AdmobManager::RegisterEventRewardedVideoHandlers(const std::shared_ptr<Rewa
         log(paidText("Rewarded ad", value));
         me->SendAdPaidEvent(value, me->_rewardedVideoId, adapterName(keep->responseInfo()));
     };
-    logPlainEvents(events, "Rewarded ad");
+    logFullScreenEvents(events, "Rewarded ad");
     events.onAdFullScreenContentClosed = [me, weak] {
         auto keep = weak.lock();
+        API::fullScreenAdClosed();
         if (!me) return;
         log("Rewarded ad full screen content closed.");
         me->LoadRewardedVideo();
@@ -328,9 +347,10 @@ void AdmobManager::RegisterEventAppOpenAdHandlers(const std::shared_ptr<FullScre
         me->SendAdPaidEvent(value, me->_appOpenId, adapterName(keep->responseInfo()));
         log(paidText("App open ad", value));
     };
-    logPlainEvents(events, "App open ad");
+    logFullScreenEvents(events, "App open ad");
     events.onAdFullScreenContentClosed = [me, weak] {
         auto keep = weak.lock();
+        API::fullScreenAdClosed();
         if (!me) return;
         log("App open ad full screen content closed.");
         me->_isShowingAppOpenAd = false;

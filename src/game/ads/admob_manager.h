@@ -30,6 +30,8 @@ public:
     void Init(const std::string& bId, const std::string& iId, const std::string& rId, const std::string& oId,
               bool directedForChildren);
 
+    // Before the banner view exists (the network is still starting), the
+    // wish is kept and the banner shows as soon as it is created.
     void ShowBanner();
     void HideBanner();
     // The banner view's height in pixels; 0 without a banner.
@@ -97,6 +99,7 @@ private:
     std::shared_ptr<engine::RewardedAd> _rewardedVideo;
     std::shared_ptr<engine::FullScreenAd> _appOpenAd;
     bool _isShowingBannerAd = false;
+    bool _bannerWanted = false; // asked to show before the banner view existed
     int32_t _currentRetryInterstitial = 0;
     int32_t _currentRetryRewardedVideo = 0;
     bool _interstitialFailedToLoad = false;

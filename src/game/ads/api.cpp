@@ -1,5 +1,7 @@
 #include "game/ads/api.h"
 
+#include <utility>
+
 #include "engine/engine.h"
 #include "game/ads/admob_manager.h"
 #include "game/ads/lumo_ads_manager.h"
@@ -89,9 +91,16 @@ std::optional<engine::LocalDateTime> API::configuredDate(const std::string& text
     return date;
 }
 
-// A focus gain may bring an app-open ad; a loss does nothing.
+// A focus gain may bring an app-open ad; a loss brings nothing. The focus one
+// of our own full-screen ads takes, and gives back when it goes, is only noted.
 void API::onApplicationFocus(bool hasFocus) {
-    if (!hasFocus || _duplicate) return;
+    if (_duplicate) return;
+    if (!hasFocus) {
+        if (_adOnScreen) _focusWithAd = true;
+        return;
+    }
+    if (_adOnScreen) return; // our ad still holds the screen
+    if (std::exchange(_focusWithAd, false)) return; // the gain that ends it
     engine::LocalDateTime t = now();
     if (!_pacing.appOpenAllowed(t) || IsRemoveAds() || !_admobManager) return;
     _pacing.record(AdPacing::Event::FocusGained, t);
@@ -187,6 +196,17 @@ bool API::IsBannerShown() {
 void API::RequestAndLoadAppOpenAd() {
     if (_instance && _instance->_admobManager) _instance->_admobManager->RequestAndLoadAppOpenAd();
 }
+
+void API::fullScreenAdOpened() {
+    if (!_instance) return;
+    _instance->_adOnScreen = true;
+    if (!_instance->engine().hasFocus()) _instance->_focusWithAd = true;
+}
+
+void API::fullScreenAdClosed() {
+    if (_instance) _instance->_adOnScreen = false;
+}
+
 void API::ShowAppOpenAd() {
     if (_instance && _instance->_admobManager) _instance->_admobManager->ShowAppOpenAd();
 }

@@ -102,6 +102,12 @@ public:
     static bool IsBannerShown();
     static void RequestAndLoadAppOpenAd();
     static void ShowAppOpenAd();
+    // The wrappers say when one of their full-screen ads comes on the screen
+    // and when it goes. Such an ad takes the focus while it shows; the focus
+    // it gives back when it goes is not the player coming back, so it brings
+    // no app-open ad (which would follow the closed ad at once).
+    static void fullScreenAdOpened();
+    static void fullScreenAdClosed();
     // Straight to one network, past the gate and the pacing (the diagnostics screen).
     static void ShowInterstitialAdmob(const std::function<void()>& onInterstitialClose = {});
     static void ShowInterstitialLumo(const std::function<void()>& onInterstitialClose = {});
@@ -152,6 +158,11 @@ private:
     std::optional<engine::LocalDateTime> configuredDate(const std::string& text, const char* what) const;
 
     bool _duplicate = false;
+    // One of our full-screen ads is on the screen.
+    bool _adOnScreen = false;
+    // The focus went while our ad was on the screen (or was away when it came):
+    // the next focus gain once the ad is gone only ends the ad.
+    bool _focusWithAd = false;
     std::string _bannerID, _interstitialID, _rewardedVideoID, _appOpenAdsId, _lumoAdsId, _developerStoreUrl;
     engine::Ref<AdmobManager> _admobManager;
     engine::Ref<LumoAdsManager> _lumoAdsManager;

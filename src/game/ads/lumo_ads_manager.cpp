@@ -102,6 +102,7 @@ void LumoAdsManager::ShowRewardedVideo(std::function<void()> onRewardedComplete)
 
 void LumoAdsManager::OnLumoAdsShowStart(const std::string& placementId) {
     log(" Ad Shown: " + placementId);
+    API::fullScreenAdOpened();
     // The next ad loads while this one plays.
     if (placementId == InterstitialID) {
         _retryNumberInterstitial = 0;
@@ -115,6 +116,7 @@ void LumoAdsManager::OnLumoAdsShowStart(const std::string& placementId) {
 void LumoAdsManager::OnLumoAdsShowClick(const std::string& placementId) { log(" Ad Clicked: " + placementId); }
 
 void LumoAdsManager::OnLumoAdsShowComplete(const std::string& placementId, Network::ShowCompletionState state) {
+    API::fullScreenAdClosed();
     if (placementId == InterstitialID) {
         log(std::string("Interstitial result: ") + Network::name(state));
         if (_onInterstitialClose) {

@@ -1,6 +1,7 @@
 #include "game/scenes/gameplay_scene.h"
 
 #include "game/scenes/ads_facade.h"
+#include "game/scenes/loading_overlay.h"
 #include "game/ui/banner_room.h"
 
 #include <cmath>
@@ -617,6 +618,7 @@ void registerGamePlayScene(Engine& engine) {
             cover->addComponent<HoldLevelClock>(); // deciding takes no time off the level
             GameStatic::RecoverLifePopup = popup->refAs<MessagePopup>();
             toasts->gameObject()->setAsLastSibling(); // toasts show above every popup
+            placeLoadingOverlay(engine, canvasObj);    // and the loading overlay above them
 
             // Back (Escape, or the gamepad's B) closes what is open, or pauses the game.
             KeyAction* escape = canvasObj->addComponent<KeyAction>();

@@ -2,6 +2,7 @@
 
 #include "game/scenes/ads_facade.h"
 #include "game/scenes/how_to_play_card.h"
+#include "game/scenes/loading_overlay.h"
 #include "game/ui/banner_room.h"
 
 #include <algorithm>
@@ -475,6 +476,7 @@ void registerMainScene(Engine& engine) {
             auto* toasts = ui::rect(engine, "Toasts", canvasObj, {0.5f, 0.5f}, {0, -560}, {0, 0});
             toasts->gameObject()->addComponent<ToastRoom>(); // toasts keep off the buttons
             GameStatic::ToastPool = toasts->gameObject()->ref();
+            placeLoadingOverlay(engine, canvasObj); // also asks for the banner as the menu starts
         },
         preload);
 }

@@ -607,6 +607,14 @@ void AdSimulation::cancelClose() {
     if (_core->showing) _core->showing->ad.confirmingClose = false;
 }
 
+void AdSimulation::back() {
+    if (!_core->showing) return;
+    const OnScreenAd& ad = _core->showing->ad;
+    if (ad.confirmingClose) cancelClose();
+    else if (ad.format == SimAdFormat::AppOpen) close();
+    else requestClose();
+}
+
 std::optional<SimBanner> AdSimulation::banner() const {
     if (_core->banners.empty()) return std::nullopt;
     const Core::Banner& b = _core->banners.rbegin()->second;

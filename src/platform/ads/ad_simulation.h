@@ -73,6 +73,9 @@ public:
     void requestClose(); // the close button: a rewarded video before its end raises the question; otherwise closes
     void confirmClose(); // the question answered yes: closes with no reward
     void cancelClose();  // the question answered no: the video plays on
+    // Back (Escape, a gamepad's B): what the ad's own way out does (the close
+    // button, or the app-open ad's continue); with the question up, its no.
+    void back();
 
     // Set by the app: true when a full-screen ad opens, false when it closes.
     std::function<void(bool showing)> onFullScreenChange;
