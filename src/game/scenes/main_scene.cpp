@@ -270,10 +270,10 @@ EnergyBar* energyPanel(Engine& e, GameObject* canvas) {
     GameObject* tag = tagRt->gameObject();
     ui::rounded(e, tag, Color(0.05f, 0.08f, 0.2f, 0.38f), 1.0f)->raycastTarget = false;
     // "+1 in 14m 59sec", read as one line from the tag's left.
-    RectTransform* inRt = ui::rect(e, "In", tag, {0, 0.5f}, {59, 6}, {70, 44});
+    RectTransform* inRt = ui::rect(e, "In", tag, {0, 0.5f}, {62, 6}, {84, 44});
     Text* in = ui::text(e, "Text", inRt->gameObject(), "+1 in", 26, Color(1, 0.86f, 0.5f, 0.95f));
     in->alignment = TextAnchor::MiddleLeft;
-    RectTransform* timeRt = ui::rect(e, "Time", tag, {0, 0.5f}, {190, 6}, {180, 44});
+    RectTransform* timeRt = ui::rect(e, "Time", tag, {0, 0.5f}, {196, 6}, {176, 44});
     Text* timeText = ui::text(e, "Text", timeRt->gameObject(), "", 28, ui::Cream, true);
     timeText->alignment = TextAnchor::MiddleLeft;
     // The bar: a slim track along the tag's foot, filled as the point nears.
