@@ -312,8 +312,7 @@ void registerMainScene(Engine& engine) {
             ui::text(engine, "Text", tagRt->gameObject(), "Join the twins, clear the board", 40, Color(1, 1, 1, 0.8f));
 
             // The sound switch, top left.
-            auto soundLabel = [] { return std::string(Save::getSound() ? "\xE2\x99\xAA" : "\xE2\x80\x94"); };
-            soundSwitch(engine, canvasObj, {0, 1}, {100, -100}, {110, 110}, soundLabel);
+            soundIconSwitch(engine, canvasObj, {0, 1}, {100, -100}, {110, 110});
 
             // Energy, top right: the count and the time to the next point.
             RectTransform* energyRt = ui::rect(engine, "Energy", canvasObj, {1, 1}, {-190, -100}, {300, 110});
