@@ -7,6 +7,9 @@
 // star.png / star_off.png (a gold star and a faint grey one, drawn in colour),
 // ring.png (the hint's outline around a tile plate, with a soft halo),
 // cursor.png (the board cursor's framed ring, 128x128, drawn in colour),
+// the buttons' icons sound_on.png / sound_off.png (a speaker with waves, and
+// the same speaker crossed out), hint.png (a light bulb) and shuffle.png (two
+// crossing arrows),
 // white with straight alpha, and tile.png, the board's coloured tile plate.
 // All are 64x64. Transparent pixels stay white too, so
 // filtering at the edges never pulls in a dark colour.
@@ -123,6 +126,132 @@ float ringAlpha(float x, float y) {
     const float halo = d <= 0 ? 1.0f : std::max(0.0f, 1.0f - d / 4.5f);
     return std::max(stroke, 0.55f * halo * halo);
 }
+
+// ---------------------------------------------------------------- icons
+// Small pictures beside the buttons' labels, white shapes tinted like the
+// text: solid forms with round ends, strokes 5 px wide on the 64 px square.
+
+constexpr float kStroke = 5.0f;
+
+// Distance to the segment from (ax, ay) to (bx, by).
+float segmentDistance(float x, float y, float ax, float ay, float bx, float by) {
+    const float dx = bx - ax, dy = by - ay;
+    const float t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+    return std::hypot(x - ax - t * dx, y - ay - t * dy);
+}
+
+// Signed distance to a box of half-size (hx, hy) about (cx, cy) with corner radius r.
+float boxDistance(float x, float y, float cx, float cy, float hx, float hy, float r) {
+    const float qx = std::abs(x - cx) - (hx - r), qy = std::abs(y - cy) - (hy - r);
+    return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
+}
+
+// Signed distance to a convex polygon given clockwise on the screen (y down).
+template <size_t N>
+float polygonDistance(float x, float y, const float (&px)[N], const float (&py)[N]) {
+    float inside = -1e9f;
+    bool out = false;
+    for (size_t i = 0; i < N; ++i) {
+        const size_t j = (i + 1) % N;
+        const float ex = px[j] - px[i], ey = py[j] - py[i];
+        const float len = std::hypot(ex, ey);
+        const float side = ((x - px[i]) * ey - (y - py[i]) * ex) / len; // > 0 outside
+        if (side > 0) out = true;
+        inside = std::max(inside, side);
+    }
+    if (!out) return inside;
+    float outside = 1e9f;
+    for (size_t i = 0; i < N; ++i) {
+        const size_t j = (i + 1) % N;
+        outside = std::min(outside, segmentDistance(x, y, px[i], py[i], px[j], py[j]));
+    }
+    return outside;
+}
+
+// An arc of radius r about (cx, cy), `half` radians either side of the
+// rightward direction, as a stroke with round ends.
+float arcDistance(float x, float y, float cx, float cy, float r, float half) {
+    const float a = std::atan2(y - cy, x - cx);
+    if (std::abs(a) <= half) return std::abs(std::hypot(x - cx, y - cy) - r) - kStroke / 2;
+    const float ex = cx + r * std::cos(half), ey = cy + r * std::sin(half);
+    return std::min(std::hypot(x - ex, y - ey), std::hypot(x - ex, y - (2 * cy - ey))) - kStroke / 2;
+}
+
+// The speaker of the sound switch: a box and its cone, on the left half.
+float speakerDistance(float x, float y) {
+    static const float coneX[4] = {17.0f, 31.0f, 31.0f, 17.0f};
+    static const float coneY[4] = {24.0f, 11.0f, 53.0f, 40.0f};
+    const float box = boxDistance(x, y, 13.5f, 32.0f, 6.5f, 8.0f, 2.0f);
+    const float cone = polygonDistance(x, y, coneX, coneY) - 1.0f;
+    return std::min(box, cone);
+}
+
+// Sound on: the speaker and two waves.
+float soundOnDistance(float x, float y) {
+    const float waves = std::min(arcDistance(x, y, 31.0f, 32.0f, 11.0f, 0.85f), arcDistance(x, y, 31.0f, 32.0f, 20.0f, 0.85f));
+    return std::min(speakerDistance(x, y), waves);
+}
+
+// Sound off: the same speaker, crossed out where the waves were.
+float soundOffDistance(float x, float y) {
+    const float cross = std::min(segmentDistance(x, y, 40.0f, 24.0f, 56.0f, 40.0f), segmentDistance(x, y, 40.0f, 40.0f, 56.0f, 24.0f)) -
+                        kStroke / 2;
+    return std::min(speakerDistance(x, y), cross);
+}
+
+float soundOnAlpha(float x, float y) { return coverage(x, y, soundOnDistance); }
+float soundOffAlpha(float x, float y) { return coverage(x, y, soundOffDistance); }
+
+// The hint: a light bulb, its glass and screw base, with three short rays.
+float bulbDistance(float x, float y) {
+    static const float neckX[4] = {23.5f, 40.5f, 37.5f, 26.5f};
+    static const float neckY[4] = {34.0f, 34.0f, 45.0f, 45.0f};
+    const float glass = std::hypot(x - 32.0f, y - 28.0f) - 12.5f;
+    const float neck = polygonDistance(x, y, neckX, neckY);
+    const float base = std::min(boxDistance(x, y, 32.0f, 49.5f, 6.0f, 1.8f, 1.8f), boxDistance(x, y, 32.0f, 54.5f, 5.0f, 1.8f, 1.8f));
+    const float tip = boxDistance(x, y, 32.0f, 59.0f, 2.8f, 1.5f, 1.5f);
+    float rays = 1e9f;
+    for (float angle : {-90.0f, -35.0f, -145.0f}) {
+        const float a = angle * 3.14159265f / 180.0f;
+        const float c = std::cos(a), s = std::sin(a);
+        rays = std::min(rays, segmentDistance(x, y, 32.0f + 17.5f * c, 28.0f + 17.5f * s, 32.0f + 23.0f * c, 28.0f + 23.0f * s) -
+                                  kStroke * 0.4f);
+    }
+    return std::min({glass, neck, base, tip, rays});
+}
+
+float hintAlpha(float x, float y) { return coverage(x, y, bulbDistance); }
+
+// The shuffle: two arrows that cross, each running from one side's top or
+// bottom to the other's, heads on the right.
+float shuffleDistance(float x, float y) {
+    auto wave = [](float from, float to, float t) {
+        const float s = std::clamp((t - 16.0f) / 26.0f, 0.0f, 1.0f);
+        return from + (to - from) * s * s * (3 - 2 * s);
+    };
+    float stroke = 1e9f;
+    for (int path = 0; path < 2; ++path) {
+        const float from = path == 0 ? 20.0f : 44.0f, to = path == 0 ? 44.0f : 20.0f;
+        constexpr int Steps = 24;
+        float px = 8.0f, py = wave(from, to, px);
+        for (int i = 1; i <= Steps; ++i) {
+            const float nx = 8.0f + (46.0f - 8.0f) * static_cast<float>(i) / Steps, ny = wave(from, to, nx);
+            stroke = std::min(stroke, segmentDistance(x, y, px, py, nx, ny));
+            px = nx;
+            py = ny;
+        }
+    }
+    stroke -= kStroke / 2;
+    float heads = 1e9f;
+    for (float tipY : {20.0f, 44.0f}) {
+        const float hx[3] = {44.0f, 57.0f, 44.0f};
+        const float hy[3] = {tipY - 7.5f, tipY, tipY + 7.5f};
+        heads = std::min(heads, polygonDistance(x, y, hx, hy) - 0.8f);
+    }
+    return std::min(stroke, heads);
+}
+
+float shuffleAlpha(float x, float y) { return coverage(x, y, shuffleDistance); }
 
 // Writes the surface through a temporary name and frees it.
 bool savePng(SDL_Surface* surface, const std::filesystem::path& path) {
@@ -353,7 +482,9 @@ int main(int argc, char** argv) {
                     writeShape(uiDir / "glow.png", glowAlpha) && writeShape(uiDir / "star.png", starAlpha, 255, 200, 70) &&
                     writeShape(uiDir / "star_off.png", starOffAlpha, 70, 76, 110) && writeTile(uiDir / "tile.png") &&
                     writeBackground(uiDir / "background.png") && writeLine(uiDir / "line.png") &&
-                    writeShape(uiDir / "ring.png", ringAlpha) && writeCursor(uiDir / "cursor.png");
+                    writeShape(uiDir / "ring.png", ringAlpha) && writeCursor(uiDir / "cursor.png") &&
+                    writeShape(uiDir / "sound_on.png", soundOnAlpha) && writeShape(uiDir / "sound_off.png", soundOffAlpha) &&
+                    writeShape(uiDir / "hint.png", hintAlpha) && writeShape(uiDir / "shuffle.png", shuffleAlpha);
     SDL_Quit();
     return ok ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "engine/line_breaks.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -317,22 +318,22 @@ std::vector<std::string> Text::layoutLines(RenderDevice& device, FontId f, int p
         if (!wrap || widthPx <= 0 || device.measureText(f, px, para).x <= widthPx) {
             out.push_back(para);
         } else {
-            std::string line;
-            size_t i = 0;
-            while (i < para.size()) {
+            std::vector<std::string> words;
+            for (size_t i = 0;;) {
                 size_t sp = para.find(' ', i);
-                std::string word = para.substr(i, sp == std::string::npos ? std::string::npos : sp - i);
-                std::string candidate = line.empty() ? word : line + " " + word;
-                if (!line.empty() && device.measureText(f, px, candidate).x > widthPx) {
-                    out.push_back(line);
-                    line = word;
-                } else {
-                    line = candidate;
-                }
+                words.push_back(para.substr(i, sp == std::string::npos ? std::string::npos : sp - i));
                 if (sp == std::string::npos) break;
                 i = sp + 1;
             }
-            out.push_back(line);
+            auto joined = [&](size_t first, size_t end) {
+                std::string s = words[first];
+                for (size_t w = first + 1; w < end; ++w) s += " " + words[w];
+                return s;
+            };
+            auto measure = [&](size_t first, size_t end) { return device.measureText(f, px, joined(first, end)).x; };
+            std::vector<size_t> starts = lineBreaks(words.size(), widthPx, measure);
+            for (size_t k = 0; k < starts.size(); ++k)
+                out.push_back(joined(starts[k], k + 1 < starts.size() ? starts[k + 1] : words.size()));
         }
         if (nl == std::string::npos) break;
         start = nl + 1;

@@ -144,6 +144,8 @@ public:
     DrawnExtent drawnExtent(UiDrawContext& ctx) override;
     // Lines after wrapping to the rectangle's width, for the given pixel size.
     std::vector<std::string> layoutLines(RenderDevice& device, FontId font, int pixelSize, float widthPx) const;
+    // The lines as the last frame that placed the text laid them out; none before that.
+    const std::vector<std::string>& lines() const { return _layout.lines; }
 
 private:
     // The lines of the last layout and what they were made from; laid out

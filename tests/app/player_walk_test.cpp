@@ -35,6 +35,35 @@ TEST_F(PlayerWalk, MutedStaysMutedAfterAQuitAndARestart) {
     EXPECT_EQ(storeOf(dir / "data")["sound"], 0);
 }
 
+// Pixels of the labels' dark ink inside a rectangle (from the top-left).
+int inkPixels(const Picture& p, int x0, int y0, int w, int h) {
+    int n = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+            uint32_t c = p.at(x, y);
+            n += (c >> 16 & 0xFF) < 110 && (c >> 8 & 0xFF) < 110 && (c & 0xFF) < 140;
+        }
+    return n;
+}
+
+TEST_F(PlayerWalk, TheSoundSwitchShowsASpeakerThatIsCrossedOutWhileMuted) {
+    // The switch at 50, 50: its picture spans about 29 to 71 each way, the
+    // speaker on the left up to x 50, the waves or the cross right of x 53.
+    std::string mute = file("mute.txt", "wait 0.5\n" + std::string(PastHowToPlay) + "screenshot " + path("on.png") +
+                                            "\ntap 50 50\nwait 0.5\nscreenshot " + path("off.png") + "\ntap 50 50\nwait 0.5\nscreenshot " +
+                                            path("again.png") + "\nquit\n");
+    RunResult r = runApp("--headless --script \"" + mute + "\" " + dataDir());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    Picture on(dir / "on.png"), off(dir / "off.png"), again(dir / "again.png");
+    ASSERT_TRUE(on.s && off.s && again.s);
+    EXPECT_GT(inkPixels(on, 30, 30, 21, 40), 120) << "a speaker while sound is on";
+    EXPECT_EQ(differingPixels(on, off, 30, 30, 21, 40), 0) << "the same speaker while muted";
+    EXPECT_GT(inkPixels(on, 53, 30, 20, 40), 60) << "with its waves";
+    EXPECT_GT(inkPixels(off, 53, 30, 20, 40), 60) << "and something in their place when muted";
+    EXPECT_GT(differingPixels(on, off, 53, 30, 20, 40), 80) << "the waves give way to the cross";
+    EXPECT_EQ(differingPixels(on, again, 22, 22, 56, 56), 0) << "sound on again: the waves are back";
+}
+
 // Where a cell's tile is drawn at 540 x 960, from the top-left corner: cells
 // are 54 pixels, column 1 is centred at x 81 and row 15 (the top row) at y 102.
 std::string tapOnCell(const nlohmann::json& cell) {

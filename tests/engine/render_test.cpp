@@ -376,10 +376,10 @@ TEST_F(UiTextTest, ATextIsLaidOutAgainWhenWhatItsLinesDependOnChanges) {
         FontId font;
     };
     const std::vector<Step> steps = {
-        {"as built", [] {}, {"aa bb", "cc"}, 20, 1},
-        {"nothing", [] {}, {"aa bb", "cc"}, 20, 1},
+        {"as built", [] {}, {"aa", "bb cc"}, 20, 1},
+        {"nothing", [] {}, {"aa", "bb cc"}, 20, 1},
         {"the text edited", [&] { t->text = "aa bb cc dd"; }, {"aa bb", "cc dd"}, 20, 1},
-        {"the rectangle widened", [&] { rt->sizeDelta.x = 90; }, {"aa bb cc", "dd"}, 20, 1},
+        {"the rectangle widened", [&] { rt->sizeDelta.x = 110; }, {"aa bb cc dd"}, 20, 1},
         {"the bold font", [&] { t->font = "Fonts/DejaVuSans-Bold"; }, {"aa bb", "cc dd"}, 20, 2},
         {"the object scaled up", [&] { t->gameObject()->setLocalScale({2, 2, 1}); }, {"aa bb", "cc dd"}, 40, 2},
         {"a smaller size", [&] { t->fontSize = 10; }, {"aa bb cc dd"}, 20, 2},

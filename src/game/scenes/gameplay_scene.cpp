@@ -451,11 +451,14 @@ void registerGamePlayScene(Engine& engine) {
             logic->map = map;
             GameStatic::Map = map;
 
-            // The item buttons along the bottom, each with its counter.
-            auto itemButton = [&](const char* name, const char* label, float x, ItemController::ItemType type,
-                                  std::function<void()> onClick) {
+            // The item buttons along the bottom, each with its icon and its counter.
+            auto itemButton = [&](const char* name, const char* label, const char* icon, float x,
+                                  ItemController::ItemType type, std::function<void()> onClick) {
                 Button* b = ui::button(engine, name, hudObj, {0.5f, 0}, {x, 76}, {290, 104}, label, ui::Cream,
                                        std::move(onClick));
+                // A touch smaller than a plain button's label, so the icon and the badge both have room.
+                b->gameObject()->find("Label")->getComponent<Text>()->fontSize = 40;
+                ui::iconBesideLabel(engine, b, icon, 64);
                 RectTransform* badge = ui::rect(engine, "Count", b->gameObject(), {1, 1}, {-8, -8}, {64, 64});
                 Image* disc = badge->gameObject()->addComponent<Image>();
                 disc->sprite = engine.resources().loadSprite("Images/ui/circle");
@@ -467,9 +470,10 @@ void registerGamePlayScene(Engine& engine) {
                 counter->label = count;
                 return counter;
             };
-            map->hintController = itemButton("HintButton", "Hint", -300, ItemController::ItemType::hint, [map] { map->Hint(); });
-            map->randomController =
-                itemButton("ShuffleButton", "Shuffle", 300, ItemController::ItemType::random, [map] { map->ItemRandomMap(); });
+            map->hintController = itemButton("HintButton", "Hint", "Images/ui/hint", -300, ItemController::ItemType::hint,
+                                             [map] { map->Hint(); });
+            map->randomController = itemButton("ShuffleButton", "Shuffle", "Images/ui/shuffle", 300,
+                                               ItemController::ItemType::random, [map] { map->ItemRandomMap(); });
 
             // Level, score and moves along the top: one bar for the whole run.
             ScoreBar* scoreBar = keptScoreBar(engine);

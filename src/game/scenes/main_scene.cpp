@@ -362,8 +362,7 @@ void registerMainScene(Engine& engine) {
             ui::text(engine, "Text", tagRt->gameObject(), "Join the twins, clear the board", 40, Color(1, 1, 1, 0.8f));
 
             // The sound switch, top left.
-            auto soundLabel = [] { return std::string(Save::getSound() ? "\xE2\x99\xAA" : "\xE2\x80\x94"); };
-            soundSwitch(engine, canvasObj, {0, 1}, {100, -100}, {110, 110}, soundLabel);
+            soundIconSwitch(engine, canvasObj, {0, 1}, {100, -100}, {110, 110});
 
             // Energy, top right: the count and, while it is low, the time to the next point.
             energyPanel(engine, canvasObj);

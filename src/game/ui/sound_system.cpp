@@ -104,6 +104,22 @@ engine::Button* soundSwitch(engine::Engine& engine, engine::GameObject* parent, 
     return button;
 }
 
+engine::Button* soundIconSwitch(engine::Engine& engine, engine::GameObject* parent, engine::Vec2f anchor,
+                                engine::Vec2f offset, engine::Vec2f size) {
+    engine::Button* button = soundSwitch(engine, parent, anchor, offset, size, [] { return std::string(); });
+    const engine::Sprite* on = engine.resources().loadSprite("Images/ui/sound_on");
+    const engine::Sprite* off = engine.resources().loadSprite("Images/ui/sound_off");
+    engine::RectTransform* iconRt = ui::rect(engine, "Icon", button->gameObject(), {0.5f, 0.5f}, {0, 0},
+                                             {size.y * 0.78f, size.y * 0.78f});
+    engine::Image* icon = iconRt->gameObject()->addComponent<engine::Image>();
+    icon->color = ui::Ink;
+    icon->raycastTarget = false;
+    icon->sprite = Save::getSound() ? on : off;
+    // After the switch's own action, which turns the sound.
+    button->addListener([icon, on, off] { icon->sprite = Save::getSound() ? on : off; });
+    return button;
+}
+
 SoundSystem* createSoundSystem(engine::Engine& engine) {
     // One player for the whole run: the music it plays goes on across scenes.
     if (SoundSystem* running = SoundSystem::ins; running && &running->engine() == &engine) return running;

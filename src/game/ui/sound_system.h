@@ -66,6 +66,11 @@ inline SoundSystem* sound() { return SoundSystem::ins; }
 engine::Button* soundSwitch(engine::Engine& engine, engine::GameObject* parent, engine::Vec2f anchor, engine::Vec2f offset,
                             engine::Vec2f size, std::function<std::string()> label);
 
+// The sound switch as a picture: a speaker with waves while sound is on, the
+// same speaker crossed out while it is off ("Images/ui/sound_on", "sound_off").
+engine::Button* soundIconSwitch(engine::Engine& engine, engine::GameObject* parent, engine::Vec2f anchor,
+                                engine::Vec2f offset, engine::Vec2f size);
+
 // The sound player: an object "SoundSystem" with its two sources, made by
 // the first scene and kept across scene loads; later scenes get the same one.
 SoundSystem* createSoundSystem(engine::Engine& engine);

@@ -58,6 +58,32 @@ Button* button(Engine& e, const std::string& name, GameObject* parent, Vec2f anc
     return b;
 }
 
+Image* iconBesideLabel(Engine& e, Button* button, const std::string& sprite, float side) {
+    GameObject* o = button->gameObject();
+    GameObject* labelObj = o->find("Label");
+    Text* label = labelObj ? labelObj->getComponent<Text>() : nullptr;
+    const float gap = side * 0.1f;
+    // The label's width in canvas units: measured in its font where a device
+    // can, else guessed from its length.
+    float labelWidth = 0;
+    if (label) {
+        labelWidth = 0.62f * label->fontSize * static_cast<float>(label->text.size());
+        if (e.renderDevice())
+            if (FontId font = e.ui().font(label->font)) {
+                constexpr int Px = 100;
+                labelWidth = e.renderDevice()->measureText(font, Px, label->text).x * label->fontSize / Px;
+            }
+        // The label moves right by half the icon and the gap; the icon goes left of it.
+        labelObj->rectTransform()->anchoredPosition.x += (side + gap) / 2;
+    }
+    RectTransform* iconRt = rect(e, "Icon", o, {0.5f, 0.5f}, {-(gap + labelWidth) / 2, 0}, {side, side});
+    Image* icon = iconRt->gameObject()->addComponent<Image>();
+    icon->sprite = e.resources().loadSprite(sprite);
+    icon->color = label ? label->color : Ink;
+    icon->raycastTarget = false;
+    return icon;
+}
+
 RectTransform* popupCard(Engine& e, GameObject* canvas, const std::string& name, Vec2f size) {
     RectTransform* cover = fill(e, name, canvas);
     Image* dim = cover->gameObject()->addComponent<Image>();

@@ -37,6 +37,10 @@ engine::Button* button(engine::Engine& e, const std::string& name, engine::GameO
                        engine::Vec2f offset, engine::Vec2f size, const std::string& label, engine::Color color,
                        std::function<void()> onClick);
 
+// Puts a picture (tinted like the label) left of a button's label, `side`
+// units square, and centres the two together on the button.
+engine::Image* iconBesideLabel(engine::Engine& e, engine::Button* button, const std::string& sprite, float side);
+
 // A full-screen dimmed container with a centred card; returns the card.
 engine::RectTransform* popupCard(engine::Engine& e, engine::GameObject* canvas, const std::string& name, engine::Vec2f size);
 
