@@ -19,6 +19,7 @@
 #include "game/ui/scene_flow.h"
 #include "platform/backend.h"
 #include "support/app_run.h"
+#include "support/drawn_game.h"
 #include "support/window_shapes.h"
 
 using namespace engine;
@@ -29,37 +30,18 @@ using testing_support::screenRect;
 
 namespace {
 
-class ItemIcons : public ::testing::TestWithParam<Shape> {
+class ItemIcons : public ::testing::TestWithParam<Shape>, protected testing_support::DrawnGame {
 protected:
-    std::unique_ptr<platform::Backend> backend;
-    std::unique_ptr<Engine> engine;
-    std::unique_ptr<Prefs> store = Prefs::openInMemory();
     std::filesystem::path shot;
 
     void SetUp() override {
         shot = std::filesystem::temp_directory_path() /
                ("twinpath-item-icons-" + testing_support::shapeName(GetParam()) + "-" + std::to_string(::getpid()) + ".png");
-        platform::BackendOptions o;
-        o.headless = true;
-        o.width = GetParam().w;
-        o.height = GetParam().h;
-        backend = platform::Backend::create(o);
-        ASSERT_TRUE(backend);
-        Save::setStore(store.get());
-        GameStatic::LoadNewGameRegular();
-        engine = std::make_unique<Engine>(EngineConfig{TWINPATH_ASSET_DIR, 4});
-        engine->setRenderDevice(backend->renderDevice());
-        engine->setAudioDevice(backend->audioDevice());
-        registerGamePlayScene(*engine);
-        engine->scenes().loadScene(GamePlaySceneName);
-        for (int i = 0; i < 60; ++i) engine->frame(platform::Backend::HeadlessFrame);
+        openDrawn(GetParam().w, GetParam().h, 4, GamePlaySceneName, true);
+        run(1);
     }
     void TearDown() override {
-        if (engine) engine->scenes().unloadAll();
-        engine.reset();
-        backend.reset();
-        Save::setStore(nullptr);
-        GameStatic::MaxLevel = 0;
+        closeDrawn();
         std::error_code ec;
         std::filesystem::remove(shot, ec);
     }

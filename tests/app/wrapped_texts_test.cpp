@@ -18,6 +18,7 @@
 #include "game/scenes/main_scene.h"
 #include "game/ui/scene_flow.h"
 #include "platform/backend.h"
+#include "support/drawn_game.h"
 
 using namespace engine;
 using namespace game;
@@ -28,38 +29,13 @@ struct Size {
     int w, h;
 };
 
-class WrappedTexts : public ::testing::TestWithParam<Size> {
+class WrappedTexts : public ::testing::TestWithParam<Size>, protected testing_support::DrawnGame {
 protected:
-    std::unique_ptr<platform::Backend> backend;
-    std::unique_ptr<Engine> engine;
-    std::unique_ptr<Prefs> store = Prefs::openInMemory();
-
     void open(const std::string& scene) {
-        platform::BackendOptions o;
-        o.headless = true;
-        o.width = GetParam().w;
-        o.height = GetParam().h;
-        backend = platform::Backend::create(o);
-        ASSERT_TRUE(backend);
-        Save::setStore(store.get());
-        engine = std::make_unique<Engine>(EngineConfig{TWINPATH_ASSET_DIR, 5});
-        engine->setRenderDevice(backend->renderDevice());
-        engine->setAudioDevice(backend->audioDevice());
-        registerGamePlayScene(*engine);
-        registerMainScene(*engine);
-        engine->scenes().loadScene(scene);
+        openDrawn(GetParam().w, GetParam().h, 5, scene);
         run(0.5);
     }
-    void TearDown() override {
-        if (engine) engine->scenes().unloadAll();
-        engine.reset();
-        backend.reset();
-        Save::setStore(nullptr);
-        GameStatic::MaxLevel = 0;
-    }
-    void run(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) engine->frame(platform::Backend::HeadlessFrame);
-    }
+    void TearDown() override { closeDrawn(); }
     void tap(const std::string& name) {
         GameObject* o = engine->find(name);
         ASSERT_NE(o, nullptr) << name;

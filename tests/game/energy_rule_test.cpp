@@ -70,11 +70,7 @@ protected:
     // The last pair goes.
     void clearTheBoard() {
         Map* map = Map::ins;
-        for (int r = 1; r <= 15; ++r)
-            for (int c = 1; c <= 8; ++c) map->RemoveZorbit(Vec2(r, c));
-        map->AddZorbit(3, 1, 1);
-        map->AddZorbit(3, 1, 2);
-        map->getNumberZorbitCanEat();
+        onlyTiles({Vec2(1, 1), Vec2(1, 2)});
         map->Select(Vec2(1, 1));
         map->Select(Vec2(1, 2));
         step(70);

@@ -58,14 +58,6 @@ protected:
         ASSERT_NE(map(), nullptr);
     }
     void tapCell(const Vec2& cell) { tap(screenOfCell(cell)); }
-    // Leaves the board with the given tiles of one kind only.
-    void onlyTiles(std::initializer_list<Vec2> cells, int kind = 3) {
-        for (int r = 1; r <= 15; ++r)
-            for (int c = 1; c <= 8; ++c) map()->RemoveZorbit(Vec2(r, c));
-        for (const Vec2& v : cells) map()->AddZorbit(kind, v.R, v.C);
-        map()->getNumberZorbitCanEat();
-        step();
-    }
     nlohmann::json levelLog() {
         return nlohmann::json::parse(reopened()->getString("log_level_data", "[]"), nullptr, false);
     }

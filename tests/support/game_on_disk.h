@@ -101,6 +101,15 @@ protected:
         step(2);
     }
     void tapOn(const std::string& name) { tap(screenOf(name)); }
+    // Leaves the running board with the given tiles of one kind only.
+    void onlyTiles(std::initializer_list<game::Vec2> cells, int kind = 3) {
+        game::Map* map = game::Map::ins;
+        for (int r = 1; r <= 15; ++r)
+            for (int c = 1; c <= 8; ++c) map->RemoveZorbit(game::Vec2(r, c));
+        for (const game::Vec2& v : cells) map->AddZorbit(kind, v.R, v.C);
+        map->getNumberZorbitCanEat();
+        step();
+    }
     // Where a finger lands on a cell's tile of the running board.
     engine::Vec2f screenOfCell(const game::Vec2& cell) {
         engine::Vec3 p = game::Map::ins->POS(cell.R, cell.C);
