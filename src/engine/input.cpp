@@ -1,6 +1,7 @@
 #include "engine/input.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace engine {
 
@@ -35,6 +36,14 @@ bool isDirection(const std::string& button) {
     return button == "Up" || button == "Down" || button == "Left" || button == "Right";
 }
 
+// Shift, Ctrl, Alt and the system key, held with another key rather than pressed for themselves.
+bool isModifier(const std::string& key) {
+    for (const char* side : {"Left ", "Right "})
+        for (const char* name : {"Shift", "Ctrl", "Alt", "GUI"})
+            if (key == std::string(side) + name) return true;
+    return false;
+}
+
 } // namespace
 
 const std::vector<std::string>& Input::gamepadButtons() {
@@ -42,17 +51,20 @@ const std::vector<std::string>& Input::gamepadButtons() {
     return names;
 }
 
-void Input::keyActions(const InputEvent& e) {
+std::optional<Action> Input::keyAction(const InputEvent& e) const {
     bool shift = keyHeld("Left Shift") || keyHeld("Right Shift");
     bool alt = keyHeld("Left Alt") || keyHeld("Right Alt");
-    auto fireUnlessRepeat = [&](Action a) {
-        if (!e.repeat || repeats(a)) fire(a);
-    };
-    if (e.key == "Tab") return fireUnlessRepeat(shift ? Action::Previous : Action::Next);
-    if (e.key == "Return") return fireUnlessRepeat(alt ? Action::ToggleFullscreen : Action::Confirm);
-    for (const Binding& b : KeyBindings)
-        if (e.key == b.name) fireUnlessRepeat(b.action);
+    std::optional<Action> a;
+    if (e.key == "Tab") a = shift ? Action::Previous : Action::Next;
+    else if (e.key == "Return") a = alt ? Action::ToggleFullscreen : Action::Confirm;
+    else
+        for (const Binding& b : KeyBindings)
+            if (e.key == b.name) a = b.action;
+    if (a && e.repeat && !repeats(*a)) return std::nullopt;
+    return a;
 }
+
+bool Input::isKeyPress(const InputEvent& e) const { return e.repeat ? keyAction(e).has_value() : !isModifier(e.key); }
 
 void Input::buttonActions(const std::string& button) {
     for (const Binding& b : ButtonBindings)
@@ -66,12 +78,16 @@ void Input::beginFrame(double dt) {
     _typed.clear();
     _wheel = {0, 0};
     _actions.fill(false);
+    // One key or button press a frame: a later one waits for the next frame,
+    // so presses made close together each act, in the order they came.
+    bool pressed = false;
     // A gamepad direction held down repeats, as a held key does.
     if (!_repeating.empty() && _buttonsHeld.count(_repeating)) {
         _repeatIn -= dt;
         if (_repeatIn <= 0) {
             buttonActions(_repeating);
             _repeatIn = std::max(_repeatIn + RepeatInterval, 0.0);
+            pressed = true;
         }
     }
     size_t used = 0;
@@ -95,11 +111,16 @@ void Input::beginFrame(double dt) {
             if (_released) { stop = true; break; } // the release keeps its own position this frame
             _position = e.position;
             break;
-        case InputEvent::Type::KeyDown:
+        case InputEvent::Type::KeyDown: {
+            bool press = isKeyPress(e);
+            if (press && pressed) { stop = true; break; }
+            pressed = pressed || press;
             if (!e.repeat) _keysDown.insert(e.key);
+            std::optional<Action> a = keyAction(e); // with the modifiers held before this key
             _keysHeld.insert(e.key);
-            keyActions(e);
+            if (a) fire(*a);
             break;
+        }
         case InputEvent::Type::KeyUp: _keysHeld.erase(e.key); break;
         case InputEvent::Type::Text: _typed += e.key; break;
         case InputEvent::Type::Wheel:
@@ -109,6 +130,8 @@ void Input::beginFrame(double dt) {
             break;
         case InputEvent::Type::ButtonDown:
             if (_buttonsHeld.count(e.key)) break; // already down
+            if (pressed) { stop = true; break; }
+            pressed = true;
             _buttonsDown.insert(e.key);
             _buttonsHeld.insert(e.key);
             buttonActions(e.key);

@@ -3,6 +3,7 @@
 // script) queues events; the engine turns them into per-frame state at frame
 // start.
 #include <array>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -85,11 +86,19 @@ public:
 
     // Engine: applies the queued events, `dt` seconds after the last frame. A
     // press and release queued for the same frame are split so that the press
-    // is seen on its own frame first.
+    // is seen on its own frame first. Keys and gamepad buttons are pressed one
+    // a frame: a second press queued for the same frame (four quick taps of an
+    // arrow, Right then Enter) waits for the next one, so every press acts, in
+    // order. Shift, Ctrl, Alt and the system key do not count as presses.
     void beginFrame(double dt = 0);
 
 private:
-    void keyActions(const InputEvent& e);
+    // The action a key event asks for, with the modifiers held now; none for
+    // a system repeat of a key whose action does not repeat.
+    std::optional<Action> keyAction(const InputEvent& e) const;
+    // Whether a key event is a press of its own, one a frame: a new press of
+    // a key other than a modifier, or a system repeat that moves.
+    bool isKeyPress(const InputEvent& e) const;
     void buttonActions(const std::string& button);
     void fire(Action a) { _actions[static_cast<size_t>(a)] = true; _steering = true; }
 

@@ -99,6 +99,30 @@ WindowSize fitWindowSize(WindowSize requested, std::optional<WindowSize> usable)
     return size;
 }
 
+SDL_Window* openWindow(const BackendOptions& options, WindowSize size) {
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#ifdef __EMSCRIPTEN__
+    // In a browser the page decides the canvas's size, below any minimum.
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    return SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                            size.height, flags);
+#else
+    // Hidden until it is complete, so that the window manager sees its
+    // minimum size and icon when it first places it. SDL hands the minimum to
+    // the window manager only while the window does not fill the screen: it
+    // is set before a window asked to fill the screen does so.
+    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          size.width, size.height, flags | SDL_WINDOW_HIDDEN);
+    if (!window) return nullptr;
+    SDL_SetWindowMinimumSize(window, MinimumWidth, MinimumHeight);
+    setWindowIcon(window, options.iconPath);
+    if (options.fullscreen && SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        Log::warn("Platform", std::string("cannot fill the screen: ") + SDL_GetError());
+    SDL_ShowWindow(window);
+    return window;
+#endif
+}
+
 std::unique_ptr<Backend> Backend::create(const BackendOptions& options, std::string* noDisplay) {
     std::unique_ptr<Backend> b(new Backend(options));
     if (options.headless) {
@@ -142,8 +166,6 @@ std::unique_ptr<Backend> Backend::create(const BackendOptions& options, std::str
     } else {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0"); // touches arrive as touches
-        Uint32 wflags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-        if (options.fullscreen) wflags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         std::optional<WindowSize> usable;
         SDL_Rect bounds;
         if (SDL_GetDisplayUsableBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) usable = WindowSize{bounds.w, bounds.h};
@@ -151,17 +173,13 @@ std::unique_ptr<Backend> Backend::create(const BackendOptions& options, std::str
         if (size.width != options.width || size.height != options.height)
             Log::info("Platform", "window size " + std::to_string(size.width) + "x" + std::to_string(size.height) +
                                       " (asked for " + std::to_string(options.width) + "x" + std::to_string(options.height) + ")");
-        b->_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                                      size.height, wflags);
-        if (b->_window) {
+        b->_window = openWindow(options, size);
 #ifdef __EMSCRIPTEN__
+        if (b->_window) {
             fitToPage(b->_window);
             emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, b->_window, EM_FALSE, pageResized);
-#else
-            SDL_SetWindowMinimumSize(b->_window, MinimumWidth, MinimumHeight);
-            setWindowIcon(b->_window, options.iconPath);
-#endif
         }
+#endif
         if (!b->_window) {
             std::string why = std::string("no window: ") + SDL_GetError() + " (" + displaySettings() + ")";
             if (noDisplay) *noDisplay = why + HeadlessAdvice;

@@ -41,6 +41,11 @@ struct WindowSize {
 // when the display's usable area is known and the window would not fit in
 // it, scaled down with its shape kept until it does.
 WindowSize fitWindowSize(WindowSize requested, std::optional<WindowSize> usable);
+// The game's window, of `size`, resizable down to the smallest window (a
+// minimum the window manager holds resizes to as well), filling the screen
+// when the options ask; null when SDL cannot open it (SDL_GetError says why).
+// SDL's video must have started.
+SDL_Window* openWindow(const BackendOptions& options, WindowSize size);
 
 class Backend {
 public:

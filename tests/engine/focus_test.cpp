@@ -100,6 +100,24 @@ TEST_F(FocusTest, TabWalksRowsFromTheTopLeftToRightAndWrapsBothWays) {
     EXPECT_TRUE(clicks.empty());
 }
 
+TEST_F(FocusTest, KeysPressedBetweenTwoFramesEachMoveOrPressInOrder) {
+    button("A", {-300, 400});
+    button("B", {0, 400});
+    button("C", {300, 400});
+    button("D", {0, 0});
+    key("Tab"); // shows the focus on A
+    ASSERT_EQ(focusedName(), "A");
+    for (const char* k : {"Tab", "Tab", "Return", "Left", "Down", "Return"}) {
+        engine.input().keyDown(k);
+        engine.input().keyUp(k);
+    }
+    step(8);
+    EXPECT_EQ(clicks["C"], 1) << "two Tabs, then Enter";
+    EXPECT_EQ(focusedName(), "D") << "then left to B and down to D";
+    EXPECT_EQ(clicks["D"], 1);
+    EXPECT_EQ(clicks["A"] + clicks["B"], 0);
+}
+
 TEST_F(FocusTest, ArrowsGoToTheNearestButtonThatWayAndStayAtTheEdge) {
     //   A     B     C
     //   D           E

@@ -70,6 +70,8 @@ TEST(InputActionTest, SystemKeyRepeatsMoveButNeverConfirmOrGoBack) {
     in.beginFrame(0.016);
     EXPECT_TRUE(in.actionPressed(Action::Down));
     EXPECT_FALSE(in.keyPressed("Down")) << "a repeat is not a new press of the key";
+    in.beginFrame(0.016);
+    EXPECT_EQ(firedActions(in), std::vector<Action>{Action::Confirm}) << "the press after the repeat, on its own frame";
     in.keyDown("Return", true);
     in.keyDown("Escape", true);
     in.beginFrame(0.016);
@@ -133,4 +135,67 @@ TEST(InputActionTest, SteeringStartsWithAnActionAndEndsWithThePointer) {
     in.wheel({10, 10}, {0, 1});
     in.beginFrame(0.016);
     EXPECT_FALSE(in.steering());
+}
+
+// Presses that come faster than frames (a quick double tap of an arrow, a
+// burst from a key macro) all act, one a frame, in the order they came.
+TEST(InputActionTest, PressesQueuedForOneFrameActOneAFrameInOrder) {
+    struct Event {
+        char type; // k: key down and up, d: key down only, u: key up, b: button down and up, t: text
+        const char* name;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Event> events; // all queued before one frame
+        std::vector<std::vector<Action>> frames;
+        std::vector<std::string> typed; // per frame, when the case types
+    };
+    const Case cases[] = {
+        {"four quick Rights", {{'k', "Right"}, {'k', "Right"}, {'k', "Right"}, {'k', "Right"}},
+         {{Action::Right}, {Action::Right}, {Action::Right}, {Action::Right}, {}}, {}},
+        {"a move then Enter", {{'k', "Down"}, {'k', "Return"}}, {{Action::Down}, {Action::Confirm}, {}}, {}},
+        {"Enter then a move", {{'k', "Return"}, {'k', "Down"}}, {{Action::Confirm}, {Action::Down}, {}}, {}},
+        {"Shift held over two Tabs",
+         {{'d', "Left Shift"}, {'k', "Tab"}, {'k', "Tab"}, {'u', "Left Shift"}, {'k', "Tab"}},
+         {{Action::Previous}, {Action::Previous}, {Action::Next}, {}}, {}},
+        {"gamepad buttons", {{'b', "A"}, {'b', "B"}, {'b', "A"}}, {{Action::Confirm}, {Action::Back}, {Action::Confirm}, {}}, {}},
+        {"a key and a button", {{'b', "Start"}, {'k', "H"}}, {{Action::Pause}, {Action::Hint}, {}}, {}},
+        {"typing keeps its letters with their keys",
+         {{'d', "X"}, {'t', "x"}, {'u', "X"}, {'d', "Y"}, {'t', "y"}, {'u', "Y"}},
+         {{}, {}, {}}, {"x", "y", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Input in;
+        for (const Event& e : c.events) {
+            switch (e.type) {
+            case 'k': in.keyDown(e.name); in.keyUp(e.name); break;
+            case 'd': in.keyDown(e.name); break;
+            case 'u': in.keyUp(e.name); break;
+            case 'b': in.buttonDown(e.name); in.buttonUp(e.name); break;
+            case 't': in.text(e.name); break;
+            }
+        }
+        for (size_t f = 0; f < c.frames.size(); ++f) {
+            in.beginFrame(0.016);
+            EXPECT_EQ(firedActions(in), c.frames[f]) << "frame " << f;
+            if (f < c.typed.size()) {
+                EXPECT_EQ(in.typedText(), c.typed[f]) << "frame " << f;
+            }
+        }
+        EXPECT_FALSE(in.hasQueuedEvents());
+        EXPECT_FALSE(in.keyHeld("Left Shift"));
+    }
+    // Two presses of one key in a frame are two presses of it.
+    Input in;
+    for (int i = 0; i < 2; ++i) {
+        in.keyDown("Backspace");
+        in.keyUp("Backspace");
+    }
+    int pressed = 0;
+    for (int f = 0; f < 3; ++f) {
+        in.beginFrame(0.016);
+        pressed += in.keyPressed("Backspace") ? 1 : 0;
+    }
+    EXPECT_EQ(pressed, 2);
 }

@@ -255,11 +255,18 @@ TEST_F(PopupFocusTest, BackByKeyOrGamepadClosesTheBoardsPopupOnTopOrPauses) {
 
 TEST_F(PopupFocusTest, AClosedPopupGivesTheFocusBackToTheButtonThatOpenedIt) {
     open(Screen::Menu);
-    key("Return"); // shows the focus: the newest open level
-    ASSERT_EQ(nav().focused(), level(1)->gameObject()->getComponent<Button>());
+    key("Return"); // shows the focus: Play, with no game saved
+    ASSERT_EQ(focused(), "StartButton");
     key("Return");
     step(20);
     ASSERT_EQ(focused(), "PlayButton");
+    pad("B");
+    step(20);
+    EXPECT_EQ(focused(), "StartButton");
+    nav().focus(level(1)->gameObject()->getComponent<Button>());
+    key("Return");
+    step(20);
+    ASSERT_EQ(focused(), "PlayButton") << "level 1's own popup";
     pad("B");
     step(20);
     EXPECT_EQ(nav().focused(), level(1)->gameObject()->getComponent<Button>());
@@ -292,8 +299,9 @@ TEST_F(PopupFocusTest, TheStripFollowsTheFocusedLevelAndLockedLevelsAreSkipped) 
 
     open(Screen::Menu, 40); // levels 1 to 39 open
     view = engine->find("Levels")->rectTransform();
+    nav().focus(level(39)->gameObject()->getComponent<Button>()); // the newest open level
     key("Right");
-    EXPECT_EQ(levelOf(), 39) << "the first press shows the newest open level";
+    EXPECT_EQ(levelOf(), 39) << "the first press shows where the focus is";
     EXPECT_TRUE(inView(nav().focused()));
     key("Right");
     EXPECT_EQ(levelOf(), 39) << "the next one is locked";
@@ -307,6 +315,7 @@ TEST_F(PopupFocusTest, TheStripFollowsTheFocusedLevelAndLockedLevelsAreSkipped) 
 
     open(Screen::Menu, 2, true); // in debug mode every level opens
     view = engine->find("Levels")->rectTransform();
+    nav().focus(level(1)->gameObject()->getComponent<Button>());
     key("Down");
     ASSERT_EQ(levelOf(), 1);
     key("Down");

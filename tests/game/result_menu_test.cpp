@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "engine/engine.h"
+#include "engine/focus.h"
 #include "engine/prefs.h"
 #include "engine/scene.h"
 #include "engine/services.h"
@@ -104,6 +105,45 @@ TEST_P(ResultMenuTest, LeavesForTheMenuWithTheGameKeptForContinue) {
     EXPECT_EQ(Map::ins->logicLevel->getLevel(), 2);
     EXPECT_EQ(Map::ins->numberZorbitRemain, 120) << "the next level on a fresh board";
     EXPECT_EQ(GameStatic::CurrentScore, score);
+}
+
+// Back on the menu by keys or the gamepad, the focus is on the menu's main
+// action: Continue after a win, which saved the next level, and Play after a
+// loss, which ended the game.
+TEST_P(ResultMenuTest, BackOnTheMenuTheConfirmKeyTakesTheMenusMainAction) {
+    auto [end, way] = GetParam();
+    endLevelOne(end);
+    const std::string menuButton = end == End::Won ? "WinMenuButton" : "FailMenuButton";
+    auto focusedName = [&] {
+        Button* b = engine->navigator().focused();
+        return b ? b->gameObject()->name() : std::string();
+    };
+    if (way == Way::MenuButton) {
+        // The arrows from the popup's main button down to its Menu.
+        for (int i = 0; i < 4 && focusedName() != menuButton; ++i) key("Down");
+        ASSERT_EQ(focusedName(), menuButton);
+        key("Return");
+    } else if (way == Way::Escape) {
+        key("Escape");
+    } else {
+        engine->input().buttonDown("B");
+        step();
+        engine->input().buttonUp("B");
+    }
+    stepUntilScene(MainSceneName);
+    step(30);
+    EXPECT_EQ(focusedName(), end == End::Won ? "ContinueButton" : "StartButton");
+    key("Return");
+    if (end == End::Won) {
+        stepUntilScene(GamePlaySceneName);
+        ASSERT_NE(Map::ins, nullptr);
+        EXPECT_EQ(Map::ins->logicLevel->getLevel(), 2) << "continued";
+    } else {
+        step(30);
+        EXPECT_TRUE(shown("LevelRankPopup")) << "Play's popup of the newest open level";
+        EXPECT_EQ(ListLevel::CurrentLevel, 1);
+    }
+    EXPECT_TRUE(Save::getSound()) << "the sound switch was not pressed";
 }
 
 INSTANTIATE_TEST_SUITE_P(WinAndFail, ResultMenuTest,

@@ -6,7 +6,9 @@
 #include <memory>
 
 #include "engine/engine.h"
+#include "game/board/board_cursor.h"
 #include "platform/backend.h"
+#include "support/board_scene.h"
 
 namespace {
 
@@ -146,6 +148,59 @@ TEST_F(BackendGamepads, AControllerPluggedInAndOutWhileRunningDrivesTheActions) 
     EXPECT_TRUE(engine.input().actionPressed(engine::Action::Hint));
     SDL_JoystickClose(again);
     SDL_JoystickDetachVirtual(SDL_NumJoysticks() - 1);
+}
+
+} // namespace
+
+namespace {
+
+// The board of level 1 with the keyboard's events coming through the backend's pump.
+class BackendKeysOnTheBoard : public testing_support::BoardScene<> {
+protected:
+    std::unique_ptr<platform::Backend> backend;
+    void SetUp() override {
+        platform::BackendOptions o;
+        o.headless = true;
+        backend = platform::Backend::create(o);
+        ASSERT_TRUE(backend);
+        openBoard();
+    }
+    void TearDown() override {
+        closeBoard();
+        backend.reset();
+    }
+    // Pressed and let go, queued at SDL as a fast typist's keys are.
+    static void queueKey(SDL_Keycode key) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.sym = key;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        e.type = SDL_KEYUP;
+        e.key.state = SDL_RELEASED;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            ASSERT_TRUE(backend->pumpEvents(engine));
+            step();
+        }
+    }
+    game::BoardCursor* cursor() { return map->gameObject()->getComponent<game::BoardCursor>(); }
+};
+
+// Keys pressed a few milliseconds apart reach the game between two frames:
+// each one still moves the cursor, in the order they were pressed.
+TEST_F(BackendKeysOnTheBoard, EveryKeyOfABurstBetweenTwoFramesActsInOrder) {
+    step(10);
+    queueKey(SDLK_DOWN); // the first press shows the cursor on the top-left tile
+    frames(2);
+    ASSERT_EQ(cursor()->cell(), game::Cell(game::Vec2(15, 1)));
+    for (SDL_Keycode k : {SDLK_RIGHT, SDLK_RIGHT, SDLK_RIGHT, SDLK_RIGHT, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}) queueKey(k);
+    ASSERT_TRUE(backend->pumpEvents(engine)); // all of them before one frame
+    frames(10);
+    EXPECT_EQ(cursor()->cell(), game::Cell(game::Vec2(13, 5))) << "four to the right, two down";
+    EXPECT_EQ(map->POS1, game::Cell(game::Vec2(13, 5))) << "Enter came last, on the cell the moves reached";
 }
 
 } // namespace

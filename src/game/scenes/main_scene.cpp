@@ -393,7 +393,6 @@ void registerMainScene(Engine& engine) {
             list->scrollRect = scroll;
             list->levelPrefabPath = "Prefab/LevelButton";
             list->levelPrefab = first->gameObject();
-            view->gameObject()->addComponent<MenuFocus>()->list = list; // keys start on the newest open level
 
             // Continue, while a game is pending.
             RectTransform* bottom = ui::rect(engine, "Bottom", canvasObj, {0.5f, 0}, {0, 360}, {1000, 130});
@@ -410,6 +409,9 @@ void registerMainScene(Engine& engine) {
             start->gameObject()->addComponent<EnergyUsing>();
             MainMenu* menu = canvasObj->addComponent<MainMenu>();
             menu->btnContinue = cont->gameObject();
+            // Keys start on the main action, whichever scene came before.
+            GameObject* playObj = canvasObj->find("StartButton");
+            MenuFocus::focusMainAction(engine.navigator(), cont, playObj ? playObj->getComponent<Button>() : nullptr);
 
             // The level popup.
             RectTransform* card = ui::popupCard(engine, canvasObj, "LevelRank", {760, 640});

@@ -1,29 +1,21 @@
 #include "game/ui/menu_focus.h"
 
-#include <algorithm>
-#include <vector>
-
-#include "engine/engine.h"
 #include "engine/focus.h"
-#include "engine/ui.h"
-#include "game/level/game_config.h"
-#include "game/ui/level_select.h"
+#include "game/progress/save.h"
 
 namespace game {
 
-int32_t MenuFocus::newestOpenLevel() { return std::clamp(ListLevel::level_lock, 2, GameConfig::MaxLevel + 1) - 1; }
+engine::Button* MenuFocus::mainAction(engine::Button* continueButton, engine::Button* playButton) {
+    // The same test that shows or hides Continue as the menu starts.
+    return continueButton && Save::canContinue() ? continueButton : playButton;
+}
 
-void MenuFocus::update() {
-    if (_done || !list) return;
-    std::vector<Level*> levels;
-    list->gameObject()->getComponentsInChildren(levels);
-    int32_t newest = newestOpenLevel();
-    for (Level* level : levels)
-        if (level->_level == newest)
-            if (auto* b = level->gameObject()->getComponent<engine::Button>()) {
-                engine().navigator().prefer(b);
-                _done = true;
-            }
+void MenuFocus::focusMainAction(engine::FocusNavigator& navigator, engine::Button* continueButton,
+                                engine::Button* playButton) {
+    engine::Button* main = mainAction(continueButton, playButton);
+    if (!main) return;
+    navigator.prefer(main);
+    navigator.focus(main);
 }
 
 } // namespace game
