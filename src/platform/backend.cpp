@@ -99,6 +99,14 @@ WindowSize fitWindowSize(WindowSize requested, std::optional<WindowSize> usable)
     return size;
 }
 
+void holdMinimumSize(SDL_Window* window) {
+#ifndef __EMSCRIPTEN__
+    SDL_SetWindowMinimumSize(window, MinimumWidth, MinimumHeight);
+#else
+    (void)window;
+#endif
+}
+
 SDL_Window* openWindow(const BackendOptions& options, WindowSize size) {
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
 #ifdef __EMSCRIPTEN__
@@ -114,7 +122,7 @@ SDL_Window* openWindow(const BackendOptions& options, WindowSize size) {
     SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           size.width, size.height, flags | SDL_WINDOW_HIDDEN);
     if (!window) return nullptr;
-    SDL_SetWindowMinimumSize(window, MinimumWidth, MinimumHeight);
+    holdMinimumSize(window);
     setWindowIcon(window, options.iconPath);
     if (options.fullscreen && SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
         Log::warn("Platform", std::string("cannot fill the screen: ") + SDL_GetError());
@@ -188,6 +196,10 @@ std::unique_ptr<Backend> Backend::create(const BackendOptions& options, std::str
         }
         b->_sdlRender = SdlRenderDevice::forWindow(b->_window, options.softwareRenderer);
         b->_render.reset(b->_sdlRender);
+        // A renderer of another kind than the window was made for makes SDL
+        // build the window anew, and the new one does not tell the window
+        // manager its minimum: tell it again.
+        holdMinimumSize(b->_window);
         if (auto* mixer = MixerAudioDevice::open()) {
             b->_mixer = mixer;
             b->_audio.reset(mixer);
@@ -288,6 +300,7 @@ bool Backend::setFullscreen(bool on) {
         Log::warn("Platform", std::string("cannot change to ") + (on ? "fullscreen" : "a window") + ": " + SDL_GetError());
         return false;
     }
+    if (!on) holdMinimumSize(_window); // a window again: its minimum holds again
     return true;
 }
 

@@ -46,6 +46,9 @@ WindowSize fitWindowSize(WindowSize requested, std::optional<WindowSize> usable)
 // when the options ask; null when SDL cannot open it (SDL_GetError says why).
 // SDL's video must have started.
 SDL_Window* openWindow(const BackendOptions& options, WindowSize size);
+// Sets the window's smallest size, 360x640, and has SDL tell the window
+// manager (its hints are lost when SDL builds the window anew for a renderer).
+void holdMinimumSize(SDL_Window* window);
 
 class Backend {
 public:
@@ -61,6 +64,8 @@ public:
     Backend& operator=(const Backend&) = delete;
 
     bool headless() const { return _options.headless; }
+    // The window; null when headless.
+    SDL_Window* window() const { return _window; }
     engine::RenderDevice* renderDevice() const;
     engine::AudioDevice* audioDevice() const { return _audio.get(); }
     // The headless audio record; null with a real mixer.

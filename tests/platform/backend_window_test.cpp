@@ -1,10 +1,20 @@
-// The game's window, opened on SDL's dummy video driver: it never gets
-// smaller than the smallest window the layout holds, however it opens.
+// The game's window, opened on SDL's dummy video driver and on an X server:
+// it never gets smaller than the smallest window the layout holds, however it
+// opens, and the window manager knows that minimum.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
 
 #include "platform/backend.h"
+#include "support/app_run.h"
 
 namespace {
 
@@ -46,6 +56,81 @@ TEST_F(BackendWindow, NeitherOpeningNorResizingGoesBelowTheSmallestWindow) {
         EXPECT_EQ(height, platform::MinimumHeight);
         SDL_DestroyWindow(w);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A real X server of the test's own (Xvfb), and what the window manager reads
+// off the game's window there: its size hints, as xprop prints them.
+class BackendOnX : public ::testing::Test {
+protected:
+    pid_t server = -1;
+    std::string display;
+
+    void SetUp() override {
+#if defined(__SANITIZE_ADDRESS__) || (defined(__has_feature) && __has_feature(address_sanitizer))
+        // The system's GL driver and D-Bus keep memory to the process's end,
+        // which LeakSanitizer reports as leaks: the plain build runs this.
+        GTEST_SKIP() << "not under the sanitizers";
+#endif
+        if (!onPath("Xvfb") || !onPath("xprop")) GTEST_SKIP() << "Xvfb and xprop (packages xvfb, x11-utils) are needed";
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        server = fork();
+        ASSERT_GE(server, 0);
+        if (server == 0) {
+            close(ready[0]);
+            std::string fd = std::to_string(ready[1]);
+            int devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, STDOUT_FILENO);
+            dup2(devnull, STDERR_FILENO);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ready[1]);
+        // The server writes its display number once it takes connections.
+        char c;
+        while (read(ready[0], &c, 1) == 1 && c != '\n') display += c;
+        close(ready[0]);
+        ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+        display = ":" + display;
+        setenv("DISPLAY", display.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+    }
+    void TearDown() override {
+        if (server > 0) {
+            kill(server, SIGTERM);
+            waitpid(server, nullptr, 0);
+        }
+    }
+    static bool onPath(const std::string& program) {
+        return testing_support::runCommand("command -v " + program + " >/dev/null && echo yes").output == "yes\n";
+    }
+    std::string sizeHints(SDL_Window* window) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return "no X11 window";
+        return testing_support::runCommand("DISPLAY=" + display + " xprop -id " + std::to_string(info.info.x11.window) +
+                                           " WM_NORMAL_HINTS")
+            .output;
+    }
+};
+
+TEST_F(BackendOnX, TheWindowManagerIsToldTheSmallestWindowAlsoAfterFillingTheScreen) {
+    platform::BackendOptions o;
+    o.width = 540;
+    o.height = 960;
+    std::string noDisplay;
+    std::unique_ptr<platform::Backend> backend = platform::Backend::create(o, &noDisplay);
+    ASSERT_TRUE(backend) << noDisplay;
+    const std::string minimum = "program specified minimum size: 360 by 640";
+    EXPECT_NE(sizeHints(backend->window()).find(minimum), std::string::npos) << sizeHints(backend->window());
+    ASSERT_TRUE(backend->setFullscreen(true));
+    ASSERT_TRUE(backend->setFullscreen(false));
+    EXPECT_NE(sizeHints(backend->window()).find(minimum), std::string::npos) << sizeHints(backend->window());
 }
 
 } // namespace
