@@ -247,6 +247,27 @@ TEST_F(ProgressTest, AStoredEnergyTimeThatIsNoTimeCountsFromNow) {
     }
 }
 
+// A first start has no reference time yet: it counts from now, with nothing to
+// warn about, whatever float the time of day would round to.
+TEST_F(ProgressTest, AFirstStartsEnergyCountsFromNowWithoutAWarning) {
+    FixedServices services;
+    for (double now : {1'767'225'600.0 + 100, 1'767'225'600.0 + 27}) { // rounding up, and down, to a float
+        services.utc = now;
+        store->deleteAll();
+        Engine engine(EngineConfig{TWINPATH_ASSET_DIR, 3});
+        engine.setServices(&services);
+        ItemController::setEnergyItem(1);
+        LogCapture capture;
+        EnergyBar* bar = engine.createObject("EnergyBar")->addComponent<EnergyBar>();
+        engine.frame(1.0 / 60.0);
+        float into = bar->updateItemOffline();
+        EXPECT_GE(into, 0.f) << now;
+        EXPECT_LT(into, 128.f) << now << ": at most the stored float's step";
+        EXPECT_FALSE(capture.contains("Energy")) << now;
+        EXPECT_LE(store->getFloat("time_energy"), static_cast<float>(now)) << now;
+    }
+}
+
 // The board scene with a store: the game's save and continue, end to end in-process.
 class SavedGameTest : public ProgressTest {
 protected:

@@ -47,7 +47,9 @@ EnergyRecovery::Spent EnergyRecovery::spendOnLoss(int32_t energy) {
 }
 
 int64_t storedEnergyTime(int64_t now) {
-    double stored = Save::getFloat(KeyTimeEnergy, static_cast<float>(now));
+    // Absent: now itself, not the float nearest to it, which may lie after it.
+    if (!Save::hasKey(KeyTimeEnergy)) return now;
+    double stored = Save::getFloat(KeyTimeEnergy, 0.f);
     // Before 1970, past any clock, infinite or NaN: not a time, so as if absent.
     if (!(stored >= 0 && stored <= LatestTime)) {
         engine::Log::warn("Energy", "the stored recovery time is not a time; recovery counts from now");
