@@ -58,7 +58,7 @@ AdOverlay* buildAdOverlay(Engine& e, platform::AdSimulation& ads) {
     root->addComponent<RectTransform>();
     Canvas* canvas = root->addComponent<Canvas>();
     canvas->sortingOrder = 1000; // over every canvas of the game
-    canvas->fullScreen = true;   // the banner lies in the strip the scenes leave free
+    canvas->overStrips = true;   // the banner lies in the strip the scenes leave free
     e.dontDestroyOnLoad(root);
     auto* overlay = root->addComponent<AdOverlay>();
     overlay->ads = &ads;

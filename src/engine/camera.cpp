@@ -37,17 +37,19 @@ Vec3 Camera::viewportToWorldPoint(Vec3 v) const {
 }
 
 // Screen points count from the bottom-left of the whole screen; the view
-// starts above the bottom strip.
+// starts above the bottom strip and right of the left edge's inset.
 Vec3 Camera::worldToScreenPoint(Vec3 w) const {
     Vec3 v = worldToViewportPoint(w);
-    float bottom = engine().renderDevice() ? engine().insetBottom() : 0;
-    return {v.x * pixelWidth(), v.y * pixelHeight() + bottom, v.z};
+    bool screen = engine().renderDevice() != nullptr;
+    float left = screen ? engine().insetLeft() : 0, bottom = screen ? engine().insetBottom() : 0;
+    return {v.x * pixelWidth() + left, v.y * pixelHeight() + bottom, v.z};
 }
 
 Vec3 Camera::screenToWorldPoint(Vec3 s) const {
     float pw = static_cast<float>(pixelWidth()), ph = static_cast<float>(pixelHeight());
-    float bottom = engine().renderDevice() ? engine().insetBottom() : 0;
-    return viewportToWorldPoint({pw > 0 ? s.x / pw : 0, ph > 0 ? (s.y - bottom) / ph : 0, s.z});
+    bool screen = engine().renderDevice() != nullptr;
+    float left = screen ? engine().insetLeft() : 0, bottom = screen ? engine().insetBottom() : 0;
+    return viewportToWorldPoint({pw > 0 ? (s.x - left) / pw : 0, ph > 0 ? (s.y - bottom) / ph : 0, s.z});
 }
 
 float Camera::unitsPerPixel() const {

@@ -244,11 +244,37 @@ void Engine::setScreenInsets(float top, float bottom) {
     _insetBottom = std::max(0.f, bottom);
 }
 
-Rect Engine::viewport() const {
+void Engine::setSafeInsets(Insets insets) {
+    _safe = {std::max(0.f, insets.top), std::max(0.f, insets.right), std::max(0.f, insets.bottom),
+             std::max(0.f, insets.left)};
+}
+
+Rect Engine::safeArea() const {
     float w = _render ? static_cast<float>(_render->width()) : 540.f;
     float h = _render ? static_cast<float>(_render->height()) : 960.f;
-    float top = std::min(_insetTop, h), bottom = std::min(_insetBottom, h - top);
-    return {0, top, w, h - top - bottom};
+    float top = std::min(_safe.top, h), bottom = std::min(_safe.bottom, h - top);
+    float left = std::min(_safe.left, w), right = std::min(_safe.right, w - left);
+    return {left, top, w - left - right, h - top - bottom};
+}
+
+Rect Engine::viewport() const {
+    Rect safe = safeArea();
+    float top = std::min(_insetTop, safe.h), bottom = std::min(_insetBottom, safe.h - top);
+    return {safe.x, safe.y + top, safe.w, safe.h - top - bottom};
+}
+
+float Engine::insetTop() const { return viewport().y; }
+
+float Engine::insetBottom() const {
+    Rect v = viewport();
+    return (_render ? static_cast<float>(_render->height()) : 960.f) - v.y - v.h;
+}
+
+float Engine::insetLeft() const { return viewport().x; }
+
+float Engine::insetRight() const {
+    Rect v = viewport();
+    return (_render ? static_cast<float>(_render->width()) : 540.f) - v.x - v.w;
 }
 
 namespace {

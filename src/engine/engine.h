@@ -29,6 +29,12 @@ class Prefs;
 class RenderWalker;
 class UiSystem;
 
+// Distances in from the four edges of the screen, in pixels.
+struct Insets {
+    float top = 0, right = 0, bottom = 0, left = 0;
+    bool operator==(const Insets&) const = default;
+};
+
 struct EngineConfig {
     std::string assetRoot = "assets";
     uint64_t seed = 1;
@@ -111,13 +117,30 @@ public:
     // no scaled time passes and no routine, tween or scene load of theirs runs.
     // Real time goes on; posted actions and focus changes still arrive.
     // The part of the screen the scenes use, in pixels from the top-left: the
-    // whole screen, less the strips the platform keeps for itself at the top
-    // and the bottom (a banner). Cameras and canvases fit into it, so nothing
-    // of a scene lies under a strip.
+    // screen's safe area (clear of a phone's notch, rounded corners and home
+    // bar), less the strips kept at its top and its bottom (a banner).
+    // Cameras and canvases fit into it, so nothing of a scene lies under a
+    // strip or outside the safe area.
     void setScreenInsets(float top, float bottom);
+    // The screen's unsafe edges, in pixels, as the platform reports them.
+    void setSafeInsets(Insets insets);
+    const Insets& safeInsets() const { return _safe; }
+    // The screen less its unsafe edges (pixels, top-left origin): where the
+    // banner lies, and the scenes beside it.
+    Rect safeArea() const;
     Rect viewport() const;
-    float insetTop() const { return _insetTop; }
-    float insetBottom() const { return _insetBottom; }
+    // How far the viewport lies from each edge of the screen, in pixels.
+    float insetTop() const;
+    float insetBottom() const;
+    float insetLeft() const;
+    float insetRight() const;
+    // What the platform says of the screen beside its size: how many pixels
+    // make a point of the page (a CSS pixel), and whether it is a handheld
+    // held on its side. A desktop window is never a handheld.
+    void setPixelsPerPoint(float ratio) { _pixelsPerPoint = ratio > 0 ? ratio : 1.f; }
+    float pixelsPerPoint() const { return _pixelsPerPoint; }
+    void setHandheldLandscape(bool sideways) { _handheldLandscape = sideways; }
+    bool handheldLandscape() const { return _handheldLandscape; }
 
     void setCover(GameObject* layer) { _cover = layer ? layer->ref() : Ref<GameObject>(); }
     GameObject* cover() const { return _cover.get(); }
@@ -187,6 +210,9 @@ private:
     bool _inFrame = false;
     Ref<GameObject> _cover;
     float _insetTop = 0, _insetBottom = 0;
+    Insets _safe;
+    float _pixelsPerPoint = 1;
+    bool _handheldLandscape = false;
     int _constructionDepth = 0;
     std::vector<Ref<Component>> _pendingActivation;
     std::vector<Ref<GameObject>> _pendingDestroy;

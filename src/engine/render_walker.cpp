@@ -40,7 +40,7 @@ void RenderWalker::draw(RenderDevice& device) {
         std::stable_sort(_sorted.begin(), _sorted.end(),
                          [](Renderer* a, Renderer* b) { return a->sortingOrder < b->sortingOrder; });
         Rect view = _engine.viewport();
-        bool inset = view.h < static_cast<float>(device.height());
+        bool inset = view.h < static_cast<float>(device.height()) || view.w < static_cast<float>(device.width());
         if (inset) device.setClip(view);
         DrawContext ctx(device, *cam, view);
         for (Renderer* r : _sorted) {

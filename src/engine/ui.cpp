@@ -103,7 +103,7 @@ Rect Canvas::screenArea() const {
     if (!d) return {0, 0, FallbackWidth, FallbackHeight};
     float w = static_cast<float>(d->width()), h = static_cast<float>(d->height());
     if (fullScreen) return {0, 0, w, h};
-    Rect v = engine().viewport(); // top-left origin
+    Rect v = overStrips ? engine().safeArea() : engine().viewport(); // top-left origin
     return {v.x, h - v.y - v.h, v.w, v.h};
 }
 

@@ -58,9 +58,13 @@ public:
     float matchWidthOrHeight = 0.5f;
     // Drawing order among canvases; below 0 the canvas lies behind the world's sprites.
     int sortingOrder = 0;
-    // Lays out over the whole screen, the platform's strips included, rather
-    // than over the engine's viewport (the layer that draws those strips).
+    // Lays out over the whole screen, unsafe edges and strips included,
+    // rather than over the engine's viewport (a backdrop that runs to the
+    // screen's edges).
     bool fullScreen = false;
+    // Lays out over the safe area, the strips included (the layer that
+    // draws those strips).
+    bool overStrips = false;
 
     float scaleFactor() const;
     Vec2f size() const; // canvas units

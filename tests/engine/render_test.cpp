@@ -498,3 +498,71 @@ TEST_F(RenderTest, ABottomStripShrinksTheViewAndNothingOfTheSceneIsUnderIt) {
 }
 
 } // namespace
+
+namespace {
+
+// A phone's unsafe edges and a banner together: the world and the scene's
+// canvases keep to the safe area less the banner's strip, the strip's own
+// layer to the safe area, a backdrop to the whole screen; taps follow.
+TEST_F(RenderTest, SafeInsetsKeepTheSceneAndTheBannerInsideTheSafeArea) {
+    auto* sprite = engine.createObject("s")->addComponent<SpriteRenderer>();
+    sprite->sprite = &picture;
+    sprite->gameObject()->setPosition({0, -5, 0}); // the camera's bottom edge
+    auto canvasOf = [&](const char* name, int order) {
+        GameObject* o = engine.createObject(name);
+        Canvas* c = o->addComponent<Canvas>();
+        c->referenceResolution = {540, 960};
+        c->sortingOrder = order;
+        auto* rt = engine.createObject("Panel", o)->addComponent<RectTransform>();
+        rt->stretchToParent();
+        rt->gameObject()->addComponent<Image>();
+        return c;
+    };
+    canvasOf("Backdrop", -5)->fullScreen = true;
+    Canvas* scene = canvasOf("Scene", 0);
+    Canvas* banner = canvasOf("Banner", 10);
+    banner->overStrips = true;
+
+    engine.setSafeInsets({40, 30, 20, 10});
+    engine.setScreenInsets(0, 100);
+    step();
+    EXPECT_EQ(engine.viewport(), (Rect{10, 40, 500, 800}));
+    EXPECT_EQ(engine.safeArea(), (Rect{10, 40, 500, 900}));
+    EXPECT_FLOAT_EQ(engine.insetLeft(), 10);
+    EXPECT_FLOAT_EQ(engine.insetRight(), 30);
+    EXPECT_FLOAT_EQ(engine.insetBottom(), 120);
+    ASSERT_EQ(device.draws.size(), 4u);
+    const auto& back = device.draws[0];
+    EXPECT_NEAR(back.minX(), 0.f, 0.01f);
+    EXPECT_NEAR(back.maxY(), 960.f, 0.01f);
+    // The world: its bottom edge on the strip's top, centred in the safe width.
+    const auto& world = device.draws[1];
+    EXPECT_NEAR((world.minX() + world.maxX()) / 2, 260.f, 0.01f);
+    EXPECT_NEAR((world.minY() + world.maxY()) / 2, 840.f, 0.01f);
+    EXPECT_EQ(scene->screenArea(), (Rect{10, 120, 500, 800}));
+    EXPECT_NEAR(device.draws[2].minX(), 10.f, 0.01f);
+    EXPECT_NEAR(device.draws[2].maxX(), 510.f, 0.01f);
+    EXPECT_NEAR(device.draws[2].minY(), 40.f, 0.01f);
+    EXPECT_NEAR(device.draws[2].maxY(), 840.f, 0.01f);
+    EXPECT_NEAR(device.draws[3].minY(), 40.f, 0.01f);
+    EXPECT_NEAR(device.draws[3].maxY(), 940.f, 0.01f);
+    Camera* cam = engine.mainCamera();
+    Vec3 bottomMiddle = cam->worldToScreenPoint({0, -5, 0});
+    EXPECT_NEAR(bottomMiddle.x, 260.f, 1e-3);
+    EXPECT_NEAR(bottomMiddle.y, 120.f, 1e-3);
+    EXPECT_NEAR(cam->screenToWorldPoint({260, 120, 0}).x, 0.f, 1e-4);
+    EXPECT_NEAR(cam->screenToWorldPoint({260, 120, 0}).y, -5.f, 1e-4);
+    // A tap in the notch's band or the home bar's reaches neither the scene nor the banner.
+    EXPECT_EQ(engine.ui().raycast({270, 950}), engine.find("Backdrop")->find("Panel")->getComponent<Image>());
+    EXPECT_EQ(engine.ui().raycast({270, 10}), engine.find("Backdrop")->find("Panel")->getComponent<Image>());
+    EXPECT_EQ(engine.ui().raycast({270, 60}), banner->gameObject()->find("Panel")->getComponent<Image>());
+
+    // A change of the insets (the phone turned) is followed at the next frame.
+    engine.setSafeInsets({});
+    engine.setScreenInsets(0, 0);
+    step();
+    EXPECT_EQ(engine.viewport(), (Rect{0, 0, 540, 960}));
+    EXPECT_NEAR(device.draws[2].maxY(), 960.f, 0.01f);
+}
+
+} // namespace

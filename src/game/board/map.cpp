@@ -1,5 +1,7 @@
 #include "game/board/map.h"
 
+#include "game/board/board_layout.h"
+
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -131,7 +133,7 @@ void Map::update() {
         // The board fills the engine's view, which leaves out the banner's strip.
         engine::Rect view = engine().viewport();
         engine::Vec2f p = in.pointerPosition();
-        if (!tapCell(cellAt({p.x - view.x, p.y - engine().insetBottom()}, view.w, view.h))) return;
+        if (!tapCell(cellAt({p.x - engine().insetLeft(), p.y - engine().insetBottom()}, view.w, view.h))) return;
     }
     if (mapState != MapState::pause) {
         currentTime += time().deltaTime();
@@ -165,10 +167,7 @@ void Map::LMap(int32_t rows, int32_t cols) {
     float h = cam->orthographicSize, a = cam->aspect();
     MAP_HEIGHT = 2 * static_cast<int32_t>(h);
     MAP_WIDTH = 2 * static_cast<int32_t>(h * a) - 6;
-    CELL_WIDH = MAP_WIDTH / (cols - 2);
-    CELL_HEIGHT = (MAP_HEIGHT - 48) / (rows - 2);
-    if (CELL_WIDH < CELL_HEIGHT) CELL_HEIGHT = CELL_WIDH;
-    else CELL_WIDH = CELL_HEIGHT;
+    CELL_WIDH = CELL_HEIGHT = boardCellUnits(h, a, rows, cols);
     row = rows;
     col = cols;
     MAP = BoardGrid(rows, cols);

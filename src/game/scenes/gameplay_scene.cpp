@@ -27,6 +27,7 @@
 #include "game/ui/scene_flow.h"
 #include "game/ui/small_behaviours.h"
 #include "game/ui/ui_kit.h"
+#include "game/ui/upright_card.h"
 #include "game/ui/hud.h"
 #include "game/ui/sound_system.h"
 #include "engine/audio_source.h"
@@ -388,14 +389,12 @@ void registerGamePlayScene(Engine& engine) {
             cacheObj->addComponent<Zorbit>();
             cacheObj->addComponent<TileSpriteCache>();
 
-            // Two canvases: the backdrop and the HUD behind the board, so a path
-            // round the board's edge shows over the bars; popups in front.
+            // Behind the board the backdrop, out to the screen's edges, and the
+            // HUD, so a path round the board's edge shows over the bars; popups in front.
             GameObject* hudObj = engine.createObject("HudCanvas");
             hudObj->addComponent<RectTransform>();
             hudObj->addComponent<Canvas>()->sortingOrder = -2;
-            Image* backdrop = ui::fill(engine, "Background", hudObj)->gameObject()->addComponent<Image>();
-            backdrop->sprite = engine.resources().loadSprite("Images/ui/background");
-            backdrop->raycastTarget = false;
+            ui::backdrop(engine, "Images/ui/background");
             GameObject* canvasObj = engine.createObject("Canvas");
             canvasObj->addComponent<RectTransform>();
             canvasObj->addComponent<Canvas>();
@@ -623,6 +622,7 @@ void registerGamePlayScene(Engine& engine) {
             GameStatic::RecoverLifePopup = popup->refAs<MessagePopup>();
             toasts->gameObject()->setAsLastSibling(); // toasts show above every popup
             placeLoadingOverlay(engine, canvasObj);    // and the loading overlay above them
+            turnUprightCard(engine, canvasObj, pause); // a phone on its side pauses the level under it
 
             // Back (Escape, or the gamepad's B) closes what is open, or pauses the game.
             KeyAction* escape = canvasObj->addComponent<KeyAction>();

@@ -34,6 +34,7 @@
 #include "game/ui/sound_system.h"
 #include "game/ui/toast.h"
 #include "game/ui/ui_kit.h"
+#include "game/ui/upright_card.h"
 
 namespace game {
 
@@ -345,9 +346,7 @@ void registerMainScene(Engine& engine) {
             canvasObj->addComponent<RectTransform>();
             canvasObj->addComponent<Canvas>();
             GameStatic::canvas = canvasObj->ref();
-            Image* backdrop = ui::fill(engine, "Background", canvasObj)->gameObject()->addComponent<Image>();
-            backdrop->sprite = engine.resources().loadSprite("Images/ui/background");
-            backdrop->raycastTarget = false;
+            ui::backdrop(engine, "Images/ui/background");
 
             // Title.
             RectTransform* titleRt = ui::rect(engine, "Title", canvasObj, {0.5f, 1}, {0, -330}, {1000, 200});
@@ -478,6 +477,7 @@ void registerMainScene(Engine& engine) {
             toasts->gameObject()->addComponent<ToastRoom>(); // toasts keep off the buttons
             GameStatic::ToastPool = toasts->gameObject()->ref();
             placeLoadingOverlay(engine, canvasObj); // also asks for the banner as the menu starts
+            turnUprightCard(engine, canvasObj, nullptr); // over everything, a phone on its side
         },
         preload);
 }

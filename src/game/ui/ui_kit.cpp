@@ -84,6 +84,18 @@ Image* iconBesideLabel(Engine& e, Button* button, const std::string& sprite, flo
     return icon;
 }
 
+Image* backdrop(Engine& e, const std::string& sprite) {
+    GameObject* layer = e.createObject("Backdrop");
+    layer->addComponent<RectTransform>();
+    Canvas* canvas = layer->addComponent<Canvas>();
+    canvas->sortingOrder = -3;
+    canvas->fullScreen = true;
+    Image* image = fill(e, "Background", layer)->gameObject()->addComponent<Image>();
+    image->sprite = e.resources().loadSprite(sprite);
+    image->raycastTarget = false;
+    return image;
+}
+
 RectTransform* popupCard(Engine& e, GameObject* canvas, const std::string& name, Vec2f size) {
     RectTransform* cover = fill(e, name, canvas);
     Image* dim = cover->gameObject()->addComponent<Image>();

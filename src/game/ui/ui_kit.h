@@ -42,6 +42,11 @@ engine::Button* button(engine::Engine& e, const std::string& name, engine::GameO
 engine::Image* iconBesideLabel(engine::Engine& e, engine::Button* button, const std::string& sprite, float side);
 
 // A full-screen dimmed container with a centred card; returns the card.
+// The scene's background picture on a canvas of its own behind everything,
+// running to the screen's edges (a phone's unsafe edges too): only content
+// keeps to the safe area.
+engine::Image* backdrop(engine::Engine& e, const std::string& sprite);
+
 engine::RectTransform* popupCard(engine::Engine& e, engine::GameObject* canvas, const std::string& name, engine::Vec2f size);
 
 // A question card over what is under it (its container starts hidden): the
