@@ -263,6 +263,14 @@ Rect Engine::viewport() const {
     return {safe.x, safe.y + top, safe.w, safe.h - top - bottom};
 }
 
+Rect Engine::sceneArea() const {
+    Rect v = viewport();
+    float w = _render ? static_cast<float>(_render->width()) : 540.f;
+    float h = _render ? static_cast<float>(_render->height()) : 960.f;
+    float top = _insetTop > 0 ? v.y : 0, bottom = _insetBottom > 0 ? v.y + v.h : h;
+    return {0, top, w, bottom - top};
+}
+
 float Engine::insetTop() const { return viewport().y; }
 
 float Engine::insetBottom() const {

@@ -129,6 +129,8 @@ public:
     // banner lies, and the scenes beside it.
     Rect safeArea() const;
     Rect viewport() const;
+    // Where the scenes' canvases may draw: the whole screen but the strips.
+    Rect sceneArea() const;
     // How far the viewport lies from each edge of the screen, in pixels.
     float insetTop() const;
     float insetBottom() const;

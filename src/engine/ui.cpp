@@ -997,11 +997,14 @@ struct DrawWalk {
 void drawCanvas(Engine& engine, RenderDevice& device, Canvas& canvas) {
     UiDrawContext ctx(engine, device, canvas);
     float screenH = static_cast<float>(device.height());
-    // Device clips are top-left based. A canvas in the viewport never draws over the strips beside it.
+    // Device clips are top-left based. A canvas in the viewport never draws
+    // over the banner's strips; what it stretches past the safe area (a
+    // popup's dimming) still shows over the unsafe edges.
     Rect area = canvas.screenArea();
-    Rect unclipped = area.h < screenH || area.w < static_cast<float>(device.width())
-                         ? Rect{area.x, screenH - area.y - area.h, area.w, area.h}
-                         : Rect{0, 0, -1, -1};
+    Rect drawn = canvas.fullScreen ? Rect{0, 0, static_cast<float>(device.width()), screenH}
+                 : canvas.overStrips ? Rect{area.x, screenH - area.y - area.h, area.w, area.h}
+                                     : engine.sceneArea();
+    Rect unclipped = drawn.h < screenH || drawn.w < static_cast<float>(device.width()) ? drawn : Rect{0, 0, -1, -1};
     device.setClip(unclipped);
     ctx.setClip(unclipped);
     CanvasPlan& plan = engine.ui().plan(canvas);

@@ -291,6 +291,7 @@ ScoreBar* keptScoreBar(Engine& engine) {
 void coverBoardWhilePaused(Engine& e, RectTransform* pauseCard) {
     GameObject* container = pauseCard->gameObject()->parent();
     RectTransform* cover = ui::fill(e, "BoardCover", container);
+    cover->gameObject()->addComponent<ToScreenEdges>();
     Image* backdrop = cover->gameObject()->addComponent<Image>();
     backdrop->sprite = e.resources().loadSprite("Images/ui/background");
     backdrop->color = Color(0.62f, 0.64f, 0.72f, 1.f);

@@ -161,4 +161,18 @@ void ui::StringUtils::start() {
         if (t) t->text = t->gameObject()->name();
 }
 
+void ToScreenEdges::fit() {
+    engine::RectTransform* rt = gameObject()->rectTransform();
+    engine::Canvas* canvas = rt ? rt->canvas() : nullptr;
+    float k = canvas ? canvas->scaleFactor() : 0;
+    if (k <= 0 || canvas->fullScreen) return;
+    float left = engine().insetLeft() / k, right = engine().insetRight() / k;
+    float top = engine().insetTop() / k, bottom = engine().insetBottom() / k;
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    rt->pivot = {0.5f, 0.5f};
+    rt->sizeDelta = {left + right, top + bottom};
+    rt->anchoredPosition = {(right - left) / 2, (top - bottom) / 2};
+}
+
 } // namespace game

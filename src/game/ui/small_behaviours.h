@@ -24,6 +24,18 @@ struct Sprite;
 
 namespace game {
 
+// Stretches a rectangle that fills its canvas on out to the screen's edges,
+// over a phone's unsafe bands and the banner's strip: a popup's dimming,
+// which would otherwise leave those bands bright.
+class ToScreenEdges : public engine::Component {
+public:
+    void onEnable() override { fit(); }
+    void lateUpdate() override { fit(); }
+
+private:
+    void fit();
+};
+
 // Destroys its object a while after it starts.
 class Timeout : public engine::Component {
 public:

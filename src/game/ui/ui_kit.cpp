@@ -98,7 +98,11 @@ Image* backdrop(Engine& e, const std::string& sprite) {
 
 RectTransform* popupCard(Engine& e, GameObject* canvas, const std::string& name, Vec2f size) {
     RectTransform* cover = fill(e, name, canvas);
-    Image* dim = cover->gameObject()->addComponent<Image>();
+    cover->gameObject()->addComponent<Image>()->color = Color(0, 0, 0, 0); // takes the taps
+    // The dimming runs on over the screen's unsafe edges.
+    RectTransform* dimRt = fill(e, "Dim", cover->gameObject());
+    dimRt->gameObject()->addComponent<ToScreenEdges>();
+    Image* dim = dimRt->gameObject()->addComponent<Image>();
     dim->color = Color(0.02f, 0.03f, 0.1f, 0.6f);
     RectTransform* card = rect(e, name + "Popup", cover->gameObject(), {0.5f, 0.5f}, {0, 40}, size);
     rounded(e, card->gameObject(), Cream, 1.6f);

@@ -42,21 +42,23 @@ void TurnUpright::update() {
 }
 
 TurnUpright* turnUprightCard(Engine& e, GameObject* canvas, PauseBar* pause) {
-    RectTransform* card = ui::popupCard(e, canvas, "Upright", {860, 760});
+    // Shown only on a screen wider than high, where the canvas is short: a
+    // big card with big letters.
+    RectTransform* card = ui::popupCard(e, canvas, "Upright", {1700, 1160});
     GameObject* cover = card->gameObject()->parent();
     // A phone standing up, with a turning arrow beside it.
-    RectTransform* phone = ui::rect(e, "Phone", card->gameObject(), {0.5f, 1}, {-40, -210}, {130, 220});
-    ui::rounded(e, phone->gameObject(), ui::Ink, 1.4f)->raycastTarget = false;
-    RectTransform* screen = ui::rect(e, "Screen", phone->gameObject(), {0.5f, 0.5f}, {0, 6}, {104, 168});
-    ui::rounded(e, screen->gameObject(), ui::Sky, 0.8f)->raycastTarget = false;
-    RectTransform* arrow = ui::rect(e, "Turn", card->gameObject(), {0.5f, 1}, {110, -170}, {120, 120});
-    ui::text(e, "Text", arrow->gameObject(), "\xE2\x86\xBB", 110, ui::Coral, true);
-    RectTransform* title = ui::rect(e, "Title", card->gameObject(), {0.5f, 1}, {0, -410}, {780, 90});
-    ui::text(e, "Text", title->gameObject(), TurnUpright::Title, 56, ui::Ink, true);
-    RectTransform* body = ui::rect(e, "Body", card->gameObject(), {0.5f, 1}, {0, -540}, {760, 130});
+    RectTransform* phone = ui::rect(e, "Phone", card->gameObject(), {0.5f, 1}, {-60, -330}, {220, 380});
+    ui::rounded(e, phone->gameObject(), ui::Ink, 2.2f)->raycastTarget = false;
+    RectTransform* screen = ui::rect(e, "Screen", phone->gameObject(), {0.5f, 0.5f}, {0, 8}, {176, 300});
+    ui::rounded(e, screen->gameObject(), ui::Sky, 1.2f)->raycastTarget = false;
+    RectTransform* arrow = ui::rect(e, "Turn", card->gameObject(), {0.5f, 1}, {170, -260}, {200, 200});
+    ui::text(e, "Text", arrow->gameObject(), "\xE2\x86\xBB", 180, ui::Coral, true);
+    RectTransform* title = ui::rect(e, "Title", card->gameObject(), {0.5f, 1}, {0, -660}, {1600, 150});
+    ui::text(e, "Text", title->gameObject(), TurnUpright::Title, 104, ui::Ink, true);
+    RectTransform* body = ui::rect(e, "Body", card->gameObject(), {0.5f, 1}, {0, -880}, {1600, 220});
     ui::text(e, "Text", body->gameObject(), pause ? "Tiles are too small this way round.\nThe level waits for you."
                                                    : "Tiles are too small this way round.",
-             38, Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.8f));
+             68, Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.8f));
     cover->setActive(false);
     TurnUpright* watch = canvas->addComponent<TurnUpright>();
     watch->card = cover;
