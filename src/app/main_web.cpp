@@ -6,6 +6,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -47,8 +48,24 @@ EM_BOOL visibilityChanged(int, const EmscriptenVisibilityChangeEvent* e, void*) 
     return EM_FALSE;
 }
 
+// The page's safe area and turn, as the page last measured them, handed to
+// the engine when they change.
+void takeScreen(engine::Engine& e) {
+    static int seen = -1;
+    int version = EM_ASM_INT({ return Module.twinpathScreen ? Module.twinpathScreen.version : -1; });
+    if (version < 0 || version == seen) return;
+    seen = version;
+    auto side = [](int which) {
+        return static_cast<float>(EM_ASM_DOUBLE({ return Module.twinpathScreen.figure($0); }, which));
+    };
+    e.setSafeInsets({side(0), side(1), side(2), side(3)});
+    e.setPixelsPerPoint(side(4));
+    e.setHandheldLandscape(EM_ASM_INT({ return Module.twinpathScreen.sideways ? 1 : 0; }) != 0);
+}
+
 void frame() {
     WebRun& r = run();
+    if (engine::Engine* e = r.app->engine()) takeScreen(*e);
     if (!r.app->frame()) {
         emscripten_cancel_main_loop();
         r.app->finish();
@@ -97,6 +114,43 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* twinpath_where(const char* name) {
     return answer.c_str();
 }
 
+// The rectangle of the active UI object of that name: "X Y W H" from the
+// canvas's top-left, or "" when there is none.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* twinpath_box(const char* name) {
+    answer.clear();
+    engine::Engine* e = runningEngine();
+    engine::GameObject* o = e ? e->find(name) : nullptr;
+    engine::RectTransform* rt = o ? o->getComponent<engine::RectTransform>() : nullptr;
+    if (rt && rt->canvas()) {
+        engine::Rect r = rt->canvasRect();
+        engine::Vec2f a = rt->canvas()->toDevice({r.x, r.y + r.h}), b = rt->canvas()->toDevice({r.x + r.w, r.y});
+        answer = pagePoint(a) + " " + pagePoint({b.x - a.x, b.y - a.y});
+    }
+    return answer.c_str();
+}
+
+// The rectangle the board's tiles take, cells whole: "X Y W H", or "" without tiles.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* twinpath_tiles_box() {
+    answer.clear();
+    engine::Engine* e = runningEngine();
+    game::Map* map = e ? game::Map::ins : nullptr;
+    engine::Camera* cam = e ? e->mainCamera() : nullptr;
+    if (!map || !cam || cam->unitsPerPixel() <= 0) return answer.c_str();
+    float half = static_cast<float>(game::Map::CELL_WIDH) / cam->unitsPerPixel() / 2;
+    float height = static_cast<float>(e->renderDevice()->height());
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (int32_t r = 0; r < map->row; ++r)
+        for (int32_t c = 0; c < map->col; ++c) {
+            engine::GameObject* tile = map->getZorbit(r, c);
+            if (!tile) continue;
+            engine::Vec3 s = cam->worldToScreenPoint(tile->position());
+            x0 = std::min(x0, s.x - half), x1 = std::max(x1, s.x + half);
+            y0 = std::min(y0, height - s.y - half), y1 = std::max(y1, height - s.y + half);
+        }
+    if (x1 > x0) answer = pagePoint({x0, y0}) + " " + pagePoint({x1 - x0, y1 - y0});
+    return answer.c_str();
+}
+
 // The two tiles of the first pair the board can remove: "X1 Y1 X2 Y2", or "".
 extern "C" EMSCRIPTEN_KEEPALIVE const char* twinpath_pair() {
     answer.clear();
@@ -141,6 +195,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void twinpath_start() {
         return;
     }
     if (engine::Prefs* prefs = r.app->prefs()) prefs->afterCommit = writeBack;
+    EM_ASM({ if (Module.twinpathScreen) Module.twinpathScreen.start(); });
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, visibilityChanged);
     emscripten_set_main_loop(frame, 0, 0);
 }

@@ -337,13 +337,22 @@ class Page:
     # -- phone and network ---------------------------------------------
 
     def emulate_phone(self, width=390, height=844, dpr=3):
+        sideways = width > height
         self._send(
             "Emulation.setDeviceMetricsOverride",
             {"width": width, "height": height, "deviceScaleFactor": dpr, "mobile": True,
-             "screenOrientation": {"type": "portraitPrimary", "angle": 0}},
+             "screenOrientation": {"type": "landscapePrimary" if sideways else "portraitPrimary",
+                                   "angle": 90 if sideways else 0}},
         )
         self._send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
         self._send("Emulation.setEmitTouchEventsForMouse", {"enabled": False})
+
+    def set_safe_area(self, top=0, right=0, bottom=0, left=0):
+        """The insets of a phone's safe area (a notch, a home bar), in CSS
+        pixels, as env(safe-area-inset-*) gives them to the page."""
+        insets = {"top": top, "topMax": top, "right": right, "rightMax": right,
+                  "bottom": bottom, "bottomMax": bottom, "left": left, "leftMax": left}
+        self._send("Emulation.setSafeAreaInsetsOverride", {"insets": insets})
 
     def set_offline(self, offline):
         """Cut the page, and every service worker the browser runs, off the

@@ -125,6 +125,102 @@ def site_size(site):
     return plain, packed
 
 
+# A phone with a notch and a home bar (CSS pixels of its safe area's insets),
+# upright and on its side.
+NOTCH_UPRIGHT = {"top": 47, "bottom": 34}
+NOTCH_SIDEWAYS = {"left": 47, "right": 47, "bottom": 21}
+MENU_PARTS = ("StartButton", "SoundButton", "HowToPlayButton", "Energy", "RateButton", "Banner")
+BOARD_PARTS = ("ScoreBar", "TimeBar", "HintButton", "ShuffleButton", "PauseButton", "Banner")
+
+
+def box(page, function, *args):
+    """A rectangle the game reports (x, y, w, h in CSS pixels), or None."""
+    answer = ask(page, function, *args)
+    return tuple(float(v) for v in answer.split()) if answer else None
+
+
+def inside_safe_area(page, what, parts, width, height, insets, tiles=False):
+    """Each named part (and the board's tiles) lies wholly inside the safe area."""
+    left, top = insets.get("left", 0), insets.get("top", 0)
+    right, bottom = width - insets.get("right", 0), height - insets.get("bottom", 0)
+    found = [(name, box(page, "twinpath_box", name)) for name in parts]
+    if tiles:
+        found.append(("the tiles", box(page, "twinpath_tiles_box")))
+    for name, b in found:
+        if not check(b is not None, "%s: %s is on the page" % (what, name)):
+            continue
+        x, y, w, h = b
+        check(x >= left - 0.5 and y >= top - 0.5 and x + w <= right + 0.5 and y + h <= bottom + 0.5,
+              "%s: %s (%.0f,%.0f %.0fx%.0f) keeps out of the unsafe bands" % (what, name, x, y, w, h))
+
+
+def notched_phone(address, out_dir):
+    """With a notch and a home bar: the menu, a popup and the board keep inside
+    the safe area at two phone sizes, both ways round; on its side the phone
+    is asked to turn upright, and turning back resumes the level. The notice
+    strip of a second tab leaves the top bar's buttons free."""
+    with Browser.launch(deadline=240) as browser:
+        page = browser.new_page()
+        page.emulate_phone(width=WIDTH, height=HEIGHT, dpr=RATIO)
+        page.set_safe_area(**NOTCH_UPRIGHT)
+        page.goto(address, timeout=60)
+        page.wait_for(scene_is("Main"), timeout=60)
+        wait_seconds(page, 4) # the menu comes in and the banner loads
+        save(out_dir, "web-notch-popup.png", page.screenshot())
+        inside_safe_area(page, "the first card", ("HowToPlayPopup",), WIDTH, HEIGHT, NOTCH_UPRIGHT)
+        tap_on(page, "HowToPlayPopup", "!(%s)" % shown("HowToPlayPopup"))
+        wait_seconds(page, 0.5)
+        save(out_dir, "web-notch-menu.png", page.screenshot())
+        inside_safe_area(page, "the menu upright", MENU_PARTS, WIDTH, HEIGHT, NOTCH_UPRIGHT)
+
+        tap_on(page, "StartButton", shown("PlayButton"))
+        wait_seconds(page, 0.5)
+        tap_on(page, "PlayButton", scene_is("GamePlay"))
+        wait_seconds(page, 2)
+        save(out_dir, "web-notch-board.png", page.screenshot())
+        inside_safe_area(page, "the board upright", BOARD_PARTS, WIDTH, HEIGHT, NOTCH_UPRIGHT, tiles=True)
+
+        # On its side the tiles would be too small: the level waits under a card.
+        page.emulate_phone(width=HEIGHT, height=WIDTH, dpr=RATIO)
+        page.set_safe_area(**NOTCH_SIDEWAYS)
+        waits(page, shown("UprightPopup"), 10, "on its side, the phone is asked to turn upright")
+        wait_seconds(page, 0.5)
+        save(out_dir, "web-turn-card.png", page.screenshot())
+        check(page.evaluate(shown("PausePopup")), "the level pauses under the card")
+        inside_safe_area(page, "the board on its side", BOARD_PARTS + ("UprightPopup",), HEIGHT, WIDTH, NOTCH_SIDEWAYS,
+                         tiles=True)
+        page.emulate_phone(width=WIDTH, height=HEIGHT, dpr=RATIO)
+        page.set_safe_area(**NOTCH_UPRIGHT)
+        waits(page, "!(%s) && !(%s)" % (shown("UprightPopup"), shown("PausePopup")), 10,
+              "turned back upright, the level resumes")
+
+        # A smaller phone, both ways round.
+        for w, h, insets in ((360, 780, NOTCH_UPRIGHT), (780, 360, NOTCH_SIDEWAYS)):
+            page.emulate_phone(width=w, height=h, dpr=RATIO)
+            page.set_safe_area(**insets)
+            wait_seconds(page, 1.5)
+            inside_safe_area(page, "the board at %dx%d" % (w, h), BOARD_PARTS, w, h, insets, tiles=True)
+        check(page.console_errors() == [], "no console errors on the notched phone: %s" % page.console_errors())
+
+        # The notice strip of a second tab: the top bar's buttons stay below it.
+        second = browser.new_page()
+        second.emulate_phone(width=WIDTH, height=HEIGHT, dpr=RATIO)
+        second.set_safe_area(**NOTCH_UPRIGHT)
+        second.goto(address, timeout=60)
+        second.wait_for(scene_is("Main"), timeout=60)
+        second.wait_for("document.getElementById('notice').offsetHeight > 0", timeout=10)
+        wait_seconds(second, 1.5)
+        strip = second.evaluate("document.getElementById('notice').getBoundingClientRect().bottom")
+        for name in ("SoundButton", "HowToPlayButton", "Energy"):
+            b = box(second, "twinpath_box", name)
+            check(b is not None and b[1] >= strip - 0.5, "the notice strip (to %.0f) leaves %s free: %s" % (strip, name, b))
+        save(out_dir, "web-notch-notice.png", second.screenshot())
+        second.evaluate("document.getElementById('notice-close').click()")
+        wait_seconds(second, 1)
+        b = box(second, "twinpath_box", "SoundButton")
+        check(b is not None and b[1] < strip, "with the strip closed the top bar moves back up: %s" % (b,))
+
+
 def play(site, program, out_dir, scratch):
     plain, packed = site_size(site)
     print("      the site: %.2f MB, %.2f MB with gzip" % (plain / 1e6, packed / 1e6), flush=True)
@@ -201,6 +297,7 @@ def play(site, program, out_dir, scratch):
             check("open in another tab" in notice, "the second tab says why: %r" % notice.strip())
             check(second.console_errors() == [], "no console errors in the second tab: %s" % second.console_errors())
             page.bring_to_front()
+            notched_phone(address, out_dir)
 
             # Offline: the server gone and the network off, the page still starts.
             page.wait_for("navigator.serviceWorker.controller !== null", timeout=30)

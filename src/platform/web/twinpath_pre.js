@@ -71,3 +71,63 @@ Module.twinpathStore = (function () {
   }
   events.forEach(function (t) { window.addEventListener(t, wake, true); });
 })();
+
+// The screen as the game needs it beside its size: the safe area's insets
+// (a notch, rounded corners, the home bar) in device pixels, the notice strip
+// counted as part of the top one while it shows, how many device pixels make
+// a CSS pixel, and whether a touch screen is held on its side. Measured again
+// whenever the page changes size or turns, and now and then besides (a safe
+// area can change without a resize); `version` counts the changes.
+Module.twinpathScreen = (function () {
+  var probe = null;
+  var screenState = { version: 0, top: 0, right: 0, bottom: 0, left: 0, ratio: 1, sideways: false };
+  var touch = window.matchMedia ? window.matchMedia('(pointer: coarse)') : null;
+
+  function inset(style, side) { return parseFloat(style.getPropertyValue('padding-' + side)) || 0; }
+
+  function measure() {
+    if (!document.body) return;
+    if (!probe) {
+      probe = document.createElement('div');
+      probe.setAttribute('aria-hidden', 'true');
+      probe.style.cssText = 'position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;pointer-events:none;' +
+        'padding:env(safe-area-inset-top,0px) env(safe-area-inset-right,0px) env(safe-area-inset-bottom,0px) ' +
+        'env(safe-area-inset-left,0px)';
+      document.body.appendChild(probe);
+    }
+    var style = getComputedStyle(probe);
+    var ratio = window.devicePixelRatio || 1;
+    var top = inset(style, 'top');
+    var notice = document.getElementById('notice');
+    if (notice && notice.offsetHeight > 0) top = Math.max(top, notice.getBoundingClientRect().bottom);
+    var next = {
+      top: Math.round(top * ratio), right: Math.round(inset(style, 'right') * ratio),
+      bottom: Math.round(inset(style, 'bottom') * ratio), left: Math.round(inset(style, 'left') * ratio),
+      ratio: ratio, sideways: !!(touch && touch.matches) && window.innerWidth > window.innerHeight
+    };
+    var changed = false;
+    for (var key in next) if (next[key] !== screenState[key]) { screenState[key] = next[key]; changed = true; }
+    if (changed) screenState.version++;
+  }
+
+  // An installed game asks to stay upright where the browser lets it (in
+  // fullscreen or as an installed app); elsewhere the refusal is expected.
+  function holdUpright() {
+    var standalone = window.matchMedia && window.matchMedia('(display-mode: standalone), (display-mode: fullscreen)').matches;
+    if (!standalone && !document.fullscreenElement) return;
+    if (screen.orientation && screen.orientation.lock) screen.orientation.lock('portrait').catch(function () {});
+  }
+
+  ['resize', 'orientationchange'].forEach(function (t) { window.addEventListener(t, measure); });
+  document.addEventListener('fullscreenchange', holdUpright);
+  setInterval(measure, 500);
+  // The figures by number, for the program: top, right, bottom, left, ratio.
+  screenState.figure = function (which) {
+    return [screenState.top, screenState.right, screenState.bottom, screenState.left, screenState.ratio][which];
+  };
+  screenState.start = function () {
+    measure();
+    holdUpright();
+  };
+  return screenState;
+})();
