@@ -20,6 +20,10 @@ public:
     bool openUrl(const std::string& url) override;
     std::string applicationIdentifier() override { return ApplicationIdentifier; }
     bool isAndroid() const override { return false; }
+    // In a browser, through navigator.vibrate and the screen wake lock; a
+    // desktop has neither.
+    void vibrate(const std::vector<int>& pattern) override;
+    void keepScreenOn(bool on) override;
     void quit() override { _quit = true; }
     bool quitRequested() const override { return _quit; }
 

@@ -71,3 +71,44 @@ Module.twinpathStore = (function () {
   }
   events.forEach(function (t) { window.addEventListener(t, wake, true); });
 })();
+
+// What the game asks of the phone: a vibration, and the screen kept on. The
+// browser lets go of a wake lock when the page is hidden; it is asked for
+// again when the page is shown while the game still wants it.
+Module.twinpathDevice = (function () {
+  var wanted = false;
+  var lock = null;
+  var asking = false;
+  function ask() {
+    if (!wanted || lock || asking || document.hidden || !navigator.wakeLock) return;
+    asking = true;
+    navigator.wakeLock.request('screen').then(function (l) {
+      asking = false;
+      if (!wanted) {
+        l.release();
+        return;
+      }
+      lock = l;
+      l.addEventListener('release', function () { if (lock === l) lock = null; });
+    }, function () {
+      asking = false; // refused (no permission, a hidden page): the screen dims as usual
+    });
+  }
+  document.addEventListener('visibilitychange', function () { if (!document.hidden) ask(); });
+  return {
+    vibrate: function (pattern) {
+      if (navigator.vibrate) navigator.vibrate(Array.prototype.slice.call(pattern));
+    },
+    keepScreenOn: function (on) {
+      wanted = on;
+      if (on) ask();
+      else if (lock) {
+        var l = lock;
+        lock = null;
+        l.release();
+      }
+    },
+    // Whether the game wants the screen on now (tests ask).
+    screenWanted: function () { return wanted; }
+  };
+})();
