@@ -2,6 +2,7 @@
 // What the game asks of the operating system.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -31,6 +32,11 @@ public:
     virtual void vibrate(const std::vector<int>& pattern) = 0;
     // Keeps the screen from dimming and locking while `on`.
     virtual void keepScreenOn(bool on) = 0;
+    // The player's Back found nothing of the application's left to close:
+    // the platform may take its own way back (a browser to the page before).
+    virtual void goBack() = 0;
+    // Whether goBack() was called since the last time this was asked.
+    virtual bool takeGoBack() = 0;
     // Asks the application to end after the current frame.
     virtual void quit() = 0;
     virtual bool quitRequested() const = 0;
@@ -50,6 +56,8 @@ public:
     bool quitAsked = false;
     std::vector<std::vector<int>> vibrations; // every pattern asked for, in order
     std::vector<bool> screenOnCalls;          // every keepScreenOn, in order
+    int goBacks = 0;                          // goBack() calls
+    bool goBackPending = false;
 
     double utcNow() override { return utc; }
     LocalDateTime localNow() override { return local; }
@@ -61,6 +69,8 @@ public:
     bool isAndroid() const override { return android; }
     void vibrate(const std::vector<int>& pattern) override { vibrations.push_back(pattern); }
     void keepScreenOn(bool on) override { screenOnCalls.push_back(on); }
+    void goBack() override { ++goBacks; goBackPending = true; }
+    bool takeGoBack() override { return std::exchange(goBackPending, false); }
     // Whether the screen is kept on now.
     bool screenKeptOn() const { return !screenOnCalls.empty() && screenOnCalls.back(); }
     void quit() override { quitAsked = true; }

@@ -1,6 +1,7 @@
 #pragma once
 // Operating-system services for desktop builds.
 #include <string>
+#include <utility>
 
 #include "engine/services.h"
 
@@ -24,6 +25,9 @@ public:
     // desktop has neither.
     void vibrate(const std::vector<int>& pattern) override;
     void keepScreenOn(bool on) override;
+    // Only a browser has a way back of its own (see main_web.cpp); a desktop stays.
+    void goBack() override { _goBack = true; }
+    bool takeGoBack() override { return std::exchange(_goBack, false); }
     void quit() override { _quit = true; }
     bool quitRequested() const override { return _quit; }
 
@@ -35,6 +39,7 @@ public:
 private:
     std::string _language;
     bool _quit = false;
+    bool _goBack = false;
 };
 
 } // namespace platform

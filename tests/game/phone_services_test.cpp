@@ -149,4 +149,38 @@ TEST_F(PhoneServices, TheScreenStaysOnWhileALevelIsPlayedAndNotOtherwise) {
     EXPECT_EQ(os.screenOnCalls, (std::vector<bool>{true, false, true, false, true, false}));
 }
 
+// The system's Back (as a browser's Back gesture comes to the game) closes
+// the popup on top of the menu; only with none open does it ask the platform
+// to go back its own way. On the board it never does: it pauses.
+TEST_F(PhoneServices, BackOnTheMenuClosesWhatIsOpenAndOnlyThenAsksToGoBack) {
+    tapOn("StartButton");
+    ASSERT_TRUE(shown("LevelRank"));
+    key("AC Back");
+    run(0.3);
+    EXPECT_FALSE(shown("LevelRank"));
+    EXPECT_EQ(os.goBacks, 0) << "the popup was closed instead";
+    key("AC Back");
+    EXPECT_EQ(os.goBacks, 1) << "nothing left open";
+    EXPECT_TRUE(os.takeGoBack());
+    EXPECT_FALSE(os.takeGoBack()) << "taken once";
+
+    startLevelOne();
+    key("AC Back");
+    run(0.5);
+    EXPECT_EQ(Map::ins->mapState, MapState::pause) << "Back on the board pauses";
+    key("AC Back");
+    run(0.5);
+    EXPECT_EQ(Map::ins->mapState, MapState::playing) << "Back closes the pause";
+    // The pause that a hidden application brings closes the same way.
+    engine->setApplicationFocus(false);
+    step();
+    engine->setApplicationFocus(true);
+    run(0.5);
+    ASSERT_EQ(Map::ins->mapState, MapState::pause);
+    key("AC Back");
+    run(0.5);
+    EXPECT_EQ(Map::ins->mapState, MapState::playing) << "Back closes the pause that focus loss brought";
+    EXPECT_EQ(os.goBacks, 1);
+}
+
 } // namespace

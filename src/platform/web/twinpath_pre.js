@@ -112,3 +112,30 @@ Module.twinpathDevice = (function () {
     screenWanted: function () { return wanted; }
   };
 })();
+
+// The browser's Back (a phone's Back gesture) is the game's Back. The page
+// keeps one history entry of its own on top; a Back that leaves it is handed
+// to the game, which closes what is open and the entry is put back, or, with
+// nothing left to close, the page goes on back. Entries never pile up.
+Module.twinpathHistory = (function () {
+  var waiting = false; // a Back handed to the game, not yet answered
+  function ours() { return history.state !== null && typeof history.state === 'object' && history.state.twinpath === true; }
+  return {
+    start: function () {
+      if (!ours()) history.pushState({ twinpath: true }, '');
+      window.addEventListener('popstate', function () {
+        if (ours() || waiting) return;
+        waiting = true;
+        Module.ccall('twinpath_back', null, [], []);
+      });
+    },
+    stay: function () {
+      waiting = false;
+      if (!ours()) history.pushState({ twinpath: true }, '');
+    },
+    leave: function () {
+      waiting = false;
+      history.back();
+    }
+  };
+})();
