@@ -171,6 +171,7 @@ std::optional<int> App::start() {
 
     engine::EngineConfig config;
     config.assetRoot = _assetRoot;
+    config.touchFirst = _o.touchFirst;
     if (_o.seed) config.seed = *_o.seed;
     else if (!_o.headless) config.seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     _services = std::make_unique<platform::DesktopServices>(_o.language);

@@ -63,6 +63,18 @@ void takeScreen(engine::Engine& e) {
     e.setHandheldLandscape(EM_ASM_INT({ return Module.twinpathScreen.sideways ? 1 : 0; }) != 0);
 }
 
+// The browser's Back comes to the game as a press of the system's Back key
+// (see twinpath_back). Once the game has seen it, the page puts its history
+// entry back, or, when the game had nothing left to close, goes back past it.
+constexpr const char* BackKey = "AC Back";
+
+void historyBack(engine::Engine& e) {
+    bool goBack = e.services().takeGoBack(); // asked by any Back, the browser's or a key's
+    if (!e.input().keyPressed(BackKey)) return;
+    if (goBack) EM_ASM({ Module.twinpathHistory.leave(); });
+    else EM_ASM({ Module.twinpathHistory.stay(); });
+}
+
 void frame() {
     WebRun& r = run();
     if (engine::Engine* e = r.app->engine()) takeScreen(*e);
@@ -73,6 +85,7 @@ void frame() {
         EM_ASM({ if (Module.twinpathStopped) Module.twinpathStopped(); });
         return;
     }
+    historyBack(*r.app->engine());
     if (!r.drawn) {
         r.drawn = true;
         EM_ASM({ if (Module.twinpathStarted) Module.twinpathStarted(); });
@@ -186,6 +199,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* twinpath_scene() {
     return answer.c_str();
 }
 
+// Called by the page when the browser's Back took it off the game's history entry.
+extern "C" EMSCRIPTEN_KEEPALIVE void twinpath_back() {
+    if (!run().app || !run().app->engine()) return;
+    engine::Input& input = run().app->engine()->input();
+    input.keyDown(BackKey);
+    input.keyUp(BackKey);
+}
+
 // Called by the page once the player's folder is back from IndexedDB.
 extern "C" EMSCRIPTEN_KEEPALIVE void twinpath_start() {
     WebRun& r = run();
@@ -197,6 +218,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void twinpath_start() {
     if (engine::Prefs* prefs = r.app->prefs()) prefs->afterCommit = writeBack;
     EM_ASM({ if (Module.twinpathScreen) Module.twinpathScreen.start(); });
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, visibilityChanged);
+    EM_ASM({ Module.twinpathHistory.start(); });
     emscripten_set_main_loop(frame, 0, 0);
 }
 
@@ -211,6 +233,7 @@ int main(int argc, char** argv) {
     r.options = parsed.options;
     if (r.options.dataDir.empty()) r.options.dataDir = DataDir;
     if (r.options.assets.empty()) r.options.assets = AssetDir;
+    r.options.touchFirst = true; // a browser may be a phone's: taps come first
     EM_ASM({ Module.twinpathStore.load(UTF8ToString($0), function() { Module.ccall('twinpath_start', null, [], []); }); },
            r.options.dataDir.c_str());
     return 0;

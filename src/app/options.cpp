@@ -42,6 +42,7 @@ std::string usageText() {
            "  --new-game         start a new game from level 1 on the board\n"
            "  --continue         continue the saved game\n"
            "  --verbose          write debug lines to the log too (or set TWINPATH_VERBOSE=1)\n"
+           "  --touch            play as on a touch screen: help shows taps until a key is used\n"
            "  --help             show this text\n"
            "  --version          show the version\n";
 }
@@ -70,6 +71,7 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
         else if (a == "--new-game") o.newGame = true;
         else if (a == "--continue") o.continueGame = true;
         else if (a == "--verbose") o.verbose = true;
+        else if (a == "--touch") o.touchFirst = true;
         else if (a == "--data-dir") { if (!value(o.dataDir)) return r; }
         else if (a == "--assets") { if (!value(o.assets)) return r; }
         else if (a == "--ads-sim") { if (!value(o.adsSim)) return r; }

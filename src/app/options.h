@@ -24,6 +24,7 @@ struct AppOptions {
     bool newGame = false;  // start a new game on the board
     bool continueGame = false; // continue the saved game
     bool verbose = false;  // debug lines in the log too (also TWINPATH_VERBOSE=1)
+    bool touchFirst = false; // a touch screen first (always in a browser): see EngineConfig
     bool help = false;
     bool version = false;
 };

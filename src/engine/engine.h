@@ -38,6 +38,9 @@ struct Insets {
 struct EngineConfig {
     std::string assetRoot = "assets";
     uint64_t seed = 1;
+    // The player touches the screen first (a browser, a phone): help for the
+    // keys waits until a key or a gamepad button is used.
+    bool touchFirst = false;
 };
 
 class Engine {
@@ -54,6 +57,7 @@ public:
     // The ad networks and the analytics service of this run (each may be absent).
     void setAdNetworks(AdNetworks networks) { _adNetworks = networks; }
     const AdNetworks& adNetworks() const { return _adNetworks; }
+    bool touchFirst() const { return _config.touchFirst; }
     void setPrefs(Prefs* prefs) { _prefs = prefs; }
 
     RenderDevice* renderDevice() const { return _render; }

@@ -78,6 +78,8 @@ public:
     // Whether the player is steering with keys or a gamepad: set by a key or
     // button that asks for an action, cleared by a press of the pointer or the wheel.
     bool steering() const { return _steering; }
+    // Whether a key or a gamepad button has asked for an action in this run.
+    bool keysUsed() const { return _keysUsed; }
     // The gamepad buttons the game knows, by the names events and scripts use.
     static const std::vector<std::string>& gamepadButtons();
 
@@ -100,7 +102,7 @@ private:
     // a key other than a modifier, or a system repeat that moves.
     bool isKeyPress(const InputEvent& e) const;
     void buttonActions(const std::string& button);
-    void fire(Action a) { _actions[static_cast<size_t>(a)] = true; _steering = true; }
+    void fire(Action a) { _actions[static_cast<size_t>(a)] = true; _steering = _keysUsed = true; }
 
     std::vector<InputEvent> _queue;
     bool _pressed = false, _released = false, _held = false;
@@ -110,6 +112,7 @@ private:
     std::string _typed;
     std::array<bool, ActionCount> _actions{};
     bool _steering = false;
+    bool _keysUsed = false;
     // The gamepad direction held longest, and how long until it repeats.
     std::string _repeating;
     double _repeatIn = 0;

@@ -2,6 +2,8 @@
 // What the game asks of the operating system.
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -26,6 +28,15 @@ public:
     virtual std::string applicationIdentifier() = 0;
     // Whether the application runs on an Android phone.
     virtual bool isAndroid() const = 0;
+    // Vibrates where the device can: on, off, on... in milliseconds.
+    virtual void vibrate(const std::vector<int>& pattern) = 0;
+    // Keeps the screen from dimming and locking while `on`.
+    virtual void keepScreenOn(bool on) = 0;
+    // The player's Back found nothing of the application's left to close:
+    // the platform may take its own way back (a browser to the page before).
+    virtual void goBack() = 0;
+    // Whether goBack() was called since the last time this was asked.
+    virtual bool takeGoBack() = 0;
     // Asks the application to end after the current frame.
     virtual void quit() = 0;
     virtual bool quitRequested() const = 0;
@@ -43,6 +54,10 @@ public:
     std::string lastUrl;
     bool android = false;
     bool quitAsked = false;
+    std::vector<std::vector<int>> vibrations; // every pattern asked for, in order
+    std::vector<bool> screenOnCalls;          // every keepScreenOn, in order
+    int goBacks = 0;                          // goBack() calls
+    bool goBackPending = false;
 
     double utcNow() override { return utc; }
     LocalDateTime localNow() override { return local; }
@@ -52,6 +67,12 @@ public:
     bool openUrl(const std::string& url) override { lastUrl = url; return true; }
     std::string applicationIdentifier() override { return identifier; }
     bool isAndroid() const override { return android; }
+    void vibrate(const std::vector<int>& pattern) override { vibrations.push_back(pattern); }
+    void keepScreenOn(bool on) override { screenOnCalls.push_back(on); }
+    void goBack() override { ++goBacks; goBackPending = true; }
+    bool takeGoBack() override { return std::exchange(goBackPending, false); }
+    // Whether the screen is kept on now.
+    bool screenKeptOn() const { return !screenOnCalls.empty() && screenOnCalls.back(); }
     void quit() override { quitAsked = true; }
     bool quitRequested() const override { return quitAsked; }
 };

@@ -110,4 +110,22 @@ bool DesktopServices::openUrl(const std::string& url) {
     return true;
 }
 
+void DesktopServices::vibrate(const std::vector<int>& pattern) {
+#ifdef __EMSCRIPTEN__
+    if (pattern.empty()) return;
+    EM_ASM({ if (Module.twinpathDevice) Module.twinpathDevice.vibrate(HEAP32.subarray($0 >> 2, ($0 >> 2) + $1)); },
+           pattern.data(), static_cast<int>(pattern.size()));
+#else
+    (void)pattern;
+#endif
+}
+
+void DesktopServices::keepScreenOn(bool on) {
+#ifdef __EMSCRIPTEN__
+    EM_ASM({ if (Module.twinpathDevice) Module.twinpathDevice.keepScreenOn($0 != 0); }, on ? 1 : 0);
+#else
+    (void)on;
+#endif
+}
+
 } // namespace platform

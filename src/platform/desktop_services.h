@@ -1,6 +1,7 @@
 #pragma once
 // Operating-system services for desktop builds.
 #include <string>
+#include <utility>
 
 #include "engine/services.h"
 
@@ -20,6 +21,13 @@ public:
     bool openUrl(const std::string& url) override;
     std::string applicationIdentifier() override { return ApplicationIdentifier; }
     bool isAndroid() const override { return false; }
+    // In a browser, through navigator.vibrate and the screen wake lock; a
+    // desktop has neither.
+    void vibrate(const std::vector<int>& pattern) override;
+    void keepScreenOn(bool on) override;
+    // Only a browser has a way back of its own (see main_web.cpp); a desktop stays.
+    void goBack() override { _goBack = true; }
+    bool takeGoBack() override { return std::exchange(_goBack, false); }
     void quit() override { _quit = true; }
     bool quitRequested() const override { return _quit; }
 
@@ -31,6 +39,7 @@ public:
 private:
     std::string _language;
     bool _quit = false;
+    bool _goBack = false;
 };
 
 } // namespace platform

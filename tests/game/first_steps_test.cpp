@@ -131,6 +131,31 @@ TEST_F(FirstStepsTest, TheQuestionButtonOpensTheCardAgainAndEscapeClosesIt) {
     EXPECT_FALSE(shown("HowToPlay"));
 }
 
+// Where the player touches the screen first, the card says what the taps do
+// until a key has been used; a desktop program shows the keys from the start.
+TEST_F(FirstStepsTest, OnATouchScreenTheCardShowsTheTapsUntilAKeyIsUsed) {
+    auto help = [&] { return std::string(shown("KeyHelp") ? "keys" : "") + (shown("TouchHelp") ? "taps" : ""); };
+    ASSERT_TRUE(shown("HowToPlay"));
+    EXPECT_EQ(help(), "keys") << "a desktop program";
+
+    config.touchFirst = true;
+    restart();
+    tap(screenOf("HowToPlayButton"));
+    ASSERT_TRUE(shown("HowToPlay"));
+    EXPECT_EQ(help(), "taps");
+    tap(screenOf("HowToPlayPopup"));
+    run(0.3);
+    tap(screenOf("HowToPlayButton"));
+    ASSERT_TRUE(shown("HowToPlay"));
+    EXPECT_EQ(help(), "taps") << "after touches only";
+    key("Right");
+    EXPECT_EQ(help(), "keys") << "a key while the card is up";
+    tap(screenOf("HowToPlayPopup"));
+    run(0.3);
+    tap(screenOf("HowToPlayButton"));
+    EXPECT_EQ(help(), "keys") << "the keys stay once used, though taps came after";
+}
+
 TEST_F(FirstStepsTest, TheFirstShiftingLevelsPopupSaysThatTilesSlideUntilOneIsPlayed) {
     returningWithLevelsOpen(8);
     struct Case {

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/engine.h"
@@ -84,12 +85,20 @@ TEST_P(HowToPlayCard, EveryPartAndTheKeysLieInsideTheCardApart) {
             EXPECT_FALSE(screenRect(*a->rectTransform()).overlaps(screenRect(*b->rectTransform())))
                 << a->name() << " and " << b->name();
         }
-    // Each key cap and its caption, apart from the next key's.
-    GameObject* keys = card->findInDescendants("Keys");
-    for (size_t i = 0; i < keys->childCount(); ++i)
-        for (size_t j = i + 1; j < keys->childCount(); ++j)
-            EXPECT_FALSE(screenRect(*keys->child(i)->rectTransform()).overlaps(screenRect(*keys->child(j)->rectTransform())))
-                << keys->child(i)->name() << " and " << keys->child(j)->name();
+    // Each key cap and its caption, apart from the next key's; each touch likewise.
+    for (const char* rowName : {"Keys", "Touches"}) {
+        GameObject* row = card->findInDescendants(rowName);
+        ASSERT_NE(row, nullptr) << rowName;
+        for (size_t i = 0; i < row->childCount(); ++i)
+            for (size_t j = i + 1; j < row->childCount(); ++j)
+                EXPECT_FALSE(screenRect(*row->child(i)->rectTransform()).overlaps(screenRect(*row->child(j)->rectTransform())))
+                    << row->child(i)->name() << " and " << row->child(j)->name();
+    }
+    // The line under each row keeps clear of the row.
+    for (auto [rowName, lineName] : {std::pair{"Keys", "Gamepad"}, std::pair{"Touches", "TapAgain"}})
+        EXPECT_FALSE(screenRect(*card->findInDescendants(rowName)->rectTransform())
+                         .overlaps(screenRect(*card->findInDescendants(lineName)->rectTransform())))
+            << rowName << " and " << lineName;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HowToPlayCard, ::testing::ValuesIn(Shapes),

@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                       t.click("PauseButton");
                       t.click("SettingsButton");
                   },
-                  {"SoundButton", "RemoveAdsButton", "CloseSettingsButton"}, "SoundButton"},
+                  {"SoundButton", "VibrationButton", "RemoveAdsButton", "CloseSettingsButton"}, "SoundButton"},
         PopupCase{"RemoveAds", Screen::Board,
                   [](PopupFocusTest& t) {
                       t.click("PauseButton");

@@ -33,6 +33,7 @@ protected:
     std::unique_ptr<engine::Prefs> store;
     engine::FixedServices os;
     std::unique_ptr<engine::Engine> engine;
+    engine::EngineConfig config{TWINPATH_ASSET_DIR, 5}; // of the next start
 
     // A scratch folder named after the test.
     void makeDir(const std::string& prefix) {
@@ -52,7 +53,7 @@ protected:
     void openMenu(engine::AudioDevice* audio = nullptr) {
         game::ListLevel::CurrentLevel = 1;
         game::ListLevel::level_lock = 2;
-        engine = std::make_unique<engine::Engine>(engine::EngineConfig{TWINPATH_ASSET_DIR, 5});
+        engine = std::make_unique<engine::Engine>(config);
         engine->setServices(&os);
         engine->setPrefs(store.get());
         if (audio) engine->setAudioDevice(audio);

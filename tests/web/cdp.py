@@ -455,6 +455,13 @@ class Page:
         for kind in ("mouseMoved", "mousePressed", "mouseReleased"):
             self._send("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": "left", "clickCount": 1})
 
+    def press_key(self, key, code, key_code):
+        """A key of a keyboard pressed and let go: its DOM `key` and `code`
+        names and its key code (39 for the right arrow)."""
+        for kind in ("keyDown", "keyUp"):
+            self._send("Input.dispatchKeyEvent", {"type": kind, "key": key, "code": code,
+                                                   "windowsVirtualKeyCode": key_code, "nativeVirtualKeyCode": key_code})
+
 
 def _remote_text(obj):
     if "value" in obj:

@@ -8,7 +8,10 @@ page starts without a console error and draws the menu the native program
 draws at 1170x2532; touches where a player's finger would land open level 1
 and remove a pair; after a reload the menu offers Continue, which brings back
 the same board; and with the server gone and the network off, a reload still
-starts the game. The pictures it took are left in OUT_DIR.
+starts the game. The How to play card shows the taps, and the keys once a key
+is used; the browser's Back closes what is open, with no history entry more,
+and leaves from the bare menu; a pair vibrates while the Vibration switch is
+on, and the screen is kept on while a level plays. The pictures it took are left in OUT_DIR.
 
 Exit code 0 when everything holds, 1 with the failures listed, 77 when the
 site has not been built (ctest counts that as skipped).
@@ -100,7 +103,7 @@ def tiles(board):
 def native_menu(program, out_dir, data_dir):
     picture = os.path.join(out_dir, "native-menu.png")
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
-    subprocess.run([program, "--headless", "--size", "%dx%d" % (WIDTH * RATIO, HEIGHT * RATIO), "--seed", str(SEED),
+    subprocess.run([program, "--headless", "--touch", "--size", "%dx%d" % (WIDTH * RATIO, HEIGHT * RATIO), "--seed", str(SEED),
                     "--data-dir", data_dir, "--frames", "240", "--screenshot", picture],
                    env=env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     with open(picture, "rb") as f:
@@ -221,6 +224,122 @@ def notched_phone(address, out_dir):
         check(b is not None and b[1] < strip, "with the strip closed the top bar moves back up: %s" % (b,))
 
 
+# navigator.vibrate, spied on: every pattern the game asks for, in order.
+VIBRATION_SPY = ("window.__vibrations = [];"
+                 "navigator.vibrate = function (pattern) { window.__vibrations.push(Array.from(pattern)); return true; };")
+
+
+def touch_first_help(page, out_dir):
+    """The How to play card, opened again after touches, shows what a tap does;
+    after a key it shows the keys."""
+    tap_on(page, "HowToPlayButton", shown("HowToPlayPopup"))
+    wait_seconds(page, 0.5)
+    check(page.evaluate(shown("TouchHelp")) and not page.evaluate(shown("KeyHelp")),
+          "after touches the How to play card shows the taps, no key caps")
+    save(out_dir, "web-how-to-play-touch.png", page.screenshot())
+    page.press_key("h", "KeyH", 72) # the hint's key: nothing to hint on the menu
+    waits(page, "(%s) && !(%s)" % (shown("KeyHelp"), shown("TouchHelp")), 10, "after a key the card shows the key caps")
+    tap_on(page, "HowToPlayPopup", "!(%s)" % shown("HowToPlayPopup"))
+    wait_seconds(page, 0.5)
+
+
+def history_length(page):
+    return page.evaluate("history.length")
+
+
+def back_closes_the_level_popup(page):
+    """The browser's Back on the menu closes the level's popup, and the page stays."""
+    length = history_length(page)
+    tap_on(page, "StartButton", shown("PlayButton"))
+    wait_seconds(page, 0.5)
+    page.evaluate("history.back()")
+    waits(page, "!(%s)" % shown("PlayButton"), 10, "a history Back closes the level popup")
+    page.wait_for("history.state && history.state.twinpath", timeout=10)
+    check(history_length(page) == length and page.evaluate(scene_is("Main")),
+          "the page stays, with no history entry more (%d, %d before)" % (history_length(page), length))
+    wait_seconds(page, 0.5)
+    return length
+
+
+def back_vibration_and_screen(page, length):
+    """On the board: Back closes the pause and then the settings drawer over it;
+    the screen is kept on while the level plays; with Vibration off a pair
+    gives no vibration. History entries never pile up."""
+    wanted = "Module.twinpathDevice.screenWanted()"
+    waits(page, wanted, 10, "the screen is kept on while the level plays")
+
+    def pause():
+        # As the page goes out of sight and back: the pause button would bring an interstitial first.
+        page.evaluate(VISIBILITY % ("true", "hidden"))
+        page.wait_for(shown("PausePopup"), timeout=10)
+        page.evaluate(VISIBILITY % ("false", "visible"))
+        wait_seconds(page, 0.5)
+        # Coming back may bring an app-open ad: Back closes it first.
+        if page.evaluate(shown("FullScreenAd")):
+            page.evaluate("history.back()")
+            waits(page, "!(%s) && (%s)" % (shown("FullScreenAd"), shown("PausePopup")), 10,
+                  "a history Back closes the app-open ad, the pause stays")
+            page.wait_for("history.state && history.state.twinpath", timeout=10)
+            wait_seconds(page, 0.5)
+
+    pause()
+    waits(page, "!" + wanted, 10, "a pause lets the screen dim")
+    page.evaluate("history.back()")
+    waits(page, "!(%s)" % shown("PausePopup"), 10, "a history Back closes the pause")
+    page.wait_for("history.state && history.state.twinpath", timeout=10)
+    waits(page, wanted, 10, "and the screen is kept on again")
+    wait_seconds(page, 0.5)
+    pause()
+    tap_on(page, "SettingsButton", shown("VibrationButton"))
+    wait_seconds(page, 0.6)
+    tap_on(page, "VibrationButton", "true")
+    wait_seconds(page, 0.2)
+    page.evaluate("history.back()")
+    waits(page, "!(%s) && (%s)" % (shown("VibrationButton"), shown("PausePopup")), 10,
+          "a history Back closes the settings drawer, the pause stays")
+    page.wait_for("history.state && history.state.twinpath", timeout=10)
+    page.evaluate("history.back()")
+    waits(page, "!(%s)" % shown("PausePopup"), 10, "another closes the pause")
+    page.wait_for("history.state && history.state.twinpath", timeout=10)
+    check(history_length(page) == length, "after all those Backs no history entry more (%d, %d before)"
+          % (history_length(page), length))
+    wait_seconds(page, 0.5)
+    page.evaluate("window.__vibrations = []")
+    before = ask(page, "twinpath_board")
+    pair = ask(page, "twinpath_pair")
+    if check(pair != "", "the board has a pair to remove"):
+        x1, y1, x2, y2 = (float(v) for v in pair.split())
+        page.tap(x1, y1)
+        wait_seconds(page, 0.3)
+        page.tap(x2, y2)
+        gone = "Module.ccall('twinpath_board', 'string', [], []).split(/[,\\n]/)" \
+               ".filter(v => v !== '' && v !== '-1').length == %d" % (tiles(before) - 2)
+        waits(page, gone, 20, "with Vibration off, two touches removed a pair")
+        check(page.evaluate("window.__vibrations") == [], "and no vibration: %s" % page.evaluate("window.__vibrations"))
+
+
+def back_on_the_bare_menu_leaves(page):
+    """On the menu the browser's Back closes the Rate popup left open; with
+    nothing open it leaves the game."""
+    if not check(page.evaluate(scene_is("Main")), "the menu, to leave from"):
+        return
+    wait_seconds(page, 1) # a popup on its way out is gone
+    if page.evaluate(shown("RateNowButton")):
+        page.evaluate("history.back()")
+        waits(page, "!(%s)" % shown("RateNowButton"), 10, "a history Back closes the Rate popup")
+        page.wait_for("history.state && history.state.twinpath", timeout=10)
+        wait_seconds(page, 0.5)
+    page.evaluate("history.back()")
+    left = False
+    for _ in range(20):  # the page is asked again once the browser has gone to the one before
+        try:
+            left = bool(page.wait_for("location.href == 'about:blank'", timeout=1))
+            break
+        except CdpError:
+            pass
+    check(left, "a history Back on the menu with nothing open leaves the game")
+
+
 def play(site, program, out_dir, scratch):
     plain, packed = site_size(site)
     print("      the site: %.2f MB, %.2f MB with gzip" % (plain / 1e6, packed / 1e6), flush=True)
@@ -230,6 +349,7 @@ def play(site, program, out_dir, scratch):
         with Browser.launch(deadline=240) as browser:
             page = browser.new_page()
             page.emulate_phone(width=WIDTH, height=HEIGHT, dpr=RATIO)
+            page.add_init_script(VIBRATION_SPY)
             address = server.url + "?seed=%d&debug" % SEED
 
             page.goto(address, timeout=60)
@@ -251,6 +371,8 @@ def play(site, program, out_dir, scratch):
             tap_on(page, "HowToPlayPopup", "!(%s)" % shown("HowToPlayPopup"))
             waits(page, "(%s) == 'running'" % audio, 10, "the first touch starts the sound")
             wait_seconds(page, 0.5)
+            touch_first_help(page, out_dir)
+            history = back_closes_the_level_popup(page)
             tap_on(page, "StartButton", shown("PlayButton"))
             wait_seconds(page, 0.5)
             tap_on(page, "PlayButton", scene_is("GamePlay"))
@@ -266,6 +388,8 @@ def play(site, program, out_dir, scratch):
                 gone = "Module.ccall('twinpath_board', 'string', [], []).split(/[,\\n]/)" \
                        ".filter(v => v !== '' && v !== '-1').length == %d" % (tiles(before) - 2)
                 waits(page, gone, 20, "two touches removed a pair (of %d tiles)" % tiles(before))
+                check(page.evaluate("window.__vibrations") == [[15]],
+                      "the pair gave one short vibration: %s" % page.evaluate("window.__vibrations"))
                 wait_seconds(page, 1)
             played = ask(page, "twinpath_board")
             save(out_dir, "web-level-after-a-pair.png", page.screenshot())
@@ -284,6 +408,7 @@ def play(site, program, out_dir, scratch):
             tap_on(page, "ContinueButton", scene_is("GamePlay"))
             wait_seconds(page, 1)
             check(ask(page, "twinpath_board") == played, "Continue after a reload brings back the same board")
+            back_vibration_and_screen(page, history)
 
             # A second tab plays on a copy and says so, rather than writing over the first's progress.
             second = browser.new_page()
@@ -324,6 +449,7 @@ def play(site, program, out_dir, scratch):
 
             errors = page.console_errors()
             check(errors == [], "no console errors: %s" % errors)
+            back_on_the_bare_menu_leaves(page)
     finally:
         server.stop()
 

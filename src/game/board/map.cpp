@@ -19,6 +19,7 @@
 #include "game/progress/game_static.h"
 #include "game/progress/item_controller.h"
 #include "game/progress/save.h"
+#include "game/ui/haptics.h"
 #include "game/ui/popup.h"
 #include "game/ui/hud.h"
 #include "game/ui/sound_system.h"
@@ -443,6 +444,7 @@ void Map::CheckPair(const Vec2& pos) {
         return;
     }
     if (sound()) sound()->play_sound_cant_move();
+    Haptics::missed(engine());
     Cell missed[2] = {POS1, POS2};
     DeSelect();
     _path.clearPath();
@@ -481,6 +483,7 @@ void Map::EatAnimation(const Vec2& pos1, const Vec2& pos2) {
 void Map::eat(const Vec2& pos1, const Vec2& pos2) {
     EatAnimation(pos1, pos2);
     if (sound()) sound()->playEat();
+    Haptics::pairRemoved(engine());
     if (mapState != MapState::eating) changeState(MapState::eating);
     for (const Vec2& p : {pos1, pos2})
         if (engine::GameObject* tile = getZorbit(p.R, p.C))

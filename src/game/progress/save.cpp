@@ -18,6 +18,7 @@ constexpr const char* KeyPlayAgain = "count_play_again";
 constexpr const char* KeyHighScore = "high_score";
 constexpr const char* KeyLevelPass = "number_level_pass";
 constexpr const char* KeySound = "sound";
+constexpr const char* KeyVibration = "vibration";
 constexpr const char* KeyItemTheme = "ItemTheme";
 constexpr const char* KeyLog = "log_level_data";
 } // namespace
@@ -107,6 +108,8 @@ int32_t Save::GetBestScore(int32_t level, int32_t score) {
 int32_t Save::getStars(int32_t level) { return getInt("number_star_level" + std::to_string(level), 0); }
 bool Save::getSound() { return getInt(KeySound, 1) == 1; }
 void Save::turnSound(bool isOn) { setInt(KeySound, isOn ? 1 : 0, false); }
+bool Save::getVibration() { return getInt(KeyVibration, 1) == 1; }
+void Save::turnVibration(bool isOn) { setInt(KeyVibration, isOn ? 1 : 0, false); }
 
 void Save::setEnergyItem(int32_t number) {
     ItemController::setEnergyItem(number);

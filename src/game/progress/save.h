@@ -46,6 +46,9 @@ public:
     static bool getSound();
     // No commit.
     static void turnSound(bool isOn);
+    // "vibration": on unless turned off. No commit.
+    static bool getVibration();
+    static void turnVibration(bool isOn);
     // Energy, never below 0; the counters and the key labels refresh.
     static void setEnergyItem(int32_t number);
     // "ItemTheme": 10 or more turns the classic tile art off.

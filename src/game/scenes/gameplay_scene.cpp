@@ -29,6 +29,7 @@
 #include "game/ui/ui_kit.h"
 #include "game/ui/upright_card.h"
 #include "game/ui/hud.h"
+#include "game/ui/screen_awake.h"
 #include "game/ui/sound_system.h"
 #include "engine/audio_source.h"
 #include "game/progress/energy.h"
@@ -306,6 +307,17 @@ void resultMenuButton(Engine& e, RectTransform* card, const std::string& name, R
                [result] { result->toMainMenu(); });
 }
 
+// "Vibration: On" or "Off" in the settings drawer; a press turns it and keeps the choice.
+void vibrationSwitch(Engine& e, GameObject* drawer, Vec2f offset) {
+    auto label = [] { return std::string("Vibration: ") + (Save::getVibration() ? "On" : "Off"); };
+    Button* button = ui::button(e, "VibrationButton", drawer, {0.5f, 0.5f}, offset, {420, 100}, label(), ui::Sky, nullptr);
+    Text* text = button->gameObject()->find("Label")->getComponent<Text>();
+    button->addListener([text, label] {
+        Save::turnVibration(!Save::getVibration());
+        text->text = label();
+    });
+}
+
 // "Remove ads?" over the settings drawer.
 RemoveAdsQuestion* removeAdsQuestion(Engine& e, GameObject* canvas) {
     RectTransform* card =
@@ -550,22 +562,23 @@ void registerGamePlayScene(Engine& engine) {
                            PlayOffUI::BackToMainMenu();
                        });
             canvasObj->addComponent<LoadingScene>(); // loads the menu for the button above
-            // Settings: a drawer from the pause popup, with the sound switch.
+            // Settings: a drawer from the pause popup, with the sound and vibration switches.
             // Its cover takes every tap while it is open, so nothing under it reacts.
             RectTransform* drawerCover = ui::fill(engine, "Settings", canvasObj);
             drawerCover->gameObject()->addComponent<Image>()->color = Color(0.02f, 0.03f, 0.1f, 0.25f);
-            RectTransform* drawer = ui::rect(engine, "SettingsDrawer", drawerCover->gameObject(), {0.5f, 0}, {0, -300}, {1000, 440});
+            RectTransform* drawer = ui::rect(engine, "SettingsDrawer", drawerCover->gameObject(), {0.5f, 0}, {0, -300}, {1000, 560});
             ui::rounded(engine, drawer->gameObject(), ui::Cream, 1.6f);
             SettingBar* settings = drawer->gameObject()->addComponent<SettingBar>();
             settings->_rect = drawer;
             settings->hidePos = {0, -300};
-            settings->showPos = {0, 240};
+            settings->showPos = {0, 300};
             pause->settingBar = settings;
             line(engine, drawer->gameObject(), "Title", -70, 80, "Settings", 48, true);
             auto soundLabel = [] { return std::string("Sound: ") + (Save::getSound() ? "On" : "Off"); };
-            settings->mainButton = soundSwitch(engine, drawer->gameObject(), {0.5f, 0.5f}, {-235, 0}, {420, 100}, soundLabel);
+            settings->mainButton = soundSwitch(engine, drawer->gameObject(), {0.5f, 0.5f}, {-235, 60}, {420, 100}, soundLabel);
+            vibrationSwitch(engine, drawer->gameObject(), {235, 60});
             RemoveAdsQuestion* removeAds = removeAdsQuestion(engine, canvasObj);
-            Button* removeEntry = ui::button(engine, "RemoveAdsButton", drawer->gameObject(), {0.5f, 0.5f}, {235, 0},
+            Button* removeEntry = ui::button(engine, "RemoveAdsButton", drawer->gameObject(), {0.5f, 0.5f}, {0, -60},
                                              {420, 100}, "Remove ads", ui::Sky, [removeAds] { removeAds->ask(); });
             removeAds->entry = removeEntry;
             removeAds->entryLabel = removeEntry->gameObject()->find("Label")->getComponent<Text>();
@@ -583,6 +596,7 @@ void registerGamePlayScene(Engine& engine) {
                        });
             pauseCard->gameObject()->parent()->setActive(false);
             canvasObj->addComponent<PauseOnFocusLoss>()->pause = pause;
+            canvasObj->addComponent<ScreenAwake>();
             Button* pauseButton = ui::button(engine, "PauseButton", hudObj, {0.5f, 0}, {0, 76}, {120, 104}, "II",
                                              Color(1, 1, 1, 0.9f), [pause] { pause->showResult(); });
             // The popups cover the buttons.

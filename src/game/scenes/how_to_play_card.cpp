@@ -92,14 +92,14 @@ struct KeyCap {
 };
 
 // The keys that play the board, as key caps in a row, and a line naming the
-// gamepad's buttons for the same.
-void keysRow(Engine& e, GameObject* card, float y) {
+// gamepad's buttons for the same; `y` is the row's middle from the top of `help`.
+void keysRow(Engine& e, GameObject* help, float y) {
     const KeyCap caps[] = {{"Arrows", "\xE2\x86\x90\xE2\x86\x91\xE2\x86\x93\xE2\x86\x92", 172, "move"},
                            {"Enter", "Enter", 140, "pick"},
                            {"H", "H", 80, "hint"},
                            {"R", "R", 80, "shuffle"},
                            {"P", "P", 80, "pause"}};
-    RectTransform* rowRt = ui::rect(e, "Keys", card, {0.5f, 1}, {0, y}, {880, 130});
+    RectTransform* rowRt = ui::rect(e, "Keys", help, {0.5f, 1}, {0, y}, {880, 130});
     GameObject* row = rowRt->gameObject();
     constexpr float Spacing = 180, Cap = 76;
     for (size_t i = 0; i < std::size(caps); ++i) {
@@ -116,10 +116,71 @@ void keysRow(Engine& e, GameObject* card, float y) {
         Text* caption = ui::text(e, "Text", capRt->gameObject(), k.caption, 32, Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.85f));
         caption->wrap = false;
     }
-    RectTransform* padRt = ui::rect(e, "Gamepad", card, {0.5f, 1}, {0, y - 102}, {880, 44});
+    RectTransform* padRt = ui::rect(e, "Gamepad", help, {0.5f, 1}, {0, y - 102}, {880, 44});
     Text* pad = ui::text(e, "Text", padRt->gameObject(), "Gamepad: D-pad, A, X, Y and Start do the same", 30,
                          Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.7f));
     pad->wrap = false;
+}
+
+// One touch of the touches row: what is touched, drawn as it looks on the
+// board, and what it does under it.
+struct Touch {
+    const char* name;
+    const char* caption;
+};
+
+// What a tap does, in a row: two creatures, and the hint, shuffle and pause
+// buttons as the board shows them; and a line on letting a creature go.
+void touchesRow(Engine& e, GameObject* help, float y) {
+    const Touch touches[] = {{"TapTwo", "tap two"}, {"Bulb", "hint"}, {"Shuffle", "shuffle"}, {"Pause", "pause"}};
+    RectTransform* rowRt = ui::rect(e, "Touches", help, {0.5f, 1}, {0, y}, {880, 150});
+    GameObject* row = rowRt->gameObject();
+    constexpr float Spacing = 220, Face = 88;
+    for (size_t i = 0; i < std::size(touches); ++i) {
+        const Touch& t = touches[i];
+        float x = Spacing * (static_cast<float>(i) - 1.5f);
+        RectTransform* faceRt = ui::rect(e, t.name, row, {0.5f, 1}, {x, -Face / 2 - 4}, {i == 0 ? 176.f : 132.f, Face});
+        GameObject* face = faceRt->gameObject();
+        if (i == 0) {
+            // Two creatures of a kind side by side, as a pair on the board.
+            for (float dx : {-42.f, 42.f}) {
+                RectTransform* plate = ui::rect(e, "Creature", face, {0.5f, 0.5f}, {dx, 0}, {Face - 4, Face - 4});
+                Image* plateImage = plate->gameObject()->addComponent<Image>();
+                plateImage->sprite = e.resources().loadSprite("Images/ui/tile");
+                plateImage->raycastTarget = false;
+                RectTransform* picRt = ui::rect(e, "Picture", plate->gameObject(), {0.5f, 0.5f}, {0, 1}, {Face * 0.8f, Face * 0.8f});
+                Image* pic = picRt->gameObject()->addComponent<Image>();
+                pic->sprite = e.resources().loadSprite("Images/item/c3");
+                pic->preserveAspect = true;
+                pic->raycastTarget = false;
+            }
+        } else {
+            // The board's button: a cream plate with the hint's bulb, the
+            // shuffle's arrows or the pause's two bars.
+            // A darker edge under the plate, so the cream reads on the cream card.
+            ui::rounded(e, face, Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.3f), 0.9f)->raycastTarget = false;
+            RectTransform* plate = ui::rect(e, "Plate", face, {0.5f, 0.5f}, {0, 2}, {128, Face - 6});
+            ui::rounded(e, plate->gameObject(), i == 3 ? Color::white() : ui::Cream, 0.9f)->raycastTarget = false;
+            if (i == 3) {
+                Text* bars = ui::text(e, "Text", plate->gameObject(), "II", 44, ui::Ink, true);
+                bars->wrap = false;
+            } else {
+                RectTransform* iconRt = ui::rect(e, "Icon", plate->gameObject(), {0.5f, 0.5f}, {0, 0}, {64, 64});
+                Image* icon = iconRt->gameObject()->addComponent<Image>();
+                icon->sprite = e.resources().loadSprite(i == 1 ? "Images/ui/hint" : "Images/ui/shuffle");
+                icon->preserveAspect = true;
+                icon->color = ui::Ink;
+                icon->raycastTarget = false;
+            }
+        }
+        RectTransform* capRt = ui::rect(e, std::string(t.name) + "Caption", row, {0.5f, 0}, {x, 20}, {Spacing - 4, 40});
+        Text* caption = ui::text(e, "Text", capRt->gameObject(), t.caption, 32, Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.85f));
+        caption->wrap = false;
+    }
+    RectTransform* againRt = ui::rect(e, "TapAgain", help, {0.5f, 1}, {0, y - 107}, {880, 44});
+    Text* again = ui::text(e, "Text", againRt->gameObject(), "Tap a creature again to let it go", 30,
+                           Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.7f));
+    again->wrap = false;
 }
 
 } // namespace
@@ -157,7 +218,16 @@ HowToPlay* howToPlayCard(Engine& e, GameObject* canvas) {
                           "The line may run round the edge of the board. Clear the board before the time runs out.", 36,
                           Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.85f));
     more->lineSpacing = 1.1f;
-    keysRow(e, o, -910);
+    // How to play the board: the keys' help and the touches' help in one
+    // place; the card shows the one that fits how the game is played.
+    RectTransform* controls = ui::rect(e, "Controls", o, {0.5f, 1}, {0, -945}, {880, 210});
+    GameObject* keyHelp = ui::fill(e, "KeyHelp", controls->gameObject())->gameObject();
+    keysRow(e, keyHelp, -70);
+    GameObject* touchHelp = ui::fill(e, "TouchHelp", controls->gameObject())->gameObject();
+    touchesRow(e, touchHelp, -75);
+    howTo->keyHelp = keyHelp->ref();
+    howTo->touchHelp = touchHelp->ref();
+    howTo->showControls();
     RectTransform* tapRt = ui::rect(e, "TapToPlay", o, {0.5f, 0}, {0, 64}, {880, 60});
     ui::text(e, "Text", tapRt->gameObject(), "Tap anywhere to play", 34, Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.6f), true);
     cover->setActive(false);

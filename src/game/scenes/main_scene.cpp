@@ -462,15 +462,17 @@ void registerMainScene(Engine& engine) {
             rank->loading = loading;
             loadCover->gameObject()->setActive(false);
 
-            // Back (Escape, or the gamepad's B) closes the popup on top.
+            // Back (Escape, or the gamepad's B) closes the popup on top; with
+            // none open, the platform may go back its own way.
             KeyAction* escape = canvasObj->addComponent<KeyAction>();
             escape->inputAction = Action::Back;
-            escape->action = [rank, question, rate, message, howTo] {
+            escape->action = [&engine, rank, question, rate, message, howTo] {
                 if (howTo->isOpen()) howTo->hidePopup();
                 else if (message->gameObject()->parent()->activeSelf()) message->hidePopup();
                 else if (rate->gameObject()->parent()->activeSelf()) rate->hidePopup();
                 else if (question->isAsking()) question->cancel();
                 else if (rank->gameObject()->parent()->activeSelf()) rank->hidePopup();
+                else engine.services().goBack();
             };
 
             auto* toasts = ui::rect(engine, "Toasts", canvasObj, {0.5f, 0.5f}, {0, -560}, {0, 0});

@@ -14,6 +14,7 @@ void HowToPlay::showIfNew() {
 }
 
 void HowToPlay::showPopup() {
+    showControls();
     Popup::showPopup();
     // Kept at once: a player who quits with the card up has seen it.
     if (!Save::hasKey(SeenKey)) Save::setInt(SeenKey, 1);
@@ -22,6 +23,17 @@ void HowToPlay::showPopup() {
 bool HowToPlay::isOpen() const {
     const engine::GameObject* container = gameObject()->parent();
     return container && container->activeSelf();
+}
+
+void HowToPlay::showControls() {
+    bool keys = !engine().touchFirst() || engine().input().keysUsed();
+    if (engine::GameObject* k = keyHelp.get(); k && k->activeSelf() != keys) k->setActive(keys);
+    if (engine::GameObject* t = touchHelp.get(); t && t->activeSelf() == keys) t->setActive(!keys);
+}
+
+// A key pressed while the card is up turns its help to the keys at once.
+void HowToPlay::update() {
+    if (isOpen()) showControls();
 }
 
 bool SlideNote::due(const LevelData& level) { return !level.ListConstraint.empty() && !Save::hasKey(SeenKey); }

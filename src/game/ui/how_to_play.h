@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/ref.h"
 #include "game/ui/popup.h"
 
 namespace engine {
 class Engine;
+class GameObject;
 class Resources;
 }
 
@@ -26,6 +28,13 @@ public:
     // Shows the card and remembers that it was shown.
     void showPopup() override;
     bool isOpen() const;
+
+    // The help for keys and gamepads, and the help for taps: on a touch
+    // screen the card shows the taps until a key or a gamepad button has
+    // been used; elsewhere it always shows the keys.
+    engine::Ref<engine::GameObject> keyHelp, touchHelp;
+    void showControls();
+    void update() override;
 };
 
 // "Tiles slide after a removal": said once, on the first start of a level

@@ -131,3 +131,71 @@ Module.twinpathScreen = (function () {
   };
   return screenState;
 })();
+
+// What the game asks of the phone: a vibration, and the screen kept on. The
+// browser lets go of a wake lock when the page is hidden; it is asked for
+// again when the page is shown while the game still wants it.
+Module.twinpathDevice = (function () {
+  var wanted = false;
+  var lock = null;
+  var asking = false;
+  function ask() {
+    if (!wanted || lock || asking || document.hidden || !navigator.wakeLock) return;
+    asking = true;
+    navigator.wakeLock.request('screen').then(function (l) {
+      asking = false;
+      if (!wanted) {
+        l.release();
+        return;
+      }
+      lock = l;
+      l.addEventListener('release', function () { if (lock === l) lock = null; });
+    }, function () {
+      asking = false; // refused (no permission, a hidden page): the screen dims as usual
+    });
+  }
+  document.addEventListener('visibilitychange', function () { if (!document.hidden) ask(); });
+  return {
+    vibrate: function (pattern) {
+      if (navigator.vibrate) navigator.vibrate(Array.prototype.slice.call(pattern));
+    },
+    keepScreenOn: function (on) {
+      wanted = on;
+      if (on) ask();
+      else if (lock) {
+        var l = lock;
+        lock = null;
+        l.release();
+      }
+    },
+    // Whether the game wants the screen on now (tests ask).
+    screenWanted: function () { return wanted; }
+  };
+})();
+
+// The browser's Back (a phone's Back gesture) is the game's Back. The page
+// keeps one history entry of its own on top; a Back that leaves it is handed
+// to the game, which closes what is open and the entry is put back, or, with
+// nothing left to close, the page goes on back. Entries never pile up.
+Module.twinpathHistory = (function () {
+  var waiting = false; // a Back handed to the game, not yet answered
+  function ours() { return history.state !== null && typeof history.state === 'object' && history.state.twinpath === true; }
+  return {
+    start: function () {
+      if (!ours()) history.pushState({ twinpath: true }, '');
+      window.addEventListener('popstate', function () {
+        if (ours() || waiting) return;
+        waiting = true;
+        Module.ccall('twinpath_back', null, [], []);
+      });
+    },
+    stay: function () {
+      waiting = false;
+      if (!ours()) history.pushState({ twinpath: true }, '');
+    },
+    leave: function () {
+      waiting = false;
+      history.back();
+    }
+  };
+})();
