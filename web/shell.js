@@ -181,6 +181,36 @@ class TwinpathProgress {
     },
   };
 
+  // Installing the page as an app. The browser's offer is kept for the
+  // game's "Install app"; iOS Safari makes none, and the player is told how.
+  let installOffer = null;
+  window.addEventListener('beforeinstallprompt', function (e) {
+    e.preventDefault();
+    installOffer = e;
+  });
+  window.addEventListener('appinstalled', function () { installOffer = null; });
+  function installed() {
+    return navigator.standalone === true || matchMedia('(display-mode: standalone)').matches;
+  }
+  function installedByHand() {
+    const ua = navigator.userAgent;
+    const apple = /iPhone|iPad|iPod/.test(ua) || (navigator.platform === 'MacIntel' && navigator.maxTouchPoints > 1);
+    return apple && /Safari/.test(ua) && !/CriOS|FxiOS|EdgiOS/.test(ua);
+  }
+  Module.twinpathCanInstall = function () {
+    return !installed() && (installOffer !== null || installedByHand());
+  };
+  Module.twinpathInstall = function () {
+    if (installed()) return;
+    if (installOffer) {
+      const offer = installOffer;
+      installOffer = null; // an offer is good for one prompt
+      offer.prompt();
+      return;
+    }
+    if (installedByHand()) showNotice('To install Twinpath, tap Share, then Add to Home Screen.');
+  };
+
   if ('serviceWorker' in navigator) {
     window.addEventListener('load', function () {
       navigator.serviceWorker.register('sw.js').then(offerUpdates, function (e) {

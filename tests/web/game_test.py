@@ -143,6 +143,11 @@ def check_installable(page):
     check(errors == [], "the page can be installed: %s" % [e.get("errorId") for e in errors])
     manifest = page._send("Page.getAppManifest")
     check(manifest.get("errors", []) == [], "the manifest reads without errors: %s" % manifest.get("errors"))
+    # The browser's offer, as Chromium makes it to a page it would install, is kept for the game's entry.
+    page.evaluate("window.__prompts = 0; var offer = new Event('beforeinstallprompt', {cancelable: true});"
+                  "offer.prompt = function () { __prompts++; return Promise.resolve(); }; dispatchEvent(offer)")
+    asked = page.evaluate("[Module.twinpathCanInstall(), (Module.twinpathInstall(), __prompts), Module.twinpathCanInstall()]")
+    check(asked == [True, 1, False], "the game's Install app asks the browser once: %s" % asked)
 
 
 def newer_build(site, folder):
@@ -167,7 +172,6 @@ def update_to_a_newer_build(page, others, server, site, scratch, out_dir):
     keeps the moves just made and reloads into the newer build."""
     for other in others:
         other.goto("about:blank")  # only this tab keeps the progress
-    aside = others[0]
     folder = os.path.join(scratch, "newer-site")
     newer_cache = newer_build(site, folder)
     is_newer = "document.documentElement.outerHTML.indexOf('<!-- the newer build -->') >= 0"
@@ -178,12 +182,19 @@ def update_to_a_newer_build(page, others, server, site, scratch, out_dir):
         page.reload(timeout=60)
         page.wait_for(scene_is("Main"), timeout=60)
         # The player looks at another tab for a moment; coming back, the page
-        # looks for a newer build (headless Chromium, drawing the game on the
-        # processor, is slow to look on its own at the start).
-        aside.bring_to_front()
-        wait_seconds(page, 2)
-        page.bring_to_front()
-        if not waits(page, strip_shown, 30, "a newer build on the server shows the update notice"):
+        # looks for a newer build. (Headless Chromium, drawing the running
+        # game on the processor, can be slow to look: the player looks away
+        # again.)
+        for _ in range(4):
+            others[0].bring_to_front()
+            wait_seconds(page, 2)
+            page.bring_to_front()
+            try:
+                page.wait_for(strip_shown, timeout=12)
+                break
+            except CdpTimeout:
+                pass
+        if not waits(page, strip_shown, 1, "a newer build on the server shows the update notice"):
             return
         wait_seconds(page, 1)
         save(out_dir, "web-update-notice.png", page.screenshot())
