@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: play test bench bench-startup build configure bootstrap clean fuzz fuzz-smoke fuzz-build install uninstall package web web-play
+.PHONY: play test bench bench-startup build configure bootstrap clean fuzz fuzz-smoke fuzz-build install uninstall package web web-play web-audit
 
 bootstrap:
 	@scripts/bootstrap
@@ -44,6 +44,12 @@ web: build
 web-play: web
 	@echo "Twinpath is served at http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops it)"
 	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/site
+
+# Lighthouse's audit of the site on a phone (throttled CPU and network) in
+# headless Chromium: its scores and paint times. Lighthouse comes from npm,
+# the first time, into ~/.cache/twinpath.
+web-audit: web
+	@scripts/web-audit $(WEB_BUILD)/site
 
 # A Debian package of the install under /usr, in $(BUILD)/.
 package: build

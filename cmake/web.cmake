@@ -79,6 +79,7 @@ add_custom_target(twinpath_site ALL
           -DBUILD_OUTPUTS=${CMAKE_BINARY_DIR}/program
           -DICON_192=${_icons}/192x192/apps/app.twinpath.Twinpath.png
           -DICON_512=${_icons}/512x512/apps/app.twinpath.Twinpath.png
+          -DMASKABLE_DIR=${TWINPATH_NATIVE_BUILD}/icons/web
           -P ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake
   DEPENDS twinpath ${_shell_files} ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake
   COMMENT "Putting the site together"

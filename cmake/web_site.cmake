@@ -1,15 +1,17 @@
 # Puts the web site together: the page, its script and manifest, the program's
-# three files, the two icons, and the offline worker with the list of every
-# file of the site and a cache name made from their contents (a new build
-# fills a new cache and the old one is dropped).
+# three files, the two icons and the three a phone cuts to its own shape, and
+# the offline worker with the list of every file of the site and a cache name
+# made from their contents (a new build fills a new cache and the old one is
+# dropped).
 #
 #   cmake -DSITE_DIR=<out> -DSHELL_DIR=<repo>/web -DBUILD_OUTPUTS=<dir with twinpath.js/.wasm/.data>
-#         -DICON_192=<png> -DICON_512=<png> -P cmake/web_site.cmake
+#         -DICON_192=<png> -DICON_512=<png> -DMASKABLE_DIR=<dir with maskable-{180,192,512}.png>
+#         -P cmake/web_site.cmake
 #
 # Files already in SITE_DIR that are not part of the site are left alone and
 # not listed.
 
-foreach(_var SITE_DIR SHELL_DIR BUILD_OUTPUTS ICON_192 ICON_512)
+foreach(_var SITE_DIR SHELL_DIR BUILD_OUTPUTS ICON_192 ICON_512 MASKABLE_DIR)
   if(NOT DEFINED ${_var} OR "${${_var}}" STREQUAL "")
     message(FATAL_ERROR "web_site: ${_var} is not set")
   endif()
@@ -31,7 +33,10 @@ set(_names
   twinpath.wasm
   twinpath.data
   icons/icon-192.png
-  icons/icon-512.png)
+  icons/icon-512.png
+  icons/maskable-180.png
+  icons/maskable-192.png
+  icons/maskable-512.png)
 set(_sources
   "${_shell}/index.html"
   "${_shell}/shell.js"
@@ -40,7 +45,10 @@ set(_sources
   "${_outputs}/twinpath.wasm"
   "${_outputs}/twinpath.data"
   "${ICON_192}"
-  "${ICON_512}")
+  "${ICON_512}"
+  "${MASKABLE_DIR}/maskable-180.png"
+  "${MASKABLE_DIR}/maskable-192.png"
+  "${MASKABLE_DIR}/maskable-512.png")
 set(_worker_template "${_shell}/sw.js")
 
 foreach(_source IN LISTS _sources ITEMS "${_worker_template}")

@@ -12,6 +12,11 @@
 // 32, 48, 64, 128, 192, 256 and 512, and <asset dir>/Images/icon.png (128 px),
 // the picture the window shows. The 192 px one is for the web page only; the
 // desktop installs the others.
+//
+// For phones' home screens it also writes <icon dir>/web/maskable-N.png for N
+// in 180, 192 and 512: the pair on the menu's sky, edge to edge, with all of
+// the pair inside the middle 80% circle, since a phone cuts the icon to a
+// circle, a squircle or a rounded square of its own.
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -32,6 +37,10 @@ constexpr const char* IconName = "app.twinpath.Twinpath.png";
 constexpr const char* Creature = "h26.png"; // the penguin: black and white reads on the cream plate at any size
 constexpr int Sizes[] = {16, 32, 48, 64, 128, 192, 256, 512};
 constexpr int WindowIconSize = 128;
+constexpr int MaskableSizes[] = {180, 192, 512};
+// The pair's share of a maskable icon's side: its farthest corner (0.623 of
+// its own side from the middle) stays inside the safe circle of radius 0.4.
+constexpr float MaskableMotif = 0.62f;
 
 struct Rgba {
     float r = 0, g = 0, b = 0, a = 0; // premultiplied, 0..1
@@ -200,6 +209,23 @@ Canvas drawIcon(int size, const Picture& creature) {
     return c;
 }
 
+// The pair on the menu's sky, lighter at the top, covering every pixel.
+Canvas drawMaskable(int size, const Picture& creature) {
+    Canvas c(size);
+    for (int y = 0; y < size; ++y) {
+        const float t = (y + 0.5f) / size;
+        const Rgba sky = solid(static_cast<int>(std::lround(75 + (40 - 75) * t)), static_cast<int>(std::lround(120 + (52 - 120) * t)),
+                               static_cast<int>(std::lround(173 + (94 - 173) * t)), 1.0f);
+        for (int x = 0; x < size; ++x) c.at(x, y) = sky;
+    }
+    const int side = static_cast<int>(std::lround(size * MaskableMotif));
+    const Canvas pair = drawIcon(side, creature);
+    const int offset = (size - side) / 2;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) c.at(x + offset, y + offset) = over(pair.px[static_cast<size_t>(y) * side + x], c.at(x + offset, y + offset));
+    return c;
+}
+
 // Straight alpha for the file; fully transparent pixels are left white, so
 // filtering at the edges never pulls in a dark colour.
 bool savePng(const Canvas& c, const fs::path& path) {
@@ -249,5 +275,7 @@ int main(int argc, char** argv) {
         if (!savePng(icon, icons / "hicolor" / folder / "apps" / IconName)) return 1;
         if (size == WindowIconSize && !savePng(icon, assets / "Images" / "icon.png")) return 1;
     }
+    for (int size : MaskableSizes)
+        if (!savePng(drawMaskable(size, creature), icons / "web" / ("maskable-" + std::to_string(size) + ".png"))) return 1;
     return 0;
 }

@@ -181,11 +181,108 @@ class TwinpathProgress {
     },
   };
 
+  // Installing the page as an app. The browser's offer is kept for the
+  // game's "Install app"; iOS Safari makes none, and the player is told how.
+  let installOffer = null;
+  window.addEventListener('beforeinstallprompt', function (e) {
+    e.preventDefault();
+    installOffer = e;
+  });
+  window.addEventListener('appinstalled', function () { installOffer = null; });
+  function installed() {
+    return navigator.standalone === true || matchMedia('(display-mode: standalone)').matches;
+  }
+  function installedByHand() {
+    const ua = navigator.userAgent;
+    const apple = /iPhone|iPad|iPod/.test(ua) || (navigator.platform === 'MacIntel' && navigator.maxTouchPoints > 1);
+    return apple && /Safari/.test(ua) && !/CriOS|FxiOS|EdgiOS/.test(ua);
+  }
+  Module.twinpathCanInstall = function () {
+    return !installed() && (installOffer !== null || installedByHand());
+  };
+  Module.twinpathInstall = function () {
+    if (installed()) return;
+    if (installOffer) {
+      const offer = installOffer;
+      installOffer = null; // an offer is good for one prompt
+      offer.prompt();
+      return;
+    }
+    if (installedByHand()) showNotice('To install Twinpath, tap Share, then Add to Home Screen.');
+  };
+
   if ('serviceWorker' in navigator) {
     window.addEventListener('load', function () {
-      navigator.serviceWorker.register('sw.js').catch(function (e) {
+      navigator.serviceWorker.register('sw.js').then(offerUpdates, function (e) {
         console.warn('Twinpath: playing offline is not available: ' + e);
       });
+    });
+  }
+
+  // A newer build on the server installs beside this one and waits: the page
+  // says so once, and its Update button lets the game keep what it has, then
+  // hands over to the newer build and reloads into it. Every page of the game
+  // reloads when another build takes over, so none runs on two builds' files.
+  function offerUpdates(registration) {
+    const strip = document.getElementById('update');
+    const button = document.getElementById('update-now');
+    let offered = null;
+    let updating = false;
+    let controlled = !!navigator.serviceWorker.controller;
+
+    function offer(worker) {
+      if (!worker || worker === offered || !navigator.serviceWorker.controller) return;
+      offered = worker;
+      button.disabled = false;
+      strip.classList.add('shown');
+    }
+
+    // The game's last moves are in IndexedDB before the page goes.
+    function afterSaving(then) {
+      if (started && Module._twinpath_checkpoint) Module._twinpath_checkpoint();
+      if (Module.twinpathStore) Module.twinpathStore.afterWriting(then);
+      else then();
+    }
+
+    button.addEventListener('click', function () {
+      if (!offered || updating) return;
+      updating = true;
+      button.disabled = true;
+      const worker = offered;
+      afterSaving(function () { worker.postMessage({ type: 'take-over' }); });
+    });
+    document.getElementById('update-close').addEventListener('click', function () {
+      strip.classList.remove('shown');
+    });
+
+    navigator.serviceWorker.addEventListener('controllerchange', function () {
+      // The first build taking the page it started is not a change of build.
+      if (!controlled) {
+        controlled = true;
+        return;
+      }
+      updating = true;
+      afterSaving(function () { location.reload(); });
+    });
+
+    function watch(worker) {
+      if (!worker) return;
+      worker.addEventListener('statechange', function () {
+        if (worker.state === 'installed') offer(worker);
+      });
+    }
+    // The browser may have begun to fetch the newer build before this page asked.
+    offer(registration.waiting);
+    watch(registration.installing);
+    registration.addEventListener('updatefound', function () { watch(registration.installing); });
+    // Each start looks for a newer build, and so does a page kept open for
+    // days whenever the player comes back to it. Offline, there is none.
+    function look() {
+      if (!updating && navigator.serviceWorker.controller) registration.update().catch(function () {});
+    }
+    look();
+    document.addEventListener('visibilitychange', function () {
+      if (document.visibilityState === 'visible') look();
     });
   }
 

@@ -1,6 +1,8 @@
 // Keeps the whole site in a cache named after its build, so the game starts
 // without a network once this worker has installed. A new build has a new
-// name: its worker fills its own cache and drops the older ones.
+// name: its worker fills its own cache, then waits while a page of the older
+// build is open (so no page ever mixes the files of two builds) until the page
+// asks it to take over; then it drops the older caches.
 'use strict';
 
 // Filled in when the site is assembled.
@@ -25,8 +27,13 @@ self.addEventListener('install', function (event) {
           return cache.put(url, response);
         });
       }));
-    }).then(function () { return self.skipWaiting(); })
+    })
   );
+});
+
+// The page's Update button: this build takes over now, and the pages reload into it.
+self.addEventListener('message', function (event) {
+  if (event.data && event.data.type === 'take-over') self.skipWaiting();
 });
 
 self.addEventListener('activate', function (event) {

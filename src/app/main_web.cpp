@@ -222,6 +222,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void twinpath_start() {
     emscripten_set_main_loop(frame, 0, 0);
 }
 
+// Called by the page before it reloads into a new build: the game keeps what
+// it would keep on going to the background, and that is written back.
+extern "C" EMSCRIPTEN_KEEPALIVE void twinpath_checkpoint() {
+    if (!run().app) return;
+    run().app->setShown(false);
+    writeBack();
+}
+
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     app::ParseResult parsed = app::parseOptions(args);

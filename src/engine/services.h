@@ -40,6 +40,11 @@ public:
     // Asks the application to end after the current frame.
     virtual void quit() = 0;
     virtual bool quitRequested() const = 0;
+    // Whether the application can be put on the home screen from where it
+    // runs (a web page the browser would install, or show how to); install()
+    // asks the browser to, or says how. Nothing to install by default.
+    virtual bool canInstall() { return false; }
+    virtual void install() {}
 };
 
 // Services with fixed, settable answers, for tests and tools.
@@ -58,6 +63,8 @@ public:
     std::vector<bool> screenOnCalls;          // every keepScreenOn, in order
     int goBacks = 0;                          // goBack() calls
     bool goBackPending = false;
+    bool installable = false;
+    int installsAsked = 0;
 
     double utcNow() override { return utc; }
     LocalDateTime localNow() override { return local; }
@@ -75,6 +82,8 @@ public:
     bool screenKeptOn() const { return !screenOnCalls.empty() && screenOnCalls.back(); }
     void quit() override { quitAsked = true; }
     bool quitRequested() const override { return quitAsked; }
+    bool canInstall() override { return installable; }
+    void install() override { ++installsAsked; }
 };
 
 } // namespace engine

@@ -89,6 +89,16 @@ bool DesktopServices::isNetworkReachable() {
     return false;
 }
 
+#ifdef __EMSCRIPTEN__
+bool DesktopServices::canInstall() {
+    return EM_ASM_INT({ return Module.twinpathCanInstall && Module.twinpathCanInstall() ? 1 : 0; }) != 0;
+}
+
+void DesktopServices::install() {
+    EM_ASM({ if (Module.twinpathInstall) Module.twinpathInstall(); });
+}
+#endif
+
 bool DesktopServices::isOpenableUrl(const std::string& url) {
     for (unsigned char c : url)
         if (c < 0x21 || c == 0x7F) return false; // no spaces or control characters

@@ -30,6 +30,11 @@ public:
     bool takeGoBack() override { return std::exchange(_goBack, false); }
     void quit() override { _quit = true; }
     bool quitRequested() const override { return _quit; }
+#ifdef __EMSCRIPTEN__
+    // The page's: whether the browser offers installing it, or it can say how.
+    bool canInstall() override;
+    void install() override;
+#endif
 
     static constexpr const char* ApplicationIdentifier = "com.twinpath.game";
     // The language code from a locale string such as "vi_VN.UTF-8"; "en" for "C" or "".

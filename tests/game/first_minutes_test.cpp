@@ -236,3 +236,32 @@ TEST_F(FirstMinutesTest, OneScoreBarLastsAcrossScenes) {
 }
 
 } // namespace
+
+TEST_F(FirstMinutesTest, TheSettingsDrawerOffersInstallingOnlyWhileThePlatformCan) {
+    startLevelFromTheMenu();
+    tapOn("PauseButton");
+    tapOn("SettingsButton");
+    run(0.3);
+    ASSERT_TRUE(shown("SettingsDrawer"));
+    EXPECT_FALSE(shown("InstallAppButton")) << "nothing to install here";
+
+    // The browser's offer can come while the drawer is open.
+    os.installable = true;
+    run(0.1);
+    ASSERT_TRUE(shown("InstallAppButton"));
+    tapOn("InstallAppButton");
+    EXPECT_EQ(os.installsAsked, 1);
+
+    // Installed, the offer goes and the entry with it, also on the next opening.
+    os.installable = false;
+    run(0.1);
+    EXPECT_FALSE(shown("InstallAppButton"));
+    tapOn("CloseSettingsButton");
+    run(0.5);
+    os.installable = true;
+    run(0.1);
+    EXPECT_FALSE(shown("InstallAppButton")) << "the drawer is closed";
+    tapOn("SettingsButton");
+    run(0.3);
+    EXPECT_TRUE(shown("InstallAppButton"));
+}

@@ -291,7 +291,10 @@ class Browser:
                     self._service_workers.pop(target, None)  # gone meanwhile
                     continue
                 self._service_workers[target] = session
-            self._apply_network(session)
+            try:
+                self._apply_network(session)
+            except CdpError:
+                self._service_workers.pop(target, None)  # stopped meanwhile: a new one starts offline
 
     def _apply_network(self, session):
         self._network_commands(session, wait=True)

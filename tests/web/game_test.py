@@ -19,6 +19,8 @@ site has not been built (ctest counts that as skipped).
 
 import gzip
 import os
+import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -84,16 +86,25 @@ def shown(name):
 
 
 def tap_on(page, name, until, mouse=False):
-    """Touches (or clicks) the middle of a named object, then waits for what it does."""
-    where = ask(page, "twinpath_where", name)
-    if not check(where != "", "%s is on the page" % name):
-        raise CdpError("no %s to touch" % name)
-    x, y = (float(v) for v in where.split())
-    if mouse:
-        page.click(x, y)
-    else:
-        page.tap(x, y)
-    page.wait_for(until, timeout=30)
+    """Touches (or clicks) the middle of a named object, then waits for what it does.
+    A touch that missed because the layout moved meanwhile (a banner coming
+    in) is made again where the object now is."""
+    for attempt in range(3):
+        where = ask(page, "twinpath_where", name)
+        if not check(where != "", "%s is on the page" % name):
+            raise CdpError("no %s to touch" % name)
+        x, y = (float(v) for v in where.split())
+        if mouse:
+            page.click(x, y)
+        else:
+            page.tap(x, y)
+        try:
+            page.wait_for(until, timeout=10)
+            return
+        except CdpTimeout:
+            if attempt == 2 or ask(page, "twinpath_where", name) in (where, ""):
+                page.wait_for(until, timeout=20)  # it was touched where it is: it takes longer
+                return
 
 
 def tiles(board):
@@ -340,6 +351,105 @@ def back_on_the_bare_menu_leaves(page):
     check(left, "a history Back on the menu with nothing open leaves the game")
 
 
+def check_installable(page):
+    """Chromium's own verdict on installing the page as an app."""
+    page.wait_for("navigator.serviceWorker.controller !== null", timeout=30)
+    errors = page._send("Page.getInstallabilityErrors").get("installabilityErrors", [])
+    check(errors == [], "the page can be installed: %s" % [e.get("errorId") for e in errors])
+    manifest = page._send("Page.getAppManifest")
+    check(manifest.get("errors", []) == [], "the manifest reads without errors: %s" % manifest.get("errors"))
+    # The browser's offer, as Chromium makes it to a page it would install, is kept for the game's entry.
+    page.evaluate("window.__prompts = 0; var offer = new Event('beforeinstallprompt', {cancelable: true});"
+                  "offer.prompt = function () { __prompts++; return Promise.resolve(); }; dispatchEvent(offer)")
+    asked = page.evaluate("[Module.twinpathCanInstall(), (Module.twinpathInstall(), __prompts), Module.twinpathCanInstall()]")
+    check(asked == [True, 1, False], "the game's Install app asks the browser once: %s" % asked)
+
+
+def newer_build(site, folder):
+    """A copy of the site as the next build would be: another build in the
+    worker and a page that says which it is."""
+    shutil.copytree(site, folder)
+    with open(os.path.join(folder, "sw.js")) as f:
+        worker = f.read()
+    build = re.search(r"const BUILD_ID = '([^']+)'", worker).group(1)
+    with open(os.path.join(folder, "sw.js"), "w") as f:
+        f.write(worker.replace(build, build + "-newer"))
+    with open(os.path.join(folder, "index.html")) as f:
+        text = f.read()
+    with open(os.path.join(folder, "index.html"), "w") as f:
+        f.write(text.replace("<head>", "<head>\n<!-- the newer build -->", 1))
+    return "twinpath-%s-newer" % build
+
+
+def update_to_a_newer_build(page, others, server, site, scratch, out_dir):
+    """A newer build served at the same address is offered once the page
+    starts again; until Update the page runs on its own build, and Update
+    keeps the moves just made and reloads into the newer build."""
+    for other in others:
+        other.goto("about:blank")  # only this tab keeps the progress
+    folder = os.path.join(scratch, "newer-site")
+    newer_cache = newer_build(site, folder)
+    is_newer = "document.documentElement.outerHTML.indexOf('<!-- the newer build -->') >= 0"
+    strip_shown = "getComputedStyle(document.getElementById('update')).display == 'flex'"
+    server.stop()
+    newer = SiteServer(folder, port=server.port).start()
+    try:
+        page.reload(timeout=60)
+        page.wait_for(scene_is("Main"), timeout=60)
+        # The player looks at another tab for a moment; coming back, the page
+        # looks for a newer build. (Headless Chromium, drawing the running
+        # game on the processor, can be slow to look: the player looks away
+        # again.)
+        for _ in range(4):
+            others[0].bring_to_front()
+            wait_seconds(page, 2)
+            page.bring_to_front()
+            try:
+                page.wait_for(strip_shown, timeout=12)
+                break
+            except CdpTimeout:
+                pass
+        if not waits(page, strip_shown, 1, "a newer build on the server shows the update notice"):
+            return
+        wait_seconds(page, 1)
+        save(out_dir, "web-update-notice.png", page.screenshot())
+        text = page.evaluate("document.getElementById('update-text').textContent")
+        check(text == "A new version is ready", "the notice says so: %r" % text)
+        check(not page.evaluate(is_newer), "until Update the page is the build it started with")
+
+        # Moves made just before Update are kept through it.
+        tap_on(page, "ContinueButton", scene_is("GamePlay"))
+        wait_seconds(page, 1)
+        before = ask(page, "twinpath_board")
+        pair = ask(page, "twinpath_pair")
+        if check(pair != "", "the board has another pair to remove"):
+            x1, y1, x2, y2 = (float(v) for v in pair.split())
+            page.tap(x1, y1)
+            wait_seconds(page, 0.3)
+            page.tap(x2, y2)
+            page.wait_for("Module.ccall('twinpath_board', 'string', [], []) != %r" % before, timeout=20)
+            wait_seconds(page, 1)
+        played = ask(page, "twinpath_board")
+        where = page.evaluate("(function(){var r=document.getElementById('update-now').getBoundingClientRect();"
+                              "return [r.x + r.width / 2, r.y + r.height / 2];})()")
+        page._browser._drop_events(page.session_id, "Page.loadEventFired")
+        page.tap(where[0], where[1])
+        page._browser._wait_event(page.session_id, "Page.loadEventFired", 60, "reloading into the newer build")
+        page.wait_for(scene_is("Main"), timeout=60)
+        check(page.evaluate(is_newer), "Update reloads into the newer build")
+        waits(page, "caches.keys().then(function (k) { return k.join() == %r; })" % newer_cache, 20,
+              "only the newer build's files are kept")
+        check(not page.evaluate(strip_shown), "the newer build offers no update")
+        check(not page.evaluate("Module.twinpathStore.readOnly()"), "the updated page keeps the progress")
+        page.wait_for(shown("ContinueButton"), timeout=20)
+        wait_seconds(page, 1)
+        tap_on(page, "ContinueButton", scene_is("GamePlay"))
+        wait_seconds(page, 1)
+        check(ask(page, "twinpath_board") == played, "after Update, Continue brings back the board as it was left")
+    finally:
+        newer.stop()
+
+
 def play(site, program, out_dir, scratch):
     plain, packed = site_size(site)
     print("      the site: %.2f MB, %.2f MB with gzip" % (plain / 1e6, packed / 1e6), flush=True)
@@ -423,6 +533,8 @@ def play(site, program, out_dir, scratch):
             check(second.console_errors() == [], "no console errors in the second tab: %s" % second.console_errors())
             page.bring_to_front()
             notched_phone(address, out_dir)
+            check_installable(page)
+            update_to_a_newer_build(page, [second], server, site, scratch, out_dir)
 
             # Offline: the server gone and the network off, the page still starts.
             page.wait_for("navigator.serviceWorker.controller !== null", timeout=30)

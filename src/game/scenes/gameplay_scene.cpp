@@ -29,6 +29,7 @@
 #include "game/ui/ui_kit.h"
 #include "game/ui/upright_card.h"
 #include "game/ui/hud.h"
+#include "game/ui/install_entry.h"
 #include "game/ui/screen_awake.h"
 #include "game/ui/sound_system.h"
 #include "engine/audio_source.h"
@@ -588,6 +589,12 @@ void registerGamePlayScene(Engine& engine) {
                            settings->toogle();
                            map->HideSetting();
                        });
+            // "Install app" beside the title, over the right of the row below, where the platform can put the game on the home screen.
+            InstallEntry* install = drawer->gameObject()->addComponent<InstallEntry>();
+            install->entry = ui::button(engine, "InstallAppButton", drawer->gameObject(), {0.5f, 1}, {305, -70}, {280, 84},
+                                        InstallEntry::Label, ui::Sky, [install] { install->install(); })
+                                 ->gameObject();
+            install->entry->setActive(false);
             drawerCover->gameObject()->setActive(false);
             ui::button(engine, "SettingsButton", pauseCard->gameObject(), {1, 1}, {-70, -70}, {96, 96}, "\xE2\x9A\x99", ui::Sky,
                        [settings, map] {

@@ -9,6 +9,7 @@ Module.twinpathStore = (function () {
   var readOnly = false;
   var saving = false;
   var again = false;
+  var whenWritten = [];
 
   function holdTheStore(done) {
     if (!navigator.locks) {
@@ -50,8 +51,15 @@ Module.twinpathStore = (function () {
         if (again) {
           again = false;
           store.save();
+        } else {
+          whenWritten.splice(0).forEach(function (done) { done(); });
         }
       });
+    },
+    // Calls `done` once no write to IndexedDB is under way any more.
+    afterWriting: function (done) {
+      if (saving || again) whenWritten.push(done);
+      else done();
     },
     // Whether a write to IndexedDB is under way (tests wait for it before reloading).
     busy: function () { return saving || again; },
