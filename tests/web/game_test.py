@@ -413,6 +413,10 @@ def update_to_a_newer_build(page, others, server, site, scratch, out_dir):
             return
         wait_seconds(page, 1)
         save(out_dir, "web-update-notice.png", page.screenshot())
+        strip = page.evaluate("document.getElementById('update').getBoundingClientRect().bottom")
+        for name in ("SoundButton", "Energy"):
+            b = box(page, "twinpath_box", name)
+            check(b is not None and b[1] >= strip - 0.5, "the update notice (to %.0f) leaves %s free: %s" % (strip, name, b))
         text = page.evaluate("document.getElementById('update-text').textContent")
         check(text == "A new version is ready", "the notice says so: %r" % text)
         check(not page.evaluate(is_newer), "until Update the page is the build it started with")

@@ -81,8 +81,8 @@ Module.twinpathStore = (function () {
 })();
 
 // The screen as the game needs it beside its size: the safe area's insets
-// (a notch, rounded corners, the home bar) in device pixels, the notice strip
-// counted as part of the top one while it shows, how many device pixels make
+// (a notch, rounded corners, the home bar) in device pixels, the notice and
+// update strips counted as part of the top one while they show, how many device pixels make
 // a CSS pixel, and whether a touch screen is held on its side. Measured again
 // whenever the page changes size or turns, and now and then besides (a safe
 // area can change without a resize); `version` counts the changes.
@@ -106,8 +106,11 @@ Module.twinpathScreen = (function () {
     var style = getComputedStyle(probe);
     var ratio = window.devicePixelRatio || 1;
     var top = inset(style, 'top');
-    var notice = document.getElementById('notice');
-    if (notice && notice.offsetHeight > 0) top = Math.max(top, notice.getBoundingClientRect().bottom);
+    // The page's strips along the top (a notice, a new version) count as part of it too.
+    ['notice', 'update'].forEach(function (id) {
+      var strip = document.getElementById(id);
+      if (strip && strip.offsetHeight > 0) top = Math.max(top, strip.getBoundingClientRect().bottom);
+    });
     var next = {
       top: Math.round(top * ratio), right: Math.round(inset(style, 'right') * ratio),
       bottom: Math.round(inset(style, 'bottom') * ratio), left: Math.round(inset(style, 'left') * ratio),
