@@ -8,8 +8,9 @@ draws into the canvas every frame and calls Module.twinpathStarted() after its
 first one. Checked: the page starts without console errors, the loading
 screen goes, the arguments come from the address, the screenshot is the
 phone's device pixels and shows the drawing, a tap reaches the page, the
-notice strip shows and closes, and once the offline worker runs the page
-starts again with the server gone.
+notice strip shows and closes, once the offline worker runs the page
+starts again with the server gone, and a newer build waits until it is told
+to take over.
 """
 
 import os
@@ -141,8 +142,10 @@ def main(site):
             check(page.evaluate("Module.arguments") == ["--seed", "3"], "offline, a query still gets the page")
             check(page.console_errors() == [], "no console errors offline: %s" % page.console_errors())
 
-            # A newer build at the same address: its worker takes over and
-            # the older build's cache goes.
+            # A newer build at the same address: its worker waits beside the
+            # running one and the page offers it; told to take over (as the
+            # page's Update does once the game has saved), it does, and the
+            # older build's cache goes.
             with tempfile.TemporaryDirectory() as newer:
                 shutil.copytree(site, newer, dirs_exist_ok=True)
                 worker = open(os.path.join(newer, "sw.js")).read()
@@ -155,6 +158,13 @@ def main(site):
                 with SiteServer(newer, port=server.port):
                     page.reload()
                     page.wait_for(STARTED, timeout=20)
+                    page.wait_for("navigator.serviceWorker.getRegistration().then(function (r) {"
+                                  " return !!(r && r.waiting); })", timeout=20)
+                    check(True, "the newer build waits beside the running one")
+                    page.wait_for("getComputedStyle(document.getElementById('update')).display == 'flex'", timeout=10)
+                    check(True, "and the page says a new version is ready")
+                    page.evaluate("navigator.serviceWorker.getRegistration().then(function (r) {"
+                                  " r.waiting.postMessage({type: 'take-over'}); return true; })")
                     wanted = "twinpath-%s-newer" % build
                     page.wait_for("caches.keys().then(function (k) { return k.join() == %r; })" % wanted, timeout=20)
                     check(True, "a newer build replaces the cache: %s" % page.evaluate("caches.keys()"))
