@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
 #include <limits>
 
 #include "engine/engine.h"
@@ -106,6 +109,75 @@ TEST_F(ProgressTest, TheLevelLogIsWrittenInItsOwnFormAndKeepsTheNewest) {
     store->setString("log_level_data", "not json");
     GameStatic::LOGLevel(1, 1, 9, 1, 9, false);
     EXPECT_EQ(GameStatic::GetLogLevelData().size(), 1u);
+}
+
+// One entry as the level log writes it.
+std::string logEntry(int level, const char* status = "Pass") {
+    return "{\"current_score\":\"0\", \"hint_remain\":\"1\", \"random_remain\":\"1\", \"level\":\"" +
+           std::to_string(level) + "\", \"status\":\"" + (std::string(status) == "Pass" ? "1" : "0") +
+           "\", \"status_name\":\"" + status + "\"}";
+}
+
+std::string logText(int from, int to) {
+    std::string s = "[ ";
+    for (int i = from; i <= to; ++i) s += (i > from ? ", " : "") + logEntry(i);
+    return s + " ]";
+}
+
+TEST_F(ProgressTest, AFullLevelLogKeepsItsNewestInItsOwnFormAndIsReadAgainWhenTheStoreChanges) {
+    // A full log gains results one by one: the oldest go, the text stays in the log's form.
+    store->setString("log_level_data", logText(1, 1000));
+    GameStatic::LOGLevel(1, 1, 1001, 1, 0, false);
+    EXPECT_EQ(Save::getLogLevelData(), logText(2, 1001));
+    GameStatic::LOGLevel(1, 1, 1002, 1, 0, false);
+    EXPECT_EQ(Save::getLogLevelData(), logText(3, 1002));
+
+    // Whatever changes the store's log between two results is what the next one adds to.
+    struct Case {
+        const char* what;
+        std::function<void(Prefs&)> change;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"the key written by someone else",
+         [](Prefs& s) { s.setString("log_level_data", logText(7, 8)); }, logText(7, 9)},
+        {"the key written with the same entries in another form",
+         [](Prefs& s) { s.setString("log_level_data", nlohmann::json::parse(logText(7, 8)).dump()); },
+         logText(7, 9)},
+        {"the store emptied", [](Prefs& s) { s.deleteAll(); }, logText(9, 9)},
+        {"the key deleted", [](Prefs& s) { s.deleteKey("log_level_data"); }, logText(9, 9)},
+        {"the key holding a number", [](Prefs& s) { s.setInt("log_level_data", 5); }, logText(9, 9)},
+        {"the key holding no list", [](Prefs& s) { s.setString("log_level_data", "{\"level\":\"4\"}"); },
+         logText(9, 9)},
+        {"the key holding no JSON", [](Prefs& s) { s.setString("log_level_data", "[ {\"level\""); }, logText(9, 9)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        store->setString("log_level_data", logText(1, 5));
+        GameStatic::LOGLevel(1, 1, 6, 1, 0, false);
+        ASSERT_EQ(Save::getLogLevelData(), logText(1, 6));
+        c.change(*store);
+        GameStatic::LOGLevel(1, 1, 9, 1, 0, false);
+        EXPECT_EQ(Save::getLogLevelData(), c.expected);
+    }
+
+    // Another store, with its own log, then the first one again.
+    std::unique_ptr<Prefs> other = Prefs::openInMemory();
+    other->setString("log_level_data", logText(40, 41));
+    store->setString("log_level_data", logText(1, 2));
+    GameStatic::LOGLevel(1, 1, 3, 1, 0, false);
+    Save::setStore(other.get());
+    GameStatic::LOGLevel(1, 1, 42, 1, 0, false);
+    EXPECT_EQ(other->getString("log_level_data"), logText(40, 42));
+    Save::setStore(store.get());
+    GameStatic::LOGLevel(1, 1, 4, 1, 0, false);
+    EXPECT_EQ(store->getString("log_level_data"), logText(1, 4));
+    // No store at all: nothing is kept, and the store that follows is read afresh.
+    Save::setStore(nullptr);
+    GameStatic::LOGLevel(1, 1, 50, 1, 0, false);
+    Save::setStore(store.get());
+    GameStatic::LOGLevel(1, 1, 5, 1, 0, false);
+    EXPECT_EQ(store->getString("log_level_data"), logText(1, 5));
 }
 
 TEST_F(ProgressTest, NewAndContinuedGames) {

@@ -1,5 +1,7 @@
 #include "game/progress/game_static.h"
 
+#include <deque>
+
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "game/ads/api.h"
@@ -21,26 +23,61 @@ bool haveTimer() {
     return false;
 }
 
-// The level log's own compact form: "[ {...}, {...} ]", members "key":"value" apart by ", ".
-std::string writeLog(const nlohmann::json& entries) {
-    std::string s = "[ ";
+// One entry of the level log in the log's own form: "{...}", members "key":"value" apart by ", ".
+std::string writeLogEntry(const nlohmann::json& e) {
+    std::string s = "{";
+    bool first = true;
+    for (const char* key : {"current_score", "hint_remain", "random_remain", "level", "status", "status_name"}) {
+        if (!first) s += ", ";
+        first = false;
+        std::string value = e.contains(key) && e[key].is_string() ? e[key].get<std::string>()
+                            : e.contains(key)                    ? e[key].dump()
+                                                                 : std::string();
+        s += nlohmann::json(key).dump() + ":" + nlohmann::json(value).dump();
+    }
+    s += "}";
+    return s;
+}
+
+// The whole log: "[ {...}, {...} ]".
+std::string writeLog(const std::deque<std::string>& entries) {
+    size_t length = 4;
+    for (const auto& e : entries) length += e.size() + 2;
+    std::string s;
+    s.reserve(length);
+    s += "[ ";
     for (size_t i = 0; i < entries.size(); ++i) {
         if (i) s += ", ";
-        s += "{";
-        bool first = true;
-        for (const char* key : {"current_score", "hint_remain", "random_remain", "level", "status", "status_name"}) {
-            if (!first) s += ", ";
-            first = false;
-            const auto& e = entries[i];
-            std::string value = e.contains(key) && e[key].is_string() ? e[key].get<std::string>()
-                                : e.contains(key)                    ? e[key].dump()
-                                                                     : std::string();
-            s += nlohmann::json(key).dump() + ":" + nlohmann::json(value).dump();
-        }
-        s += "}";
+        s += entries[i];
     }
     s += " ]";
     return s;
+}
+
+// The level log as last read from or written to the store, its entries
+// already in written form, so that adding a result costs the result and one
+// write, not a read of the whole log. It holds only while the store's text is
+// exactly `text`: any other store, or the key changed by anyone else, and the
+// log is read again.
+struct LevelLogCache {
+    std::string text;
+    std::deque<std::string> entries;
+};
+
+LevelLogCache& levelLog() {
+    static LevelLogCache cache;
+    return cache;
+}
+
+// The cached log, read again when the store no longer holds its text.
+LevelLogCache& currentLevelLog() {
+    LevelLogCache& cache = levelLog();
+    std::string text = Save::getLogLevelData();
+    if (text == cache.text) return cache;
+    cache.entries.clear();
+    for (const auto& e : GameStatic::GetLogLevelData()) cache.entries.push_back(writeLogEntry(e));
+    cache.text = std::move(text);
+    return cache;
 }
 } // namespace
 
@@ -150,7 +187,7 @@ nlohmann::json GameStatic::GetLogLevelData() {
 
 void GameStatic::LOGLevel(int32_t hintRemain, int32_t randomRemain, int32_t level, int32_t status, int32_t currentScore,
                           bool) {
-    nlohmann::json log = GetLogLevelData();
+    LevelLogCache& log = currentLevelLog();
     nlohmann::ordered_json entry;
     entry["current_score"] = std::to_string(currentScore);
     entry["hint_remain"] = std::to_string(hintRemain);
@@ -158,12 +195,19 @@ void GameStatic::LOGLevel(int32_t hintRemain, int32_t randomRemain, int32_t leve
     entry["level"] = std::to_string(level);
     entry["status"] = std::to_string(status);
     entry["status_name"] = status > 0 ? "Pass" : "Fail";
-    log.push_back(nlohmann::json(entry));
+    log.entries.push_back(writeLogEntry(nlohmann::json(entry)));
     // The log is never read back by the game: its newest entries are enough.
-    if (log.size() > LogLevelLimit) log.erase(log.begin(), log.begin() + static_cast<long>(log.size() - LogLevelLimit));
-    std::string text = writeLog(log);
+    while (log.entries.size() > LogLevelLimit) log.entries.pop_front();
+    std::string text = writeLog(log.entries);
     engine::Log::debug("logLevel :: " + text);
     Save::saveLogLevelData(text);
+    // Without a store nothing was written: the next result starts from what the store holds.
+    if (Save::store()) {
+        log.text = std::move(text);
+    } else {
+        log.text.clear();
+        log.entries.clear();
+    }
 }
 
 void GameStatic::debugNextLevel() {
