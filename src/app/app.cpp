@@ -209,6 +209,7 @@ std::optional<int> App::start() {
     if (_o.continueGame) game::GameStatic::LoadOldGameRegular();
     // Started straight on the board, without the menu: a run over every level.
     if (scene == game::GamePlaySceneName && game::GameStatic::MaxLevel == 0) game::GameStatic::MaxLevel = game::GameConfig::MaxLevel;
+    _startBatch.emplace();
     _engine->scenes().loadScene(scene);
     return std::nullopt;
 }
@@ -226,6 +227,7 @@ bool App::frame() {
     }
     _ads->setScreenWidth(_backend->renderDevice()->width()); // the adaptive banner follows the window's width
     engine.update(dt);
+    _startBatch.reset();
     if (engine.input().actionPressed(engine::Action::ToggleFullscreen)) toggleFullscreen();
     // Headless frames are drawn only when a picture of them is wanted.
     // A minimised window is not drawn either.
@@ -244,6 +246,7 @@ bool App::frame() {
 }
 
 int App::finish() {
+    _startBatch.reset();
     engine::RenderDevice* device = _backend->renderDevice();
     // Pictures a script asked for just before it ended.
     if (device->screenshotPending()) _engine->render();

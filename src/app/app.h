@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "game/progress/save.h"
 
 namespace engine {
 class Engine;
@@ -54,6 +55,9 @@ private:
     std::unique_ptr<platform::AdSimulation> _ads;
     std::unique_ptr<engine::Engine> _engine;
     int64_t _frames = 0;
+    // What the first scene and its first frame write goes to the store in
+    // one commit: a first start writes many defaults at once.
+    std::optional<game::Save::Batch> _startBatch;
     int _exitCode = 0;
     std::string _assetRoot; // where the assets were found
     // A picture that could not be written ends the run with one line and exit code 1.

@@ -104,6 +104,9 @@ struct LoadResult {
     // The table is in the layout stores had before the key was the table's own
     // key: rows numbered in the order they were written, the key in an index.
     bool oldLayout = false;
+    // A new store whose log has never been written: its first commit is
+    // made durable by Prefs::commitFirst, with fewer syncs.
+    bool freshLog = false;
 };
 
 LoadResult failure(sqlite3* db, int rc, const std::string& doing) {
@@ -253,6 +256,14 @@ bool lacksDatabaseHeader(const std::string& filePath) {
 
 const char* const NoHeader = "not an SQLite database";
 
+// Syncs the store file (SQLITE_FCNTL_FILE_POINTER) or its log
+// (SQLITE_FCNTL_JOURNAL_POINTER) as SQLite's own commit would.
+bool syncFile(sqlite3* db, int which) {
+    sqlite3_file* f = nullptr;
+    if (sqlite3_file_control(db, "main", which, &f) != SQLITE_OK || !f || !f->pMethods) return false;
+    return f->pMethods->xSync(f, SQLITE_SYNC_NORMAL) == SQLITE_OK;
+}
+
 void closeDb(sqlite3*& db) {
     sqlite3_close(db);
     db = nullptr;
@@ -280,15 +291,15 @@ LoadResult openAndLoad(const std::string& filePath, sqlite3*& db, std::map<std::
         return r;
     }
     bool needTable = r.status == LoadStatus::NoTable;
-    // A new store (a file of no pages) has nothing to lose yet: its table is
-    // written without a journal and without a sync, and the switch to the log
-    // below syncs the file once, before any commit can be made.
+    // A new store (a file of no pages) has nothing to lose yet: its table, and
+    // the switch to the log below, are written without a journal and without
+    // a sync. Nothing of it needs to last before the first commit, which
+    // syncs the file (see Prefs::commitFirst).
     bool fresh = needTable && pageCount(db) == 0;
     if (fresh) {
         runSql(db, "PRAGMA journal_mode=MEMORY");
         runSql(db, "PRAGMA synchronous=OFF");
-        if ((rc = runSql(db, CreateTableSql)) != SQLITE_DONE ||
-            (rc = runSql(db, "PRAGMA synchronous=FULL")) != SQLITE_DONE) {
+        if ((rc = runSql(db, CreateTableSql)) != SQLITE_DONE) {
             r = failure(db, rc, "creating the table");
             r.status = LoadStatus::Failed;
             closeDb(db);
@@ -310,14 +321,15 @@ LoadResult openAndLoad(const std::string& filePath, sqlite3*& db, std::map<std::
     runSql(db, "PRAGMA locking_mode=EXCLUSIVE");
 #endif
     std::string mode = pragmaText(db, "PRAGMA journal_mode=WAL");
+    bool freshLog = fresh && sameName(mode, "wal");
     // A new store that cannot switch takes the rollback journal, not the memory one.
-    if (fresh && !sameName(mode, "wal")) runSql(db, "PRAGMA journal_mode=DELETE");
+    if (fresh && !freshLog) runSql(db, "PRAGMA journal_mode=DELETE");
     // Commits only append to the log; the log is moved into the file by
     // checkpoint() at quiet moments (scene loads, focus loss, close), so that
     // no commit pays the checkpoint's extra syncs. SQLite's own checkpoint
     // stays only as a backstop for a session that never reaches such a moment.
     runSql(db, "PRAGMA wal_autocheckpoint=16384");
-    if ((rc = runSql(db, "PRAGMA synchronous=FULL")) != SQLITE_DONE) {
+    if (!freshLog && (rc = runSql(db, "PRAGMA synchronous=FULL")) != SQLITE_DONE) {
         r = failure(db, rc, "setting up");
         r.status = LoadStatus::Failed;
         closeDb(db);
@@ -330,6 +342,7 @@ LoadResult openAndLoad(const std::string& filePath, sqlite3*& db, std::map<std::
         return r;
     }
     LoadResult done;
+    done.freshLog = freshLog;
     if (r.oldLayout) {
         LoadResult moved = migrateNow(db);
         if (moved.status == LoadStatus::Corrupt) {
@@ -562,6 +575,7 @@ std::unique_ptr<Prefs> Prefs::open(const std::string& filePath) {
     }
     prefs->_db = db;
     prefs->_oldLayout = r.oldLayout;
+    prefs->_freshLog = r.freshLog;
     return prefs;
 }
 
@@ -696,6 +710,37 @@ bool Prefs::writePending() {
     return true;
 }
 
+// A new store's first commit was written with syncs off, into a log that had
+// never been written. It is made durable here with three syncs where SQLite
+// would take five for it and the checkpoint at close: the log once (SQLite
+// syncs the folder with it, which also keeps the new store file's name), then,
+// once the log's pages are copied into the store file, the store file once.
+// Until the store file is synced it may be empty after a power loss, and
+// SQLite drops the log of an empty store: the store is then as it was before
+// this commit, which was not yet reported done. Once it is synced the commit
+// lasts: in the file, and in the synced log too when a reader kept the copy
+// from finishing. Left out: the sync of the log's header before its pages,
+// which keeps a log that starts over from being read with older pages after
+// its new header (a new log has none), and the syncs of the log and the file
+// at close (nothing is left to copy). Every later commit syncs as usual.
+bool Prefs::syncFirstCommit() {
+    _freshLog = false;
+    bool ok = syncFile(_db, SQLITE_FCNTL_JOURNAL_POINTER);
+    if (ok) {
+        sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        ok = syncFile(_db, SQLITE_FCNTL_FILE_POINTER);
+    }
+    if (runSql(_db, "PRAGMA synchronous=FULL") != SQLITE_DONE) {
+        // Commits without syncs must never follow: the store gives up its file.
+        Log::error(Tag, "cannot make commits to " + _filePath + " durable (" + sqlite3_errmsg(_db) +
+                            "); working in memory only");
+        closeDb(_db);
+        _commitFailing = true;
+        return false;
+    }
+    return ok;
+}
+
 bool Prefs::checkpoint() {
     if (!_db || !sqlite3_get_autocommit(_db)) return false;
     return sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) == SQLITE_OK;
@@ -732,6 +777,11 @@ bool Prefs::commit() {
     if (ok) {
         doing = "finishing";
         ok = runSql(_db, "COMMIT") == SQLITE_DONE;
+    }
+    if (ok && _freshLog) {
+        doing = "syncing";
+        ok = syncFirstCommit();
+        if (!_db) return false;
     }
     if (!ok) {
         if (why.empty()) why = sqlite3_errmsg(_db);

@@ -114,6 +114,7 @@ private:
     explicit Prefs(std::string filePath) : _filePath(std::move(filePath)) {}
     void set(const std::string& key, PrefValue value);
     bool writePending();
+    bool syncFirstCommit();
 
     std::string _filePath;
     sqlite3* _db = nullptr;
@@ -122,6 +123,7 @@ private:
     std::map<std::string, std::optional<PrefValue>> _pending;
     bool _clearAll = false;  // deleteAll() since the last commit
     bool _oldLayout = false;  // the file's table still awaits its move to the current layout
+    bool _freshLog = false;  // a new store whose first commit is still to come (see syncFirstCommit)
     bool _commitFailing = false;  // the last commit failed (and that was logged)
 };
 

@@ -88,6 +88,23 @@ protected:
     void TearDown() override { fs::remove_all(root); }
 };
 
+// A first start writes its defaults (the card seen, the energy and its time)
+// in one commit: a kill right after it leaves all of them, and there is no
+// second commit to be killed after.
+TEST_F(CrashTest, AFirstStartSavesItsDefaultsInOneCommit) {
+    const std::vector<std::string> args{"--headless", "--frames", "30", "--data-dir", (root / "once").string()};
+    int exitCode = -1;
+    EXPECT_FALSE(runGame(args, 2, exitCode)) << "a first start made a second commit";
+    EXPECT_EQ(exitCode, 0);
+
+    const fs::path killed = root / "killed";
+    ASSERT_TRUE(runGame({"--headless", "--frames", "30", "--data-dir", killed.string()}, 1, exitCode));
+    auto prefs = engine::Prefs::open((killed / engine::Prefs::FileName).string());
+    EXPECT_EQ(prefs->getInt("how_to_play_seen", 0), 1);
+    EXPECT_EQ(prefs->getInt("num_item_type_2", -1), 10);
+    EXPECT_TRUE(prefs->hasKey("time_energy"));
+}
+
 TEST_F(CrashTest, ANewGameKilledAfterAnyCommitContinuesConsistently) {
     int killed = 0;
     for (long k = 1; k < 40; ++k) {
