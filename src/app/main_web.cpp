@@ -112,15 +112,20 @@ std::string pagePoint(engine::Vec2f device) {
 
 std::string answer;
 
+// The rectangle of the active UI object of that name, on a canvas; null when there is none.
+engine::RectTransform* activeRect(const char* name) {
+    engine::Engine* e = runningEngine();
+    engine::GameObject* o = e ? e->find(name) : nullptr;
+    engine::RectTransform* rt = o ? o->getComponent<engine::RectTransform>() : nullptr;
+    return rt && rt->canvas() ? rt : nullptr;
+}
+
 } // namespace
 
 // The middle of the active UI object of that name: "X Y", or "" when there is none.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* twinpath_where(const char* name) {
     answer.clear();
-    engine::Engine* e = runningEngine();
-    engine::GameObject* o = e ? e->find(name) : nullptr;
-    engine::RectTransform* rt = o ? o->getComponent<engine::RectTransform>() : nullptr;
-    if (rt && rt->canvas()) {
+    if (engine::RectTransform* rt = activeRect(name)) {
         engine::Rect r = rt->canvasRect();
         answer = pagePoint(rt->canvas()->toDevice({r.x + r.w / 2, r.y + r.h / 2}));
     }
@@ -131,10 +136,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* twinpath_where(const char* name) {
 // canvas's top-left, or "" when there is none.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* twinpath_box(const char* name) {
     answer.clear();
-    engine::Engine* e = runningEngine();
-    engine::GameObject* o = e ? e->find(name) : nullptr;
-    engine::RectTransform* rt = o ? o->getComponent<engine::RectTransform>() : nullptr;
-    if (rt && rt->canvas()) {
+    if (engine::RectTransform* rt = activeRect(name)) {
         engine::Rect r = rt->canvasRect();
         engine::Vec2f a = rt->canvas()->toDevice({r.x, r.y + r.h}), b = rt->canvas()->toDevice({r.x + r.w, r.y});
         answer = pagePoint(a) + " " + pagePoint({b.x - a.x, b.y - a.y});

@@ -111,6 +111,23 @@ def tiles(board):
     return sum(1 for v in board.replace("\n", "").split(",") if v not in ("", "-1"))
 
 
+def touch_a_pair(page, what):
+    """Touches both tiles of the pair the board offers and waits until they are
+    gone; the board before the touches, or None when it had no pair."""
+    before = ask(page, "twinpath_board")
+    pair = ask(page, "twinpath_pair")
+    if not check(pair != "", "the board has a pair to remove"):
+        return None
+    x1, y1, x2, y2 = (float(v) for v in pair.split())
+    page.tap(x1, y1)
+    wait_seconds(page, 0.3)
+    page.tap(x2, y2)
+    gone = "Module.ccall('twinpath_board', 'string', [], []).split(/[,\\n]/)" \
+           ".filter(v => v !== '' && v !== '-1').length == %d" % (tiles(before) - 2)
+    waits(page, gone, 20, "%s (of %d tiles)" % (what, tiles(before)))
+    return before
+
+
 def native_menu(program, out_dir, data_dir):
     picture = os.path.join(out_dir, "native-menu.png")
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
@@ -316,16 +333,7 @@ def back_vibration_and_screen(page, length):
           % (history_length(page), length))
     wait_seconds(page, 0.5)
     page.evaluate("window.__vibrations = []")
-    before = ask(page, "twinpath_board")
-    pair = ask(page, "twinpath_pair")
-    if check(pair != "", "the board has a pair to remove"):
-        x1, y1, x2, y2 = (float(v) for v in pair.split())
-        page.tap(x1, y1)
-        wait_seconds(page, 0.3)
-        page.tap(x2, y2)
-        gone = "Module.ccall('twinpath_board', 'string', [], []).split(/[,\\n]/)" \
-               ".filter(v => v !== '' && v !== '-1').length == %d" % (tiles(before) - 2)
-        waits(page, gone, 20, "with Vibration off, two touches removed a pair")
+    if touch_a_pair(page, "with Vibration off, two touches removed a pair") is not None:
         check(page.evaluate("window.__vibrations") == [], "and no vibration: %s" % page.evaluate("window.__vibrations"))
 
 
@@ -492,16 +500,8 @@ def play(site, program, out_dir, scratch):
             tap_on(page, "PlayButton", scene_is("GamePlay"))
             wait_seconds(page, 2)
             save(out_dir, "web-level.png", page.screenshot())
-            before = ask(page, "twinpath_board")
-            pair = ask(page, "twinpath_pair")
-            if check(pair != "", "the board has a pair to remove"):
-                x1, y1, x2, y2 = (float(v) for v in pair.split())
-                page.tap(x1, y1)
-                wait_seconds(page, 0.3)
-                page.tap(x2, y2)
-                gone = "Module.ccall('twinpath_board', 'string', [], []).split(/[,\\n]/)" \
-                       ".filter(v => v !== '' && v !== '-1').length == %d" % (tiles(before) - 2)
-                waits(page, gone, 20, "two touches removed a pair (of %d tiles)" % tiles(before))
+            before = touch_a_pair(page, "two touches removed a pair")
+            if before is not None:
                 check(page.evaluate("window.__vibrations") == [[15]],
                       "the pair gave one short vibration: %s" % page.evaluate("window.__vibrations"))
                 wait_seconds(page, 1)
