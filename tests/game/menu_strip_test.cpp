@@ -267,6 +267,20 @@ TEST_F(MenuStripTest, TheStripBuildsTheButtonsNearItsViewAndTheRestAsItIsScrolle
         EXPECT_LE(built().size(), 2 * (columns + 12)) << "the columns in view and a few more, of 150";
         EXPECT_TRUE(noGapInView());
 
+        // The window turned on its side and back: a wider strip fills at once.
+        platform::BackendOptions o;
+        o.headless = true;
+        o.width = c.height;
+        o.height = c.width;
+        std::unique_ptr<platform::Backend> turned = platform::Backend::create(o);
+        ASSERT_TRUE(turned);
+        engine->setRenderDevice(turned->renderDevice());
+        step();
+        EXPECT_TRUE(noGapInView()) << "on its side";
+        engine->setRenderDevice(backend->renderDevice());
+        step();
+        EXPECT_TRUE(noGapInView());
+
         // A fling towards the end, then the wheel the rest of the way.
         float k = viewRt->canvas()->scaleFactor();
         Vec2f from{(view.x + view.w * 0.8f) * k, view.center().y * k};
