@@ -79,6 +79,7 @@ void historyBack(engine::Engine& e) {
 void frame() {
     WebRun& r = run();
     if (engine::Engine* e = r.app->engine(); e && takeScreen(*e)) r.app->wake(); // laid out and drawn anew
+    int64_t frames = r.app->engine() ? r.app->engine()->time().frameCount() : 0;
     if (!r.app->frame()) {
         emscripten_cancel_main_loop();
         r.app->finish();
@@ -86,7 +87,8 @@ void frame() {
         EM_ASM({ if (Module.twinpathStopped) Module.twinpathStopped(); });
         return;
     }
-    historyBack(*r.app->engine());
+    // A frame the game slept through saw no keys.
+    if (r.app->engine()->time().frameCount() != frames) historyBack(*r.app->engine());
     if (!r.drawn) {
         r.drawn = true;
         EM_ASM({ if (Module.twinpathStarted) Module.twinpathStarted(); });

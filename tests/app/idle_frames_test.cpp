@@ -26,12 +26,15 @@ protected:
 
     void SetUp() override {
         AppRunTest::SetUp();
-        adsWithoutFill(); // nothing covers the board, nothing comes and goes on it
+        adsWithoutFill(); // nothing covers the screen, nothing comes and goes on it
         options.headless = true;
         options.dataDir = (dir / "data").string();
         options.assets = TWINPATH_ASSET_DIR;
         options.seed = 5;
-        options.newGame = true;
+    }
+    // Starts on the board of level 1, or on the menu.
+    void open(bool board) {
+        options.newGame = board;
         app = std::make_unique<app::App>(options);
         ASSERT_FALSE(app->start());
     }
@@ -86,6 +89,7 @@ protected:
 };
 
 TEST_F(IdleFrames, AnIdleBoardShowsItsClockAndWhatTheTapsTweensAndResizesChange) {
+    open(true);
     run(180); // the board comes in and settles
     ASSERT_NE(game::Map::ins, nullptr);
     ASSERT_FALSE(clock().empty());
@@ -130,6 +134,20 @@ TEST_F(IdleFrames, AnIdleBoardShowsItsClockAndWhatTheTapsTweensAndResizesChange)
         windowEvent(what);
         EXPECT_EQ(run(60).size(), 1u) << "frames shown after window event " << int(what);
     }
+}
+
+// The menu's stars twinkle and its creatures walk all the time, each by a
+// pixel every few frames; they step together, so the menu is shown 30 times
+// a second (and once more as each creature sets off), not at every frame.
+TEST_F(IdleFrames, TheMenusDecorationsAreShownOnOneBeat) {
+    open(false);
+    run(60);
+    tap(270, 480); // the first start's "How to play" card goes
+    run(120);
+    ASSERT_NE(engine().find("TwinkleLeft"), nullptr);
+    std::vector<int> shown = run(600);
+    EXPECT_GE(shown.size(), 270u) << "of 600 frames: the decorations still move at every beat";
+    EXPECT_LE(shown.size(), 315u) << "of 600 frames";
 }
 
 } // namespace
