@@ -323,13 +323,14 @@ bool Engine::composeFrame() {
     if (!_composed) _composed = std::make_unique<DrawList>();
     _composed->setTarget(_render);
     _walker->draw(*_composed);
-    return _composed->key() != _presentedKey;
+    return _presentedOn != _render || _composed->key() != _presentedKey;
 }
 
 void Engine::presentFrame(bool draw) {
     if (!_render || !_composed || _composed->target() != _render) return;
     if (draw) _composed->replay(*_render);
     _presentedKey = _composed->key();
+    _presentedOn = _render;
 }
 
 double Engine::nextChangeIn() const {

@@ -226,6 +226,7 @@ private:
     std::unique_ptr<RenderWalker> _walker; // made with the first frame drawn
     std::unique_ptr<DrawList> _composed;    // the frame composed last
     std::vector<int32_t> _presentedKey;     // the key of the frame presented last
+    RenderDevice* _presentedOn = nullptr;   // and the device it was presented on
     std::unique_ptr<FocusNavigator> _navigator;
     RenderDevice* _render = nullptr;
     AudioDevice* _audio = nullptr;

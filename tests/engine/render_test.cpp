@@ -161,6 +161,12 @@ TEST_F(RenderTest, AFrameDiffersFromThePresentedOneOnlyByWhatOneCouldSee) {
         EXPECT_FALSE(engine.composeFrame()) << c.what << ": the frame presented is the one to compare with";
         engine.finishFrame();
     }
+    // Another device of the same size has shown nothing yet.
+    CaptureDevice second;
+    engine.setRenderDevice(&second);
+    engine.update(Frame);
+    EXPECT_TRUE(engine.composeFrame()) << "the same frame for another device";
+    engine.finishFrame();
 }
 
 // Scale one: canvas units are device pixels, y flipped.
