@@ -258,7 +258,8 @@ bool App::frame() {
     // A minimised window is not drawn.
     if (looked && !_backend->minimized()) {
         changed = engine.composeFrame();
-        _lastShown = changed || forced;
+        // A window draws a frame a picture is wanted of, changed or not.
+        _lastShown = changed || forced || (shot && !_o.headless);
         // Headless frames are drawn only when a picture of them is wanted.
         bool draw = _o.headless ? shot : _lastShown;
         if (_lastShown || draw) engine.presentFrame(draw);
