@@ -125,7 +125,9 @@ TEST_F(IdleFrames, AnIdleBoardShowsItsClockAndWhatTheTapsTweensAndResizesChange)
     // the card is shown as it comes, then nothing at all changes.
     engine::Vec2f pause = middleOf("PauseButton");
     tap(pause.x, pause.y);
-    EXPECT_GE(run(60).size(), 1u) << "frames shown after the tap";
+    size_t afterTap = run(60).size();
+    EXPECT_GE(afterTap, 1u) << "frames shown in the second after the tap";
+    EXPECT_LE(afterTap, 40u) << "frames shown in the second after the tap";
     run(60);
     EXPECT_EQ(run(300).size(), 0u) << "frames shown in five seconds of a paused board";
 
