@@ -53,7 +53,15 @@ if(EXISTS /usr/share/nodejs/acorn)
 endif()
 
 set(TWINPATH_WARNINGS -Wall -Wextra -Wpedantic -Wno-dollar-in-identifier-extension -Wno-gnu-zero-variadic-macro-arguments)
-# The game's code reads outside files with exceptions to catch.
+# Small rather than fast: the browser downloads and compiles every byte before
+# the first frame. The game is compiled to bitcode and optimised with the
+# libraries (built so by scripts/web-deps) at the link, which leaves out what
+# nothing calls.
+set(CMAKE_C_FLAGS_RELEASE "-Oz -flto -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -flto -DNDEBUG")
+# The game's code reads outside files with exceptions to catch. They are
+# Emscripten's JavaScript-assisted exceptions: WebAssembly's own (smaller by
+# 3 %) need Safari 15.2, and iOS 15.0 and 15.1 would not start the game.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
