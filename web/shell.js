@@ -171,6 +171,7 @@ class TwinpathProgress {
       percent.textContent = '100%';
       loading.classList.add('hidden');
       canvas.focus();
+      keepOffline();
     },
     // A line for the player at the top of the page; empty text takes it away.
     twinpathNotice: showNotice,
@@ -211,11 +212,15 @@ class TwinpathProgress {
     if (installedByHand()) showNotice('To install Twinpath, tap Share, then Add to Home Screen.');
   };
 
-  if ('serviceWorker' in navigator) {
-    window.addEventListener('load', function () {
-      navigator.serviceWorker.register('sw.js').then(offerUpdates, function (e) {
-        console.warn('Twinpath: playing offline is not available: ' + e);
-      });
+  // The offline worker is registered once the game runs: by then the page has
+  // downloaded the site, and the worker keeps those same files rather than
+  // downloading them a second time beside the page.
+  let keeping = false;
+  function keepOffline() {
+    if (keeping || !('serviceWorker' in navigator)) return;
+    keeping = true;
+    navigator.serviceWorker.register('sw.js').then(offerUpdates, function (e) {
+      console.warn('Twinpath: playing offline is not available: ' + e);
     });
   }
 

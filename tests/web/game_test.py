@@ -11,7 +11,9 @@ the same board; and with the server gone and the network off, a reload still
 starts the game. The How to play card shows the taps, and the keys once a key
 is used; the browser's Back closes what is open, with no history entry more,
 and leaves from the bare menu; a pair vibrates while the Vibration switch is
-on, and the screen is kept on while a level plays. The pictures it took are left in OUT_DIR.
+on, and the screen is kept on while a level plays. A first visit downloads
+each file of the site once, the page and its offline worker together; what it
+downloads and what the site weighs are printed. The pictures it took are left in OUT_DIR.
 
 Exit code 0 when everything holds, 1 with the failures listed, 77 when the
 site has not been built (ctest counts that as skipped).
@@ -462,6 +464,32 @@ def update_to_a_newer_build(page, others, server, site, scratch, out_dir):
         newer.stop()
 
 
+def first_visit_downloads(page, site):
+    """What a first visit brings over the network, page and offline worker
+    together, against what the site weighs: each file comes down once."""
+    page.wait_for("navigator.serviceWorker.controller !== null", timeout=30)
+    wait_seconds(page, 1)  # the last answers of the worker's install are in
+    sizes = {}
+    for folder, _, names in os.walk(site):
+        for name in names:
+            path = os.path.join(folder, name)
+            sizes[os.path.relpath(path, site).replace(os.sep, "/")] = os.path.getsize(path)
+    downloads = page.downloads()
+    total = sum(size for _, _, size in downloads)
+    print("      a first visit downloads %.2f MB in %d answers, %.2f times the site's %.2f MB"
+          % (total / 1e6, len(downloads), total / float(sum(sizes.values())), sum(sizes.values()) / 1e6), flush=True)
+    whole = {}
+    for url, status, size in downloads:
+        name = url.split("?")[0].split("/", 3)[-1] or "index.html"
+        # Bodies that came over whole; a not-modified answer is its headers only.
+        if status == 200 and name in sizes and sizes[name] >= 4096 and size >= 0.9 * sizes[name]:
+            whole[name] = whole.get(name, 0) + 1
+    twice = sorted(name for name, count in whole.items() if count > 1)
+    check(twice == [], "a first visit downloads each file of the site once: %s came twice" % twice)
+    check(whole.get("twinpath.wasm") == 1 and whole.get("twinpath.data") == 1,
+          "and the program and its data came over the network: %s" % whole)
+
+
 def play(site, program, out_dir, scratch):
     plain, packed = site_size(site)
     print("      the site: %.2f MB, %.2f MB with gzip" % (plain / 1e6, packed / 1e6), flush=True)
@@ -479,6 +507,7 @@ def play(site, program, out_dir, scratch):
             page.wait_for("Module.twinpathStartedAt !== undefined", timeout=30)
             print("      the first menu frame %.0f ms after the page began to load"
                   % page.evaluate("Module.twinpathStartedAt"), flush=True)
+            first_visit_downloads(page, site)
             wait_seconds(page, 4) # the menu comes in and the banner loads
             menu = save(out_dir, "web-menu.png", page.screenshot())
             check(menu[:2] == (WIDTH * RATIO, HEIGHT * RATIO), "the canvas has the phone's device pixels: %dx%d" % menu[:2])
