@@ -113,31 +113,37 @@ class TwinpathProgress {
   window.addEventListener('error', function () { if (!started) loadFailed(); });
 
   // The program's wasm is fetched here rather than by the program, so its
-  // bytes count on the progress bar.
+  // bytes count on the progress bar; it is compiled while it comes down.
   function instantiateWasm(imports, receiveInstance) {
     const url = Module.locateFile ? Module.locateFile('twinpath.wasm', '') : 'twinpath.wasm';
     fetch(url, { credentials: 'same-origin' })
       .then(function (response) {
         if (!response.ok) throw new Error(url + ': HTTP ' + response.status);
         const total = Number(response.headers.get('Content-Length')) || 0;
-        if (!response.body || !total) return response.arrayBuffer();
-        const reader = response.body.getReader();
-        const parts = [];
-        let loaded = 0;
-        function next() {
-          return reader.read().then(function (step) {
-            if (step.done) return new Blob(parts).arrayBuffer();
-            parts.push(step.value);
-            loaded += step.value.length;
-            progress.bytes('wasm', loaded, total);
-            showProgress();
-            return next();
-          });
-        }
         progress.bytes('wasm', 0, total);
-        return next();
+        if (!response.body || !WebAssembly.instantiateStreaming) {
+          return response.arrayBuffer().then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
+        }
+        const reader = response.body.getReader();
+        let loaded = 0;
+        const counted = new ReadableStream({
+          pull: function (controller) {
+            return reader.read().then(function (step) {
+              if (step.done) {
+                controller.close();
+                return;
+              }
+              loaded += step.value.length;
+              progress.bytes('wasm', loaded, total);
+              showProgress();
+              controller.enqueue(step.value);
+            });
+          }
+        });
+        // Whatever type the server gives it, these bytes are the program.
+        return WebAssembly.instantiateStreaming(new Response(counted, { headers: { 'Content-Type': 'application/wasm' } }),
+                                                imports);
       })
-      .then(function (bytes) { return WebAssembly.instantiate(bytes, imports); })
       .then(function (result) { receiveInstance(result.instance, result.module); })
       .catch(function (e) {
         console.error('Twinpath: cannot load the program: ' + e);
