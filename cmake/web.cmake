@@ -92,3 +92,11 @@ add_custom_target(twinpath_site ALL
   DEPENDS twinpath ${_shell_files} ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake
   COMMENT "Putting the site together"
   VERBATIM)
+
+# The yardstick of the browser test's first frame: the bare SDL program of
+# bench/ built with the same compiler, SDL and options, drawing once into the canvas.
+add_executable(minimal_sdl_web ${CMAKE_SOURCE_DIR}/bench/minimal_sdl.c)
+target_link_libraries(minimal_sdl_web PRIVATE PkgConfig::SDL2)
+target_link_options(minimal_sdl_web PRIVATE -sENVIRONMENT=web)
+set_target_properties(minimal_sdl_web PROPERTIES OUTPUT_NAME minimal_sdl SUFFIX .js
+                      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bare)

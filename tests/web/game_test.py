@@ -13,7 +13,8 @@ is used; the browser's Back closes what is open, with no history entry more,
 and leaves from the bare menu; a pair vibrates while the Vibration switch is
 on, and the screen is kept on while a level plays. A first visit downloads
 each file of the site once, the page and its offline worker together; what it
-downloads and what the site weighs are printed. The pictures it took are left in OUT_DIR.
+downloads and what the site weighs are printed, and the time a first visit
+takes to its first frame beside a bare SDL page's. The pictures it took are left in OUT_DIR.
 
 Exit code 0 when everything holds, 1 with the failures listed, 77 when the
 site has not been built (ctest counts that as skipped).
@@ -490,12 +491,56 @@ def first_visit_downloads(page, site):
           "and the program and its data came over the network: %s" % whole)
 
 
+# The bare page: the program of bench/minimal_sdl.c in a canvas, with the
+# time of its first presented picture.
+BARE_PAGE = """<!doctype html>
+<html><head><meta charset="utf-8"><meta name="viewport" content="width=device-width, initial-scale=1"></head>
+<body style="margin:0"><canvas id="canvas" style="display:block;width:100%;height:100%"></canvas>
+<script>
+var Module = {canvas: document.getElementById('canvas'), arguments: ['--window', '--mark'],
+  print: function (text) { if (text === 'presented' && window.presentedAt === undefined) window.presentedAt = performance.now(); }};
+</script><script src="minimal_sdl.js" async></script></body></html>
+"""
+
+
+def first_frame_against_a_bare_page(address, bare, scratch, rounds=5):
+    """The time from the start of a first visit to the first frame drawn, the
+    game's against the bare SDL page's built by the same compiler with the
+    same SDL, in turns, on the phone's page. Printed, never judged: timings
+    depend on the machine."""
+    if not os.path.isfile(os.path.join(bare, "minimal_sdl.wasm")):
+        print("      no bare SDL page in %s: the first frame is not compared" % bare, flush=True)
+        return
+    folder = os.path.join(scratch, "bare")
+    shutil.copytree(bare, folder)
+    with open(os.path.join(folder, "index.html"), "w") as f:
+        f.write(BARE_PAGE)
+    times = {"game": [], "bare": []}
+    try:
+        with SiteServer(folder) as bare_server, Browser.launch(deadline=120) as browser:
+            for turn in range(rounds):
+                order = (("game", address, "Module.twinpathStartedAt"), ("bare", bare_server.url, "window.presentedAt"))
+                for what, url, mark in (order if turn % 2 == 0 else order[::-1]):
+                    page = browser.new_page(fresh=True)
+                    page.emulate_phone(width=WIDTH, height=HEIGHT, dpr=RATIO)
+                    page.goto(url, timeout=60)
+                    times[what].append(page.wait_for("%s !== undefined && %s" % (mark, mark), timeout=30))
+                    page.close()
+    except CdpError as e:
+        print("      the first frame could not be timed: %s" % e, flush=True)
+        return
+    game, bare_ms = sorted(times["game"])[rounds // 2], sorted(times["bare"])[rounds // 2]
+    print("      the first frame of a first visit, median of %d turns: %.0f ms, the bare SDL page's %.0f ms: %.2f times"
+          % (rounds, game, bare_ms, game / bare_ms), flush=True)
+
+
 def play(site, program, out_dir, scratch):
     plain, packed = site_size(site)
     print("      the site: %.2f MB, %.2f MB with gzip" % (plain / 1e6, packed / 1e6), flush=True)
     reference = native_menu(program, out_dir, os.path.join(scratch, "native"))
     server = SiteServer(site).start()
     try:
+        first_frame_against_a_bare_page(server.url + "?seed=%d" % SEED, os.path.join(os.path.dirname(site), "bare"), scratch)
         with Browser.launch(deadline=240) as browser:
             page = browser.new_page()
             page.emulate_phone(width=WIDTH, height=HEIGHT, dpr=RATIO)
