@@ -23,6 +23,23 @@ function twinpathArgumentsFrom(search, warn) {
   return args;
 }
 
+// The language the game takes for the player's, from the browser's first one
+// ("vi-VN" is "vi"), as the program reads it.
+function twinpathLanguage(languages) {
+  const first = (languages && languages[0]) || '';
+  const code = (/^[A-Za-z]*/.exec(first)[0] || '').toLowerCase();
+  return code === '' || code === 'c' || code === 'posix' || code.length > 3 ? 'en' : code;
+}
+
+// The packages loaded with the program besides its own: the board's pictures
+// other than the classic set, which the game shows a Vietnamese player. A
+// scene asked for by name (a tool's, such as the gallery of every picture)
+// may show either set.
+function twinpathPackagesFor(languages, search) {
+  const classicOnly = twinpathLanguage(languages) === 'vi' && !new URLSearchParams(search).has('scene');
+  return classicOnly ? [] : ['twinpath-h.js'];
+}
+
 // The share of the download done, 0..1: bytes when the sizes are known, else
 // the count of things the program still waits for.
 class TwinpathProgress {
@@ -297,9 +314,14 @@ class TwinpathProgress {
     });
   }
 
-  const program = document.createElement('script');
-  program.src = 'twinpath.js';
-  program.async = true;
-  program.onerror = loadFailed;
-  document.body.appendChild(program);
+  // The scripts run in this order, the pictures' package before the program
+  // that waits for it; both download at once.
+  const scripts = twinpathPackagesFor(navigator.languages, location.search).concat(['twinpath.js']);
+  scripts.forEach(function (src) {
+    const script = document.createElement('script');
+    script.src = src;
+    script.async = false;
+    script.onerror = loadFailed;
+    document.body.appendChild(script);
+  });
 })();

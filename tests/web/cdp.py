@@ -345,14 +345,16 @@ class Page:
             except CdpError:
                 pass  # the browser's default profile stays
 
-    def downloads(self):
-        """Every response this tab and its service workers have finished so
-        far: (url, status, bytes that came over the network), where a
-        response from a cache came over with 0."""
+    def downloads(self, workers=True):
+        """Every response this tab (and its service workers, unless told
+        not) has finished so far: (url, status, bytes that came over the
+        network), where a response from a cache came over with 0."""
         self._browser._pump(time.monotonic())
-        sessions = {self.session_id} | {s for s in self._browser._service_workers.values() if s}
-        sessions |= {p["sessionId"] for s, m, p in self._browser._events
-                     if m == "Target.attachedToTarget" and s == self.session_id}
+        sessions = {self.session_id}
+        if workers:
+            sessions |= {s for s in self._browser._service_workers.values() if s}
+            sessions |= {p["sessionId"] for s, m, p in self._browser._events
+                         if m == "Target.attachedToTarget" and s == self.session_id}
         answered, found = {}, []
         for session, method, params in self._browser._events:
             if session not in sessions:

@@ -13,8 +13,11 @@ is used; the browser's Back closes what is open, with no history entry more,
 and leaves from the bare menu; a pair vibrates while the Vibration switch is
 on, and the screen is kept on while a level plays. A first visit downloads
 each file of the site once, the page and its offline worker together; what it
-downloads and what the site weighs are printed, and the time a first visit
-takes to its first frame beside a bare SDL page's. The pictures it took are left in OUT_DIR.
+downloads and what the site weighs are printed. A Vietnamese player's board
+shows the classic pictures, and the other set is not downloaded before the
+first frame; every board has each picture it shows. The time a first visit
+takes to its first frame is printed beside a bare SDL page's. The pictures it
+took are left in OUT_DIR.
 
 Exit code 0 when everything holds, 1 with the failures listed, 77 when the
 site has not been built (ctest counts that as skipped).
@@ -534,6 +537,39 @@ def first_frame_against_a_bare_page(address, bare, scratch, rounds=5):
           % (rounds, game, bare_ms, game / bare_ms), flush=True)
 
 
+MISSING_PICTURE = "no picture named"
+
+
+def pictures_missing(page):
+    """The pictures the game looked for and did not find, each once."""
+    return sorted(set(m for m in page.console_messages("warning") if MISSING_PICTURE in m))
+
+
+def classic_pictures_first(browser, address, out_dir):
+    """A Vietnamese player's board shows the classic pictures, which come with
+    the program: the other set is not downloaded before the first frame, and
+    the board has every picture it shows."""
+    page = browser.new_page(fresh=True)
+    page.emulate_phone(width=WIDTH, height=HEIGHT, dpr=RATIO)
+    page.add_init_script("Object.defineProperty(navigator, 'languages', {get: () => ['vi-VN', 'en']})")
+    page.goto(address, timeout=60)
+    page.wait_for(scene_is("Main") + " && Module.twinpathStartedAt !== undefined", timeout=60)
+    first = [url.split("?")[0].rsplit("/", 1)[-1] for url, _, _ in page.downloads(workers=False)]
+    check("twinpath.data" in first and "twinpath-h.data" not in first,
+          "in Vietnamese the page downloads only the classic pictures before its first frame: %s" % first)
+    wait_seconds(page, 1)
+    tap_on(page, "HowToPlayPopup", "!(%s)" % shown("HowToPlayPopup"))
+    wait_seconds(page, 0.5)
+    tap_on(page, "StartButton", shown("PlayButton"))
+    wait_seconds(page, 0.5)
+    tap_on(page, "PlayButton", scene_is("GamePlay"))
+    wait_seconds(page, 2)
+    save(out_dir, "web-level-vi.png", page.screenshot())
+    check(tiles(ask(page, "twinpath_board")) > 0 and pictures_missing(page) == [],
+          "the Vietnamese board has its tiles, each with its picture: %s" % pictures_missing(page))
+    page.close()
+
+
 def play(site, program, out_dir, scratch):
     plain, packed = site_size(site)
     print("      the site: %.2f MB, %.2f MB with gzip" % (plain / 1e6, packed / 1e6), flush=True)
@@ -574,6 +610,7 @@ def play(site, program, out_dir, scratch):
             tap_on(page, "PlayButton", scene_is("GamePlay"))
             wait_seconds(page, 2)
             save(out_dir, "web-level.png", page.screenshot())
+            check(pictures_missing(page) == [], "the board has every picture it shows: %s" % pictures_missing(page))
             before = touch_a_pair(page, "two touches removed a pair")
             if before is not None:
                 check(page.evaluate("window.__vibrations") == [[15]],
@@ -609,6 +646,8 @@ def play(site, program, out_dir, scratch):
             notice = second.evaluate("document.getElementById('notice').textContent")
             check("open in another tab" in notice, "the second tab says why: %r" % notice.strip())
             check(second.console_errors() == [], "no console errors in the second tab: %s" % second.console_errors())
+            page.bring_to_front()
+            classic_pictures_first(browser, address, out_dir)
             page.bring_to_front()
             notched_phone(address, out_dir)
             check_installable(page)
