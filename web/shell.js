@@ -314,14 +314,46 @@ class TwinpathProgress {
     });
   }
 
-  // The scripts run in this order, the pictures' package before the program
-  // that waits for it; both download at once.
-  const scripts = twinpathPackagesFor(navigator.languages, location.search).concat(['twinpath.js']);
-  scripts.forEach(function (src) {
-    const script = document.createElement('script');
-    script.src = src;
-    script.async = false;
-    script.onerror = loadFailed;
-    document.body.appendChild(script);
-  });
+  // The packages and the program download at once, and run as each arrives.
+  // A package asks to be unpacked before the program starts; one that comes
+  // after the program got that far is unpacked on arrival, the program
+  // waiting for it.
+  const packages = twinpathPackagesFor(navigator.languages, location.search);
+  let packagesLeft = packages.length;
+  let programWaits = false;
+  Module.preRun = [function () {
+    programWaits = true;
+    if (packagesLeft > 0) Module.addRunDependency('twinpath-packages');
+  }];
+  function packageRan() {
+    packagesLeft--;
+    if (!programWaits) return;
+    Module.preRun.splice(0).forEach(function (unpack) { unpack(); });
+    if (packagesLeft === 0) Module.removeRunDependency('twinpath-packages');
+  }
+  // They are asked for once the loading screen has been painted, so that
+  // their downloads do not hold that paint back (a browser that does not say
+  // when it paints, or a page opened behind others, asks a moment later).
+  let asked = false;
+  function askForTheProgram() {
+    if (asked) return;
+    asked = true;
+    packages.concat(['twinpath.js']).forEach(function (src) {
+      const script = document.createElement('script');
+      script.src = src;
+      script.async = true;
+      script.onerror = loadFailed;
+      if (src !== 'twinpath.js') script.onload = packageRan;
+      document.body.appendChild(script);
+    });
+  }
+  try {
+    new PerformanceObserver(function (list, observer) {
+      observer.disconnect();
+      askForTheProgram();
+    }).observe({ type: 'paint', buffered: true });
+  } catch (e) {
+    askForTheProgram();
+  }
+  setTimeout(askForTheProgram, 200);
 })();
