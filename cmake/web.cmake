@@ -53,7 +53,15 @@ if(EXISTS /usr/share/nodejs/acorn)
 endif()
 
 set(TWINPATH_WARNINGS -Wall -Wextra -Wpedantic -Wno-dollar-in-identifier-extension -Wno-gnu-zero-variadic-macro-arguments)
-# The game's code reads outside files with exceptions to catch.
+# Small rather than fast: the browser downloads and compiles every byte before
+# the first frame. The game is compiled to bitcode and optimised with the
+# libraries (built so by scripts/web-deps) at the link, which leaves out what
+# nothing calls.
+set(CMAKE_C_FLAGS_RELEASE "-Oz -flto -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -flto -DNDEBUG")
+# The game's code reads outside files with exceptions to catch. They are
+# Emscripten's JavaScript-assisted exceptions: WebAssembly's own (smaller by
+# 3 %) need Safari 15.2, and iOS 15.0 and 15.1 would not start the game.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
@@ -69,6 +77,32 @@ target_link_options(twinpath PRIVATE
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/src/platform/web/twinpath_pre.js"
   "SHELL:--preload-file ${TWINPATH_NATIVE_ASSETS}@/assets")
 set_property(TARGET twinpath APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/twinpath_pre.js)
+
+# The board shows one of the two sets of tile pictures: the classic one
+# (c*.png, which the menu shows to everyone) to a Vietnamese player, the other
+# (h*.png) to the rest. That other set is a package of its own,
+# twinpath-h.data with its loader twinpath-h.js, which the page loads with the
+# program only for a player whose board shows it. The three pictures of the ad
+# simulation's creative stay in the main package.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+file(GLOB _h_pictures CONFIGURE_DEPENDS ${TWINPATH_NATIVE_ASSETS}/Images/item/h*.png)
+list(FILTER _h_pictures EXCLUDE REGEX "/h(3|12|21)\\.png$")
+set(_h_packed "")
+foreach(_picture IN LISTS _h_pictures)
+  get_filename_component(_name ${_picture} NAME)
+  target_link_options(twinpath PRIVATE "SHELL:--exclude-file ${_picture}")
+  list(APPEND _h_packed "${_picture}@/assets/Images/item/${_name}")
+endforeach()
+set(_h_package ${CMAKE_BINARY_DIR}/program/twinpath-h.data ${CMAKE_BINARY_DIR}/program/twinpath-h.js)
+add_custom_command(OUTPUT ${_h_package}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/program
+  COMMAND ${Python3_EXECUTABLE} ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py twinpath-h.data
+          --preload ${_h_packed} --js-output=twinpath-h.js
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/program
+  DEPENDS ${_h_pictures}
+  COMMENT "Packing the board's second set of pictures"
+  VERBATIM)
+add_custom_target(twinpath_h_package DEPENDS ${_h_package})
 set_target_properties(twinpath PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/program)
 
 # The site: the page around the program, its manifest and offline worker.
@@ -81,6 +115,14 @@ add_custom_target(twinpath_site ALL
           -DICON_512=${_icons}/512x512/apps/app.twinpath.Twinpath.png
           -DMASKABLE_DIR=${TWINPATH_NATIVE_BUILD}/icons/web
           -P ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake
-  DEPENDS twinpath ${_shell_files} ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake
+  DEPENDS twinpath twinpath_h_package ${_shell_files} ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake
   COMMENT "Putting the site together"
   VERBATIM)
+
+# The yardstick of the browser test's first frame: the bare SDL program of
+# bench/ built with the same compiler, SDL and options, drawing once into the canvas.
+add_executable(minimal_sdl_web ${CMAKE_SOURCE_DIR}/bench/minimal_sdl.c)
+target_link_libraries(minimal_sdl_web PRIVATE PkgConfig::SDL2)
+target_link_options(minimal_sdl_web PRIVATE -sENVIRONMENT=web)
+set_target_properties(minimal_sdl_web PROPERTIES OUTPUT_NAME minimal_sdl SUFFIX .js
+                      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bare)

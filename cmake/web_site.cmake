@@ -1,8 +1,8 @@
 # Puts the web site together: the page, its script and manifest, the program's
-# three files, the two icons and the three a phone cuts to its own shape, and
-# the offline worker with the list of every file of the site and a cache name
-# made from their contents (a new build fills a new cache and the old one is
-# dropped).
+# files with the package of the board's second set of pictures, the two icons
+# and the three a phone cuts to its own shape, and the offline worker with the
+# list of every file of the site and a cache name made from their contents (a
+# new build fills a new cache and the old one is dropped).
 #
 #   cmake -DSITE_DIR=<out> -DSHELL_DIR=<repo>/web -DBUILD_OUTPUTS=<dir with twinpath.js/.wasm/.data>
 #         -DICON_192=<png> -DICON_512=<png> -DMASKABLE_DIR=<dir with maskable-{180,192,512}.png>
@@ -32,6 +32,8 @@ set(_names
   twinpath.js
   twinpath.wasm
   twinpath.data
+  twinpath-h.js
+  twinpath-h.data
   icons/icon-192.png
   icons/icon-512.png
   icons/maskable-180.png
@@ -44,6 +46,8 @@ set(_sources
   "${_outputs}/twinpath.js"
   "${_outputs}/twinpath.wasm"
   "${_outputs}/twinpath.data"
+  "${_outputs}/twinpath-h.js"
+  "${_outputs}/twinpath-h.data"
   "${ICON_192}"
   "${ICON_512}"
   "${MASKABLE_DIR}/maskable-180.png"

@@ -23,6 +23,23 @@ function twinpathArgumentsFrom(search, warn) {
   return args;
 }
 
+// The language the game takes for the player's, from the browser's first one
+// ("vi-VN" is "vi"), as the program reads it.
+function twinpathLanguage(languages) {
+  const first = (languages && languages[0]) || '';
+  const code = (/^[A-Za-z]*/.exec(first)[0] || '').toLowerCase();
+  return code === '' || code === 'c' || code === 'posix' || code.length > 3 ? 'en' : code;
+}
+
+// The packages loaded with the program besides its own: the board's pictures
+// other than the classic set, which the game shows a Vietnamese player. A
+// scene asked for by name (a tool's, such as the gallery of every picture)
+// may show either set.
+function twinpathPackagesFor(languages, search) {
+  const classicOnly = twinpathLanguage(languages) === 'vi' && !new URLSearchParams(search).has('scene');
+  return classicOnly ? [] : ['twinpath-h.js'];
+}
+
 // The share of the download done, 0..1: bytes when the sizes are known, else
 // the count of things the program still waits for.
 class TwinpathProgress {
@@ -113,31 +130,37 @@ class TwinpathProgress {
   window.addEventListener('error', function () { if (!started) loadFailed(); });
 
   // The program's wasm is fetched here rather than by the program, so its
-  // bytes count on the progress bar.
+  // bytes count on the progress bar; it is compiled while it comes down.
   function instantiateWasm(imports, receiveInstance) {
     const url = Module.locateFile ? Module.locateFile('twinpath.wasm', '') : 'twinpath.wasm';
     fetch(url, { credentials: 'same-origin' })
       .then(function (response) {
         if (!response.ok) throw new Error(url + ': HTTP ' + response.status);
         const total = Number(response.headers.get('Content-Length')) || 0;
-        if (!response.body || !total) return response.arrayBuffer();
-        const reader = response.body.getReader();
-        const parts = [];
-        let loaded = 0;
-        function next() {
-          return reader.read().then(function (step) {
-            if (step.done) return new Blob(parts).arrayBuffer();
-            parts.push(step.value);
-            loaded += step.value.length;
-            progress.bytes('wasm', loaded, total);
-            showProgress();
-            return next();
-          });
-        }
         progress.bytes('wasm', 0, total);
-        return next();
+        if (!response.body || !WebAssembly.instantiateStreaming) {
+          return response.arrayBuffer().then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
+        }
+        const reader = response.body.getReader();
+        let loaded = 0;
+        const counted = new ReadableStream({
+          pull: function (controller) {
+            return reader.read().then(function (step) {
+              if (step.done) {
+                controller.close();
+                return;
+              }
+              loaded += step.value.length;
+              progress.bytes('wasm', loaded, total);
+              showProgress();
+              controller.enqueue(step.value);
+            });
+          }
+        });
+        // Whatever type the server gives it, these bytes are the program.
+        return WebAssembly.instantiateStreaming(new Response(counted, { headers: { 'Content-Type': 'application/wasm' } }),
+                                                imports);
       })
-      .then(function (bytes) { return WebAssembly.instantiate(bytes, imports); })
       .then(function (result) { receiveInstance(result.instance, result.module); })
       .catch(function (e) {
         console.error('Twinpath: cannot load the program: ' + e);
@@ -171,6 +194,7 @@ class TwinpathProgress {
       percent.textContent = '100%';
       loading.classList.add('hidden');
       canvas.focus();
+      keepOffline();
     },
     // A line for the player at the top of the page; empty text takes it away.
     twinpathNotice: showNotice,
@@ -211,11 +235,15 @@ class TwinpathProgress {
     if (installedByHand()) showNotice('To install Twinpath, tap Share, then Add to Home Screen.');
   };
 
-  if ('serviceWorker' in navigator) {
-    window.addEventListener('load', function () {
-      navigator.serviceWorker.register('sw.js').then(offerUpdates, function (e) {
-        console.warn('Twinpath: playing offline is not available: ' + e);
-      });
+  // The offline worker is registered once the game runs: by then the page has
+  // downloaded the site, and the worker keeps those same files rather than
+  // downloading them a second time beside the page.
+  let keeping = false;
+  function keepOffline() {
+    if (keeping || !('serviceWorker' in navigator)) return;
+    keeping = true;
+    navigator.serviceWorker.register('sw.js').then(offerUpdates, function (e) {
+      console.warn('Twinpath: playing offline is not available: ' + e);
     });
   }
 
@@ -286,9 +314,46 @@ class TwinpathProgress {
     });
   }
 
-  const program = document.createElement('script');
-  program.src = 'twinpath.js';
-  program.async = true;
-  program.onerror = loadFailed;
-  document.body.appendChild(program);
+  // The packages and the program download at once, and run as each arrives.
+  // A package asks to be unpacked before the program starts; one that comes
+  // after the program got that far is unpacked on arrival, the program
+  // waiting for it.
+  const packages = twinpathPackagesFor(navigator.languages, location.search);
+  let packagesLeft = packages.length;
+  let programWaits = false;
+  Module.preRun = [function () {
+    programWaits = true;
+    if (packagesLeft > 0) Module.addRunDependency('twinpath-packages');
+  }];
+  function packageRan() {
+    packagesLeft--;
+    if (!programWaits) return;
+    Module.preRun.splice(0).forEach(function (unpack) { unpack(); });
+    if (packagesLeft === 0) Module.removeRunDependency('twinpath-packages');
+  }
+  // They are asked for once the loading screen has been painted, so that
+  // their downloads do not hold that paint back (a browser that does not say
+  // when it paints, or a page opened behind others, asks a moment later).
+  let asked = false;
+  function askForTheProgram() {
+    if (asked) return;
+    asked = true;
+    packages.concat(['twinpath.js']).forEach(function (src) {
+      const script = document.createElement('script');
+      script.src = src;
+      script.async = true;
+      script.onerror = loadFailed;
+      if (src !== 'twinpath.js') script.onload = packageRan;
+      document.body.appendChild(script);
+    });
+  }
+  try {
+    new PerformanceObserver(function (list, observer) {
+      observer.disconnect();
+      askForTheProgram();
+    }).observe({ type: 'paint', buffered: true });
+  } catch (e) {
+    askForTheProgram();
+  }
+  setTimeout(askForTheProgram, 200);
 })();

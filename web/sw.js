@@ -17,19 +17,35 @@ function siteUrl(file) {
 }
 
 // Every file or none: a site half in the cache would start and then fail.
+// The page registers this worker once the game runs, so the files it has just
+// downloaded are in the browser's cache: each is asked for again with its
+// validator, and the server answers "not modified" for those, not their bytes
+// a second time. A file the server has changed since comes down whole.
+// The page is asked for at the address it was opened at (the site's folder,
+// a query), which is where the browser's cache holds it.
 self.addEventListener('install', function (event) {
   event.waitUntil(
-    caches.open(CACHE_NAME).then(function (cache) {
+    Promise.all([caches.open(CACHE_NAME), openedPage()]).then(function (both) {
+      const cache = both[0];
       return Promise.all(SITE_FILES.map(function (file) {
         const url = siteUrl(file);
-        return fetch(url, { cache: 'reload', credentials: 'same-origin' }).then(function (response) {
-          if (!response.ok) throw new Error(url + ': HTTP ' + response.status);
+        const asked = file === 'index.html' ? both[1] : url;
+        return fetch(asked, { cache: 'no-cache', credentials: 'same-origin' }).then(function (response) {
+          if (!response.ok) throw new Error(asked + ': HTTP ' + response.status);
           return cache.put(url, response);
         });
       }));
     })
   );
 });
+
+// The address of an open page of the game, or index.html.
+function openedPage() {
+  return self.clients.matchAll({ type: 'window', includeUncontrolled: true }).then(function (windows) {
+    for (const w of windows) if (isThePageAt(w.url)) return w.url;
+    return siteUrl('index.html');
+  });
+}
 
 // The page's Update button: this build takes over now, and the pages reload into it.
 self.addEventListener('message', function (event) {
@@ -48,8 +64,11 @@ self.addEventListener('activate', function (event) {
 
 // The page, whatever its query (?seed=3), is the cached index.html.
 function isThePage(request) {
-  if (request.mode !== 'navigate') return false;
-  const path = new URL(request.url).pathname;
+  return request.mode === 'navigate' && isThePageAt(request.url);
+}
+
+function isThePageAt(address) {
+  const path = new URL(address).pathname;
   const scope = new URL(self.registration.scope).pathname;
   return path === scope || path === scope + 'index.html';
 }

@@ -158,8 +158,13 @@ class Browser:
 
     # -- pages ----------------------------------------------------------
 
-    def new_page(self, url="about:blank"):
-        target = self._send("Target.createTarget", {"url": url})["targetId"]
+    def new_page(self, url="about:blank", fresh=False):
+        """A new tab; `fresh` gives it a profile of its own, with nothing
+        cached or stored yet, as on a first visit."""
+        params = {"url": url}
+        if fresh:
+            params["browserContextId"] = self._send("Target.createBrowserContext")["browserContextId"]
+        target = self._send("Target.createTarget", params)["targetId"]
         session = self._send("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
         page = Page(self, target, session)
         page._start()
@@ -212,8 +217,9 @@ class Browser:
             info, attached = params["targetInfo"], params["sessionId"]
             if info["type"] == "service_worker":
                 self._service_workers[info["targetId"]] = attached
-                if self._offline:
-                    self._network_commands(attached, wait=False)
+                # Its network as the page's (offline when the page is), and
+                # its downloads seen from its first fetch.
+                self._network_commands(attached, wait=False)
             # Targets wait for us when they start, so a worker that starts
             # while we are offline is offline from its first fetch.
             self._ignored.add(self._send_raw("Runtime.runIfWaitingForDebugger", {}, attached))
@@ -328,6 +334,40 @@ class Page:
         for domain in ("Page", "Runtime", "Log", "Network"):
             self._send(domain + ".enable")
         self._send("Target.setAutoAttach", {"autoAttach": True, "waitForDebuggerOnStart": True, "flatten": True})
+
+    def close(self):
+        """Close the tab (and the profile of a fresh one)."""
+        context = self._browser._send("Target.getTargetInfo", {"targetId": self.target_id})["targetInfo"].get("browserContextId")
+        self._browser._send("Target.closeTarget", {"targetId": self.target_id})
+        if context:
+            try:
+                self._browser._send("Target.disposeBrowserContext", {"browserContextId": context})
+            except CdpError:
+                pass  # the browser's default profile stays
+
+    def downloads(self, workers=True):
+        """Every response this tab (and its service workers, unless told
+        not) has finished so far: (url, status, bytes that came over the
+        network), where a response from a cache came over with 0."""
+        self._browser._pump(time.monotonic())
+        sessions = {self.session_id}
+        if workers:
+            sessions |= {s for s in self._browser._service_workers.values() if s}
+            sessions |= {p["sessionId"] for s, m, p in self._browser._events
+                         if m == "Target.attachedToTarget" and s == self.session_id}
+        answered, found = {}, []
+        for session, method, params in self._browser._events:
+            if session not in sessions:
+                continue
+            key = (session, params.get("requestId"))
+            if method == "Network.responseReceived":
+                r = params["response"]
+                cached = r.get("fromDiskCache") or r.get("fromServiceWorker") or r.get("fromPrefetchCache")
+                answered[key] = (r["url"], r["status"], cached)
+            elif method == "Network.loadingFinished" and key in answered:
+                url, status, cached = answered.pop(key)
+                found.append((url, status, 0 if cached else int(params["encodedDataLength"])))
+        return found
 
     def bring_to_front(self):
         """Make this the tab in front: a tab behind another gets no input and no frames."""

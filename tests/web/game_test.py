@@ -11,7 +11,13 @@ the same board; and with the server gone and the network off, a reload still
 starts the game. The How to play card shows the taps, and the keys once a key
 is used; the browser's Back closes what is open, with no history entry more,
 and leaves from the bare menu; a pair vibrates while the Vibration switch is
-on, and the screen is kept on while a level plays. The pictures it took are left in OUT_DIR.
+on, and the screen is kept on while a level plays. A first visit downloads
+each file of the site once, the page and its offline worker together; what it
+downloads and what the site weighs are printed. A Vietnamese player's board
+shows the classic pictures, and the other set is not downloaded before the
+first frame; every board has each picture it shows. The time a first visit
+takes to its first frame is printed beside a bare SDL page's. The pictures it
+took are left in OUT_DIR.
 
 Exit code 0 when everything holds, 1 with the failures listed, 77 when the
 site has not been built (ctest counts that as skipped).
@@ -470,12 +476,115 @@ def update_to_a_newer_build(page, others, server, site, scratch, out_dir):
         newer.stop()
 
 
+def first_visit_downloads(page, site):
+    """What a first visit brings over the network, page and offline worker
+    together, against what the site weighs: each file comes down once."""
+    page.wait_for("navigator.serviceWorker.controller !== null", timeout=30)
+    wait_seconds(page, 1)  # the last answers of the worker's install are in
+    sizes = {}
+    for folder, _, names in os.walk(site):
+        for name in names:
+            path = os.path.join(folder, name)
+            sizes[os.path.relpath(path, site).replace(os.sep, "/")] = os.path.getsize(path)
+    downloads = page.downloads()
+    total = sum(size for _, _, size in downloads)
+    print("      a first visit downloads %.2f MB in %d answers, %.2f times the site's %.2f MB"
+          % (total / 1e6, len(downloads), total / float(sum(sizes.values())), sum(sizes.values()) / 1e6), flush=True)
+    whole = {}
+    for url, status, size in downloads:
+        name = url.split("?")[0].split("/", 3)[-1] or "index.html"
+        # Bodies that came over whole; a not-modified answer is its headers only.
+        if status == 200 and name in sizes and sizes[name] >= 4096 and size >= 0.9 * sizes[name]:
+            whole[name] = whole.get(name, 0) + 1
+    twice = sorted(name for name, count in whole.items() if count > 1)
+    check(twice == [], "a first visit downloads each file of the site once: %s came twice" % twice)
+    check(whole.get("twinpath.wasm") == 1 and whole.get("twinpath.data") == 1,
+          "and the program and its data came over the network: %s" % whole)
+
+
+# The bare page: the program of bench/minimal_sdl.c in a canvas, with the
+# time of its first presented picture.
+BARE_PAGE = """<!doctype html>
+<html><head><meta charset="utf-8"><meta name="viewport" content="width=device-width, initial-scale=1"></head>
+<body style="margin:0"><canvas id="canvas" style="display:block;width:100%;height:100%"></canvas>
+<script>
+var Module = {canvas: document.getElementById('canvas'), arguments: ['--window', '--mark'],
+  print: function (text) { if (text === 'presented' && window.presentedAt === undefined) window.presentedAt = performance.now(); }};
+</script><script src="minimal_sdl.js" async></script></body></html>
+"""
+
+
+def first_frame_against_a_bare_page(address, bare, scratch, rounds=5):
+    """The time from the start of a first visit to the first frame drawn, the
+    game's against the bare SDL page's built by the same compiler with the
+    same SDL, in turns, on the phone's page. Printed, never judged: timings
+    depend on the machine."""
+    if not os.path.isfile(os.path.join(bare, "minimal_sdl.wasm")):
+        print("      no bare SDL page in %s: the first frame is not compared" % bare, flush=True)
+        return
+    folder = os.path.join(scratch, "bare")
+    shutil.copytree(bare, folder)
+    with open(os.path.join(folder, "index.html"), "w") as f:
+        f.write(BARE_PAGE)
+    times = {"game": [], "bare": []}
+    try:
+        with SiteServer(folder) as bare_server, Browser.launch(deadline=120) as browser:
+            for turn in range(rounds):
+                order = (("game", address, "Module.twinpathStartedAt"), ("bare", bare_server.url, "window.presentedAt"))
+                for what, url, mark in (order if turn % 2 == 0 else order[::-1]):
+                    page = browser.new_page(fresh=True)
+                    page.emulate_phone(width=WIDTH, height=HEIGHT, dpr=RATIO)
+                    page.goto(url, timeout=60)
+                    times[what].append(page.wait_for("%s !== undefined && %s" % (mark, mark), timeout=30))
+                    page.close()
+    except CdpError as e:
+        print("      the first frame could not be timed: %s" % e, flush=True)
+        return
+    game, bare_ms = sorted(times["game"])[rounds // 2], sorted(times["bare"])[rounds // 2]
+    print("      the first frame of a first visit, median of %d turns: %.0f ms, the bare SDL page's %.0f ms: %.2f times"
+          % (rounds, game, bare_ms, game / bare_ms), flush=True)
+
+
+MISSING_PICTURE = "no picture named"
+
+
+def pictures_missing(page):
+    """The pictures the game looked for and did not find, each once."""
+    return sorted(set(m for m in page.console_messages("warning") if MISSING_PICTURE in m))
+
+
+def classic_pictures_first(browser, address, out_dir):
+    """A Vietnamese player's board shows the classic pictures, which come with
+    the program: the other set is not downloaded before the first frame, and
+    the board has every picture it shows."""
+    page = browser.new_page(fresh=True)
+    page.emulate_phone(width=WIDTH, height=HEIGHT, dpr=RATIO)
+    page.add_init_script("Object.defineProperty(navigator, 'languages', {get: () => ['vi-VN', 'en']})")
+    page.goto(address, timeout=60)
+    page.wait_for(scene_is("Main") + " && Module.twinpathStartedAt !== undefined", timeout=60)
+    first = [url.split("?")[0].rsplit("/", 1)[-1] for url, _, _ in page.downloads(workers=False)]
+    check("twinpath.data" in first and "twinpath-h.data" not in first,
+          "in Vietnamese the page downloads only the classic pictures before its first frame: %s" % first)
+    wait_seconds(page, 1)
+    tap_on(page, "HowToPlayPopup", "!(%s)" % shown("HowToPlayPopup"))
+    wait_seconds(page, 0.5)
+    tap_on(page, "StartButton", shown("PlayButton"))
+    wait_seconds(page, 0.5)
+    tap_on(page, "PlayButton", scene_is("GamePlay"))
+    wait_seconds(page, 2)
+    save(out_dir, "web-level-vi.png", page.screenshot())
+    check(tiles(ask(page, "twinpath_board")) > 0 and pictures_missing(page) == [],
+          "the Vietnamese board has its tiles, each with its picture: %s" % pictures_missing(page))
+    page.close()
+
+
 def play(site, program, out_dir, scratch):
     plain, packed = site_size(site)
     print("      the site: %.2f MB, %.2f MB with gzip" % (plain / 1e6, packed / 1e6), flush=True)
     reference = native_menu(program, out_dir, os.path.join(scratch, "native"))
     server = SiteServer(site).start()
     try:
+        first_frame_against_a_bare_page(server.url + "?seed=%d" % SEED, os.path.join(os.path.dirname(site), "bare"), scratch)
         with Browser.launch(deadline=240) as browser:
             page = browser.new_page()
             page.emulate_phone(width=WIDTH, height=HEIGHT, dpr=RATIO)
@@ -487,6 +596,7 @@ def play(site, program, out_dir, scratch):
             page.wait_for("Module.twinpathStartedAt !== undefined", timeout=30)
             print("      the first menu frame %.0f ms after the page began to load"
                   % page.evaluate("Module.twinpathStartedAt"), flush=True)
+            first_visit_downloads(page, site)
             wait_seconds(page, 4) # the menu comes in and the banner loads
             menu = save(out_dir, "web-menu.png", page.screenshot())
             check(menu[:2] == (WIDTH * RATIO, HEIGHT * RATIO), "the canvas has the phone's device pixels: %dx%d" % menu[:2])
@@ -508,6 +618,7 @@ def play(site, program, out_dir, scratch):
             tap_on(page, "PlayButton", scene_is("GamePlay"))
             wait_seconds(page, 2)
             save(out_dir, "web-level.png", page.screenshot())
+            check(pictures_missing(page) == [], "the board has every picture it shows: %s" % pictures_missing(page))
             before = touch_a_pair(page, "two touches removed a pair")
             if before is not None:
                 check(page.evaluate("window.__vibrations") == [[15]],
@@ -544,6 +655,8 @@ def play(site, program, out_dir, scratch):
             notice = second.evaluate("document.getElementById('notice').textContent")
             check("open in another tab" in notice, "the second tab says why: %r" % notice.strip())
             check(second.console_errors() == [], "no console errors in the second tab: %s" % second.console_errors())
+            page.bring_to_front()
+            classic_pictures_first(browser, address, out_dir)
             page.bring_to_front()
             notched_phone(address, out_dir)
             check_installable(page)
