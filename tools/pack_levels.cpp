@@ -3,12 +3,13 @@
 //   pack_levels <level dir> <out file>
 //
 // Reads <level dir>/Data/N.json (every level N) and <level dir>/max.json and
-// writes one line per level, in level order, then the "max" line:
+// writes a line per file, in level order, then max: the file's resource path,
+// a blank, and its JSON on one line without the blanks between its tokens:
 //
-//   N: DIRECTION ROW1 COL1 ROW2 COL2, DIRECTION ROW1 COL1 ROW2 COL2, ...
+//   Level/Data/17 {"info":[{"cell1":{"col":1,"row":1},...}]}
 //
-// The rules are written as the files give them; the game checks and clips
-// them when it reads the pack. A file that does not read stops the build.
+// The texts are the files' own, keys and values as written; the game reads
+// and checks them as it read the files. A file that does not parse stops the build.
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
@@ -22,25 +23,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The rules of one level file as a pack line's text; throws when the file does not read.
-std::string packedRules(const fs::path& file) {
+// A level file's JSON on one line; throws when the file does not read.
+std::string oneLine(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw std::runtime_error("cannot be opened");
-    nlohmann::json root = nlohmann::json::parse(in);
-    std::string out;
-    if (!root.contains("info")) return out;
-    auto number = [](const nlohmann::json& parent, const char* key) {
-        const nlohmann::json& v = parent.at(key);
-        if (!v.is_number_integer()) throw std::runtime_error(std::string("\"") + key + "\" is not a whole number");
-        return std::to_string(v.get<long long>());
-    };
-    for (const nlohmann::json& rule : root.at("info")) {
-        out += out.empty() ? " " : ", ";
-        out += number(rule, "direction");
-        for (const char* cell : {"cell1", "cell2"})
-            out += " " + number(rule.at(cell), "row") + " " + number(rule.at(cell), "col");
-    }
-    return out;
+    // Kept in the file's order, so the packed text reads as the file did.
+    return nlohmann::ordered_json::parse(in).dump();
 }
 
 } // namespace
@@ -64,11 +52,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::ostringstream out;
-    out << "# The levels' shifting rules, one line per level, packed from the level files at build time:\n"
-           "# LEVEL: DIRECTION ROW1 COL1 ROW2 COL2, ... (\"max\" past the last level)\n";
+    out << "# The level files, packed at build time: a line per file, its resource path, then its JSON\n";
     auto add = [&](const std::string& key, const fs::path& file) {
         try {
-            out << key << ":" << packedRules(file) << "\n";
+            out << key << " " << oneLine(file) << "\n";
             return true;
         } catch (const std::exception& ex) {
             std::fprintf(stderr, "pack_levels: %s does not read: %s\n", file.c_str(), ex.what());
@@ -76,8 +63,8 @@ int main(int argc, char** argv) {
         }
     };
     bool ok = true;
-    for (const auto& [level, file] : levels) ok &= add(std::to_string(level), file);
-    ok &= add("max", dir / "max.json");
+    for (const auto& [level, file] : levels) ok &= add("Level/Data/" + std::to_string(level), file);
+    ok &= add("Level/max", dir / "max.json");
     if (!ok) return 1;
     std::ofstream file(argv[2], std::ios::binary | std::ios::trunc);
     file << out.str();

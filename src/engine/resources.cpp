@@ -56,6 +56,16 @@ std::optional<std::string> Resources::loadText(const std::string& path) {
         reportMissing("text", path);
         return std::nullopt;
     }
+    // Read in one piece where the size is known (a packed text is read at every level start).
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size >= 0 && in) {
+        std::string text(static_cast<size_t>(size), '\0');
+        if (in.read(text.data(), size) && in.gcount() == size && in.peek() == std::char_traits<char>::eof()) return text;
+        in.clear();
+        in.seekg(0, std::ios::beg);
+    }
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();

@@ -25,10 +25,15 @@ TEST_F(LevelPackRun, ABadPackIsLoggedAndTheLevelPlays) {
     };
     const Case cases[] = {
         {"no pack", nullptr, "level rules \"Level/Data/1\" unreadable: the level has no shifting"},
-        {"a bad rule", "1: 1 1 1 15 8, 2 one 3 11 6\n", "level rules \"Level/Data/1\" do not read at rule 2"},
-        {"a rule outside the board", "1: 1 20 1 30 8\n", "Level/Data/1 rule 1 lies outside the board's tiles: dropped"},
-        {"no line for the level", "2: 1 1 1 15 8\n", "level rules \"Level/Data/1\" unreadable"},
-        {"not text", "\x01\xff\xfe{\"info\"\n1", "level rules \"Level/Data/1\" unreadable"},
+        {"a bad rule",
+         "Level/Data/1 {\"info\":[{\"direction\":1,\"cell1\":{\"row\":1,\"col\":1},\"cell2\":{\"row\":15,\"col\":8}},"
+         "{\"direction\":2,\"cell1\":{\"row\":\"one\",\"col\":3},\"cell2\":{\"row\":11,\"col\":6}}]}\n",
+         "level rules \"Level/Data/1\" do not read at rule 2"},
+        {"a rule outside the board",
+         "Level/Data/1 {\"info\":[{\"direction\":1,\"cell1\":{\"row\":20,\"col\":1},\"cell2\":{\"row\":30,\"col\":8}}]}\n",
+         "Level/Data/1 rule 1 lies outside the board's tiles: dropped"},
+        {"no line for the level", "Level/Data/2 {\"info\":[]}\n", "level rules \"Level/Data/1\" unreadable"},
+        {"not JSON", "Level/Data/1 \x01\xff\xfe{\"info\"\n1", "level rules \"Level/Data/1\" do not read"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -93,43 +93,43 @@ TEST(LevelLoader, WholeNumbersWithAPointReadAndABadRuleCostsOnlyItself) {
     }
 }
 
-// The pack's line for a level: found by its whole key, each rule read, checked
-// and clipped as in a level file, a bad rule costing only itself.
-TEST(LevelLoader, APackLineReadsItsLevelsRulesAndSurvivesBadOnes) {
+// A level file in the pack: found by its whole path, its text on its line,
+// read and checked as a level file is.
+TEST(LevelLoader, APackHoldsEachLevelFileOnItsOwnLine) {
     struct Case {
         const char* name;
-        const char* key;
-        std::optional<std::vector<ConstraintData>> rules;
-        const char* log; // a fragment the log must hold, or ""
+        const char* path;
+        std::optional<std::vector<ConstraintData>> rules; // nullopt: no line for the path
+        const char* log;                                  // a fragment the log must hold, or ""
     };
     auto r = [](int d, int r1, int c1, int r2, int c2) { return ConstraintData(d, Vec2(r1, c1), Vec2(r2, c2)); };
-    const std::string pack = "# 1: 2 1 1 15 8\n"
-                             "1:\n"
-                             "12: 3 1 1 7 8, 4 8 1 15 8\n"
-                             "2:   \r\n"
-                             "3: 2 1 1 3 3, two 1 1 4 4, 1 5 1 6 8\r\n"
-                             "4: 3 0 0 16 9\n"
-                             "5: 3 0 2 0 6, 1 2 2 4\n"
-                             "6: 1 2 2 4 4 4, 2 -1 +1 3 3, 2 1 1 3 99999999999\n"
-                             "7: 7 2 2 4 4,\n"
-                             "max: 1 1 1 15 8";
+    const std::string rule = R"({"direction":3,"cell1":{"row":1,"col":1},"cell2":{"row":7,"col":8}})";
+    const std::string pack = "# Level/Data/1 " + rule + "\n"
+                             "Level/Data/1 {\"info\":[]}\n"
+                             "Level/Data/12 {\"info\":[" + rule + "]}\n"
+                             "Level/Data/2 {\"info\":[" + rule + "]}\r\n"
+                             "Level/Data/3 {\"info\":[{\"direction\":\"2\",\"cell1\":{\"row\":1,\"col\":1},"
+                             "\"cell2\":{\"row\":\"two\",\"col\":4}}," + rule + "]}\n"
+                             "Level/Data/4 {\"info\": [\n"
+                             "Level/max {\"info\":[" + rule + "]}";
     const Case cases[] = {
-        {"no rules", "1", std::vector<ConstraintData>{}, ""},
-        {"the whole key: 1 is not 12", "12", std::vector<ConstraintData>{r(3, 1, 1, 7, 8), r(4, 8, 1, 15, 8)}, ""},
-        {"blanks and a carriage return", "2", std::vector<ConstraintData>{}, ""},
-        {"a bad rule between good ones", "3", std::vector<ConstraintData>{r(2, 1, 1, 3, 3), r(1, 5, 1, 6, 8)},
-         "level rules \"Level/Data/3\" do not read at rule 2: \"two\" is not an integer; that rule is dropped"},
-        {"clipped to the tiles", "4", std::vector<ConstraintData>{r(3, 1, 1, 15, 8)}, "clipped to rows 1-15, columns 1-8"},
-        {"nothing inside, and too few numbers", "5", std::vector<ConstraintData>{}, "fewer than five numbers"},
-        {"too many numbers, a plus sign, past 32 bits", "6", std::vector<ConstraintData>{}, "more than five numbers"},
-        {"an empty rule after the last", "7", std::vector<ConstraintData>{r(7, 2, 2, 4, 4)}, "at rule 2: fewer than five"},
-        {"the last line, without an end", "max", std::vector<ConstraintData>{r(1, 1, 1, 15, 8)}, ""},
-        {"a level the pack has not", "8", std::nullopt, ""},
-        {"a comment is no level", "#", std::nullopt, ""},
+        {"no rules", "Level/Data/1", std::vector<ConstraintData>{}, ""},
+        {"the whole path: 1 is not 12", "Level/Data/12", std::vector<ConstraintData>{r(3, 1, 1, 7, 8)}, ""},
+        {"a carriage return at the end", "Level/Data/2", std::vector<ConstraintData>{r(3, 1, 1, 7, 8)}, ""},
+        {"a bad rule costs only itself", "Level/Data/3", std::vector<ConstraintData>{r(3, 1, 1, 7, 8)},
+         "level rules \"Level/Data/3\" do not read at rule 1: \"row\" is not an integer; that rule is dropped"},
+        {"a text cut short has no rules", "Level/Data/4", std::vector<ConstraintData>{},
+         "level rules \"Level/Data/4\" do not read"},
+        {"the last line, without an end", "Level/max", std::vector<ConstraintData>{r(3, 1, 1, 7, 8)}, ""},
+        {"a level the pack has not", "Level/Data/8", std::nullopt, ""},
+        {"a comment is no level file", "#", std::nullopt, ""},
     };
     for (const Case& c : cases) {
         engine::LogCapture capture;
-        EXPECT_EQ(LevelData::packRules(pack, c.key, "Level/Data/" + std::string(c.key)), c.rules) << c.name;
+        auto text = LevelData::packedText(pack, c.path);
+        ASSERT_EQ(text.has_value(), c.rules.has_value()) << c.name;
+        if (!text) continue;
+        EXPECT_EQ(LevelData::parse(*text, c.path), *c.rules) << c.name;
         if (*c.log) {
             EXPECT_TRUE(capture.contains(c.log)) << c.name << ": " << (capture.lines().empty() ? "" : capture.lines()[0]);
         } else {

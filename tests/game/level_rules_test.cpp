@@ -68,7 +68,9 @@ TEST_F(LevelRulesTest, StartingALevelClampsItAndStartsTheTimer) {
     EXPECT_EQ(logic->getScore(), 1230) << "the score runs on from level to level";
     auto pack = engine.resources().loadText(LevelData::PackPath);
     ASSERT_TRUE(pack);
-    EXPECT_EQ(logic->levelData().ListConstraint, LevelData::packRules(*pack, "300", "")) << "level 300's rules";
+    auto text = LevelData::packedText(*pack, "Level/Data/300");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(logic->levelData().ListConstraint, LevelData::parse(*text, "")) << "level 300's rules";
 
     GameStatic::MapData = nlohmann::json::parse(R"({"map_data": {}, "current_time": "412"})");
     logic->setLevel(17);

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
-#include <string_view>
 
 #include "engine/log.h"
 #include "game/ads/api.h"
@@ -84,38 +83,10 @@ void keepRule(const ConstraintData& read, const std::string& which, std::vector<
     }
 }
 
-// A pack rule: five whole numbers (an optional minus sign and at most ten
-// digits each) apart by blanks.
-ConstraintData readPackRule(std::string_view text) {
-    int32_t n[5];
-    size_t count = 0, at = 0;
-    auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (true) {
-        while (at < text.size() && blank(text[at])) ++at;
-        if (at == text.size()) break;
-        size_t end = at;
-        while (end < text.size() && !blank(text[end])) ++end;
-        std::string token(text.substr(at, end - at));
-        size_t digits = token.size() - (token[0] == '-');
-        char* stop = nullptr;
-        long long v = digits >= 1 && digits <= 10 ? std::strtoll(token.c_str(), &stop, 10) : 0;
-        if (!stop || *stop != '\0' || token[token.size() - digits] < '0' || v < INT32_MIN || v > INT32_MAX)
-            throw std::runtime_error("\"" + token + "\" is not an integer");
-        if (count == 5) throw std::runtime_error("more than five numbers");
-        n[count++] = static_cast<int32_t>(v);
-        at = end;
-    }
-    if (count < 5) throw std::runtime_error("fewer than five numbers");
-    return ConstraintData(n[0], Vec2(n[1], n[2]), Vec2(n[3], n[4]));
-}
 } // namespace
 
 std::string LevelData::resourcePath(int32_t level) {
     return level > GameStatic::MaxLevel ? std::string("Level/max") : "Level/Data/" + std::to_string(level);
-}
-
-std::string LevelData::packKey(int32_t level) {
-    return level > GameStatic::MaxLevel ? std::string("max") : std::to_string(level);
 }
 
 LevelData::LevelData(engine::Resources& resources, int32_t level) {
@@ -126,36 +97,24 @@ LevelData::LevelData(engine::Resources& resources, int32_t level) {
 std::optional<std::vector<ConstraintData>> LevelData::load(engine::Resources& resources, int32_t level) {
     std::string path = resourcePath(level);
     auto pack = resources.loadText(PackPath);
-    auto rules = pack ? packRules(*pack, packKey(level), path) : std::nullopt;
-    if (!rules) engine::Log::error(Tag, "level rules \"" + path + "\" unreadable: the level has no shifting");
-    return rules;
+    auto text = pack ? packedText(*pack, path) : std::nullopt;
+    if (!text) {
+        engine::Log::error(Tag, "level rules \"" + path + "\" unreadable: the level has no shifting");
+        return std::nullopt;
+    }
+    return parse(*text, path);
 }
 
-std::optional<std::vector<ConstraintData>> LevelData::packRules(const std::string& pack, const std::string& key,
-                                                                const std::string& source) {
-    const std::string head = key + ":";
+std::optional<std::string> LevelData::packedText(const std::string& pack, const std::string& path) {
+    const std::string head = path + " ";
     for (size_t at = 0; at < pack.size();) {
         size_t end = std::min(pack.find('\n', at), pack.size());
-        if (pack.compare(at, head.size(), head) != 0) {
-            at = end + 1;
-            continue;
+        if (pack[at] != '#' && pack.compare(at, head.size(), head) == 0) {
+            std::string text = pack.substr(at + head.size(), end - at - head.size());
+            if (!text.empty() && text.back() == '\r') text.pop_back();
+            return text;
         }
-        std::string_view line(pack.data() + at + head.size(), end - at - head.size());
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        std::vector<ConstraintData> rules;
-        if (line.find_first_not_of(" \t") == std::string_view::npos) return rules;
-        for (size_t i = 0, from = 0; from <= line.size(); ++i) {
-            size_t comma = std::min(line.find(',', from), line.size());
-            // A rule that does not read costs only itself: the others are kept.
-            try {
-                keepRule(readPackRule(line.substr(from, comma - from)), source + " rule " + std::to_string(i + 1), rules);
-            } catch (const std::exception& ex) {
-                engine::Log::error(Tag, "level rules \"" + source + "\" do not read at rule " + std::to_string(i + 1) +
-                                            ": " + ex.what() + "; that rule is dropped");
-            }
-            from = comma + 1;
-        }
-        return rules;
+        at = end + 1;
     }
     return std::nullopt;
 }
