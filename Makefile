@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: play test bench bench-startup build configure bootstrap clean fuzz fuzz-smoke fuzz-build install uninstall package web web-play web-audit
+.PHONY: play test bench bench-startup bench-idle build configure bootstrap clean fuzz fuzz-smoke fuzz-build install uninstall package web web-play web-audit
 
 bootstrap:
 	@scripts/bootstrap
@@ -63,6 +63,11 @@ bench: build
 RELEASE_BUILD ?= build-release
 bench-startup: bootstrap
 	@JOBS=$(JOBS) scripts/bench-startup $(RELEASE_BUILD)
+
+# The processor time of the game left idle on the menu and on the board, in a
+# window, beside a bare SDL program presenting at the display's rate.
+bench-idle: bootstrap
+	@JOBS=$(JOBS) scripts/bench-idle $(RELEASE_BUILD)
 
 # The fuzz targets (fuzz/*.cpp), built with clang and the sanitizers in their
 # own folder. fuzz-smoke runs each for 30 s from its seeds, fuzz for FUZZ_SECONDS

@@ -135,7 +135,7 @@ BENCHMARK(BM_BoardFrame)->Unit(benchmark::kMillisecond);
 void BM_BoardUpdateOnly(benchmark::State& state) { updateOnlyFrames(state, game::GamePlaySceneName); }
 BENCHMARK(BM_BoardUpdateOnly)->Unit(benchmark::kMicrosecond);
 
-// One headless frame of the menu: the strip of 300 level buttons, the title, the walkers.
+// One headless frame of the menu: the level strip, the title, the walkers.
 void BM_MenuFrame(benchmark::State& state) { drawnFrames(state, game::MainSceneName); }
 BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMillisecond);
 

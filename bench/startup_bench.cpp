@@ -1,6 +1,6 @@
 // What a scene costs before its first picture: building the menu scene and
-// its first update (every component's start, the strip of 300 level buttons
-// among them), on a fresh engine and a fresh store each time, as a first start
+// its first update (every component's start, the level strip's buttons in
+// view among them), on a fresh engine and a fresh store each time, as a first start
 // of the program meets them.
 #include <benchmark/benchmark.h>
 
@@ -82,8 +82,8 @@ void BM_BoardFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BoardFirstFrame)->Unit(benchmark::kMillisecond);
 
-// The strip alone: a scroll view whose list builds its 300 buttons from the
-// menu's button template when it starts.
+// The strip alone: a scroll view whose list builds the buttons in and near its
+// view from the menu's button template when it starts.
 void BM_LevelStripBuild(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();

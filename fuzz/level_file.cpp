@@ -1,6 +1,7 @@
-// A level file as the game reads it, then its rules at work: a full board
-// loses the cells at both corners of every rule and each rule packs what is
-// left. Packing moves tiles and never makes or loses one.
+// A level file as the lab reads it, and the same bytes as the level pack the
+// game reads (level 1's line), then their rules at work: a full board loses
+// the cells at both corners of every rule and each rule packs what is left.
+// Packing moves tiles and never makes or loses one.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -40,6 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     std::vector<game::ConstraintData> rules = game::LevelData::parse(text, "Level/Data/1", &error);
     if (!error.empty() && !rules.empty()) fuzz::broken("a file that did not read kept rules");
+    if (auto packed = game::LevelData::packRules(text, "1", "Level/Data/1"))
+        rules.insert(rules.end(), packed->begin(), packed->end());
 
     BoardGrid grid(GameConfig::MapStartRow, GameConfig::MapStartCol);
     for (int32_t r = 1; r < grid.rows() - 1; ++r)

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <utility>
 
 #include "app/ad_overlay.h"
 #include "app/gallery_scene.h"
@@ -101,6 +102,7 @@ App::~App() = default;
 
 void App::setShown(bool shown) {
     if (_engine) _engine->setApplicationFocusNow(shown);
+    wake();
 }
 
 void App::toggleFullscreen() {
@@ -214,8 +216,21 @@ std::optional<int> App::start() {
     return std::nullopt;
 }
 
+bool App::asleep() {
+    // Headless frames all run, each a fixed step; a script in a window drives every frame.
+    if (_o.headless || _runner || _wake || _backend->minimized()) return false;
+    if (_engine->input().hasQueuedEvents() || _backend->eventsWaiting()) return false;
+    return !_pacing.due(_engine->time().realtimeSinceStartup() + _backend->sinceFrameStart());
+}
+
 bool App::frame() {
     engine::Engine& engine = *_engine;
+    // Called before anything is due (the browser calls at every animation
+    // frame; a sleep may end early): the game is left as it is.
+    if (asleep()) {
+        _backend->pace(_pacing.dueAt() - engine.time().realtimeSinceStartup());
+        return true;
+    }
     if (!_backend->pumpEvents(engine)) return false;
     double dt = _backend->frameDelta();
     if (_runner) {
@@ -225,23 +240,41 @@ bool App::frame() {
             return false;
         }
     }
+    auto busy = [&] { return engine.input().hasQueuedEvents() || engine.input().anythingHeld() || (_runner && !_o.headless); };
+    bool input = busy();
     _ads->setScreenWidth(_backend->renderDevice()->width()); // the adaptive banner follows the window's width
     engine.update(dt);
     _startBatch.reset();
     if (engine.input().actionPressed(engine::Action::ToggleFullscreen)) toggleFullscreen();
-    // Headless frames are drawn only when a picture of them is wanted.
-    // A minimised window is not drawn either.
-    bool wanted = _o.headless ? _backend->renderDevice()->screenshotPending() : !_backend->minimized();
-    if (wanted) engine.render();
+    double now = engine.time().realtimeSinceStartup();
+    bool forced = _backend->takeRedraw() || std::exchange(_wake, false);
+    bool shot = _backend->renderDevice()->screenshotPending();
+    // A window looks at every frame that runs; a headless run, whose frames
+    // all run, at those a window would have woken for, and those it takes a
+    // picture of.
+    bool looked = !_o.headless || input || forced || shot || _pacing.due(now);
+    bool changed = false;
+    _lastShown = false;
+    // A minimised window is not drawn.
+    if (looked && !_backend->minimized()) {
+        changed = engine.composeFrame();
+        // A window draws a frame a picture is wanted of, changed or not.
+        _lastShown = changed || forced || (shot && !_o.headless);
+        // Headless frames are drawn only when a picture of them is wanted.
+        bool draw = _o.headless ? shot : _lastShown;
+        if (_lastShown || draw) engine.presentFrame(draw);
+        if (_lastShown) ++_shown;
+    }
     engine.finishFrame();
     ++_frames;
+    if (looked) _pacing.ran(now, changed || forced, input || busy(), engine.nextChangeIn());
     if (screenshotFailed()) return false;
     // A script's quit ends the run after the frame it came in, so what it did last happens.
     if (_runner && _runner->quitRequested()) return false;
     if (_services->quitRequested()) return false;
     if (_o.frames && _frames >= *_o.frames) return false;
     if (_o.headless && _runner && _runner->finished()) return false;
-    _backend->pace();
+    _backend->pace(_pacing.idle(now) ? _pacing.dueAt() - now : 0);
     return true;
 }
 

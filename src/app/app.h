@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frame_pacing.h"
 #include "app/options.h"
 #include "game/progress/save.h"
 
@@ -44,6 +45,15 @@ public:
     engine::Engine* engine() const { return _engine.get(); }
     // The application shown or hidden, delivered at once (see Engine::setApplicationFocusNow).
     void setShown(bool shown);
+    // Has the next frame run and drawn, asleep or not: for a change the
+    // platform sees outside the window's events (the page's safe area, say).
+    void wake() { _wake = true; }
+    // Frames shown since the start: those the loop drew because the picture
+    // changed or the window asked for it. A headless run counts the frames a
+    // window would have shown, though it draws only those it takes pictures of.
+    int64_t framesShown() const { return _shown; }
+    // Whether the last frame that ran was one of them.
+    bool lastFrameShown() const { return _lastShown; }
 
 private:
     const AppOptions& _o;
@@ -55,6 +65,14 @@ private:
     std::unique_ptr<platform::AdSimulation> _ads;
     std::unique_ptr<engine::Engine> _engine;
     int64_t _frames = 0;
+    FramePacing _pacing;
+    bool _wake = false;
+    int64_t _shown = 0;
+    bool _lastShown = false;
+    // Whether the loop has nothing to do yet: no event came and nothing is due.
+    bool asleep();
+    // Composes the frame and shows it if it changed; draws a picture a headless run waits for.
+    void show(bool looked, bool forced, bool& changed);
     // What the first scene and its first frame write goes to the store in
     // one commit: a first start writes many defaults at once.
     std::optional<game::Save::Batch> _startBatch;

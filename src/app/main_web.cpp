@@ -49,11 +49,11 @@ EM_BOOL visibilityChanged(int, const EmscriptenVisibilityChangeEvent* e, void*) 
 }
 
 // The page's safe area and turn, as the page last measured them, handed to
-// the engine when they change.
-void takeScreen(engine::Engine& e) {
+// the engine when they change; whether they did.
+bool takeScreen(engine::Engine& e) {
     static int seen = -1;
     int version = EM_ASM_INT({ return Module.twinpathScreen ? Module.twinpathScreen.version : -1; });
-    if (version < 0 || version == seen) return;
+    if (version < 0 || version == seen) return false;
     seen = version;
     auto side = [](int which) {
         return static_cast<float>(EM_ASM_DOUBLE({ return Module.twinpathScreen.figure($0); }, which));
@@ -61,6 +61,7 @@ void takeScreen(engine::Engine& e) {
     e.setSafeInsets({side(0), side(1), side(2), side(3)});
     e.setPixelsPerPoint(side(4));
     e.setHandheldLandscape(EM_ASM_INT({ return Module.twinpathScreen.sideways ? 1 : 0; }) != 0);
+    return true;
 }
 
 // The browser's Back comes to the game as a press of the system's Back key
@@ -77,7 +78,8 @@ void historyBack(engine::Engine& e) {
 
 void frame() {
     WebRun& r = run();
-    if (engine::Engine* e = r.app->engine()) takeScreen(*e);
+    if (engine::Engine* e = r.app->engine(); e && takeScreen(*e)) r.app->wake(); // laid out and drawn anew
+    int64_t frames = r.app->engine() ? r.app->engine()->time().frameCount() : 0;
     if (!r.app->frame()) {
         emscripten_cancel_main_loop();
         r.app->finish();
@@ -85,7 +87,8 @@ void frame() {
         EM_ASM({ if (Module.twinpathStopped) Module.twinpathStopped(); });
         return;
     }
-    historyBack(*r.app->engine());
+    // A frame the game slept through saw no keys.
+    if (r.app->engine()->time().frameCount() != frames) historyBack(*r.app->engine());
     if (!r.drawn) {
         r.drawn = true;
         EM_ASM({ if (Module.twinpathStarted) Module.twinpathStarted(); });

@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include "engine/camera.h"
+#include "engine/draw_list.h"
 #include "engine/focus.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
@@ -312,9 +313,31 @@ void Engine::updateCover() {
 }
 
 void Engine::render() {
-    if (!_render) return;
+    composeFrame();
+    presentFrame();
+}
+
+bool Engine::composeFrame() {
+    if (!_render) return false;
     if (!_walker) _walker = std::make_unique<RenderWalker>(*this);
-    _walker->draw(*_render);
+    if (!_composed) _composed = std::make_unique<DrawList>();
+    _composed->setTarget(_render);
+    _walker->draw(*_composed);
+    return _presentedOn != _render || _composed->key() != _presentedKey;
+}
+
+void Engine::presentFrame(bool draw) {
+    if (!_render || !_composed || _composed->target() != _render) return;
+    if (draw) _composed->replay(*_render);
+    _presentedKey = _composed->key();
+    _presentedOn = _render;
+}
+
+double Engine::nextChangeIn() const {
+    if (!_posted.empty() || _scenes.isLoading() || !_pendingDestroy.empty() || !_pendingComponentDestroy.empty()) return 0;
+    if (_liveVersion != _treeVersion || !_waitingStart.empty()) return 0; // starts to run
+    double next = std::min(_scheduler.nextChangeIn(), _tweens.nextChangeIn());
+    return next < 0 ? 0 : next;
 }
 
 void Engine::finishFrame() {

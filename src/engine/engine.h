@@ -24,6 +24,7 @@
 namespace engine {
 
 class Camera;
+class DrawList;
 class FocusNavigator;
 class Prefs;
 class RenderWalker;
@@ -100,8 +101,26 @@ public:
     void frame(double realDelta);
     // The parts of a frame, for tools and benchmarks.
     void update(double realDelta);
+    // Draws the frame into the render device (composeFrame, then presentFrame).
     void render();
     void finishFrame();
+
+    // Walks the scene into a list of what it would draw, drawing nothing;
+    // true when that differs from the frame last presented in anything one
+    // could see (see DrawList::key): the screen's size, a picture, a colour,
+    // a text, a clip, a corner moved by a pixel.
+    bool composeFrame();
+    // Makes the frame composed last the one presented: drawn into the
+    // render device when `draw`, else only taken as what the screen shows.
+    void presentFrame(bool draw = true);
+    // Real seconds until something the engine runs is due to change by
+    // itself: 0 when something moves every frame (a tween under way, a
+    // routine waiting for a frame or a fixed step, work posted or a scene
+    // loading or starting), the time to the next seconds wait, delayed call
+    // or tween that has yet to set off, or infinity when nothing is
+    // scheduled. A component's per-frame call may still change what it
+    // draws at any frame: the engine cannot see that ahead.
+    double nextChangeIn() const;
 
     // Focus changes reach components inside a frame: at once during one,
     // else at the start of the next. Losing focus then commits the store, as
@@ -205,6 +224,9 @@ private:
     Resources _resources;
     std::unique_ptr<UiSystem> _ui;
     std::unique_ptr<RenderWalker> _walker; // made with the first frame drawn
+    std::unique_ptr<DrawList> _composed;    // the frame composed last
+    std::vector<int32_t> _presentedKey;     // the key of the frame presented last
+    RenderDevice* _presentedOn = nullptr;   // and the device it was presented on
     std::unique_ptr<FocusNavigator> _navigator;
     RenderDevice* _render = nullptr;
     AudioDevice* _audio = nullptr;

@@ -140,6 +140,18 @@ void GameObject::setAsLastSibling() {
     std::rotate(it, it + 1, s.end());
 }
 
+void GameObject::setSiblingIndex(size_t index) {
+    if (!_parent) return;
+    auto& s = _parent->_children;
+    auto it = std::find_if(s.begin(), s.end(), [this](auto& p) { return p.get() == this; });
+    if (it == s.end()) return;
+    auto to = s.begin() + static_cast<long>(std::min(index, s.size() - 1));
+    if (to == it) return;
+    _engine->treeChanged();
+    if (to < it) std::rotate(to, it, it + 1);
+    else std::rotate(it, it + 1, to + 1);
+}
+
 Affine2 GameObject::localMatrix() const {
     return Affine2::trs(_localPosition.xy(), _localRotation, {_localScale.x, _localScale.y});
 }

@@ -42,6 +42,8 @@ public:
     GameObject* findInDescendants(const std::string& name);
     int siblingIndex() const;
     void setAsLastSibling();
+    // Moves this object to `index` among its siblings (the last place when past the end).
+    void setSiblingIndex(size_t index);
 
     // Transform. Rotation is about the z axis in degrees.
     Vec3 localPosition() const { return _localPosition; }

@@ -85,6 +85,8 @@ public:
 
     // Whether queued events wait for a later frame.
     bool hasQueuedEvents() const { return !_queue.empty(); }
+    // Whether the pointer, a key or a gamepad button is held down now.
+    bool anythingHeld() const { return _held || !_keysHeld.empty() || !_buttonsHeld.empty(); }
 
     // Engine: applies the queued events, `dt` seconds after the last frame. A
     // press and release queued for the same frame are split so that the press

@@ -1,5 +1,8 @@
 #include "engine/routine.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/component.h"
 #include "engine/log.h"
 #include "engine/time.h"
@@ -103,6 +106,28 @@ void Scheduler::resumeWhere(Wait::Kind kind) {
         }
         if (ready) advance(e);
     }
+}
+
+double Scheduler::nextChangeIn() const {
+    constexpr double Never = std::numeric_limits<double>::infinity();
+    // Scaled seconds pass at the time scale's pace; with time standing still they never end.
+    auto scaled = [this](double target) {
+        double left = std::max(0.0, target - _time.time());
+        return _time.timeScale() > 0 ? left / _time.timeScale() : (left > 0 ? Never : 0.0);
+    };
+    double next = Never;
+    for (const auto& e : _entries) {
+        if (e->stopped || !e->ownerRef) continue;
+        switch (e->wait.kind) {
+        case Wait::Kind::Seconds: next = std::min(next, scaled(e->target)); break;
+        case Wait::Kind::RealSeconds: next = std::min(next, std::max(0.0, e->target - _time.realtimeSinceStartup())); break;
+        case Wait::Kind::Done: break;
+        default: return 0;
+        }
+    }
+    for (const auto& inv : _invocations)
+        if (!inv->cancelled && inv->ownerRef) next = std::min(next, scaled(inv->due));
+    return next;
 }
 
 void Scheduler::runFixedStep() {

@@ -67,6 +67,10 @@ public:
     void cancelInvoke(const Component& owner, const std::string* name);
     bool isInvoking(const Component& owner, const std::string* name) const;
 
+    // Real seconds until a routine or delayed call is due: 0 for one waiting
+    // for a frame, a fixed step or the end of a frame; infinity for none.
+    double nextChangeIn() const;
+
     // Engine phases.
     void runFixedStep();
     void runFrame();      // scaled/real second waits, next-frame waits, delayed calls

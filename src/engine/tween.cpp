@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -159,6 +160,17 @@ void TweenManager::apply(Record& r, GameObject& target, float ratio) {
     case Kind::Path: target.setPosition(pathPoint(r.path, ratio)); break;
     }
     if (r.kind != Kind::Value && r.kind != Kind::Value3 && r.onUpdate) r.onUpdate(ratio);
+}
+
+double TweenManager::nextChangeIn() const {
+    double next = std::numeric_limits<double>::infinity();
+    for (const auto& r : _tweens) {
+        if (r->cancelled || !r->targetRef) continue;
+        if (r->delay <= 0) return 0;
+        float pace = r->ignoreTimeScale ? 1.f : _time.timeScale();
+        if (pace > 0) next = std::min(next, static_cast<double>(r->delay) / pace);
+    }
+    return next;
 }
 
 void TweenManager::update() {

@@ -71,6 +71,9 @@ public:
     bool isTweening(const GameObject& target) const;
     bool isTweening(TweenId id) const;
     size_t count() const;
+    // Real seconds until a tween moves: 0 while one is under way, the time
+    // to the first one that waits out its delay, infinity for none.
+    double nextChangeIn() const;
 
     void update();
     void clear() { _tweens.clear(); }

@@ -26,12 +26,11 @@ using game::GameConfig;
 using game::Vec2;
 
 
-// The rules of level N (a whole number) or of a level FILE. Loader messages
+// The rules of level N (a whole number, from the level pack) or of a level FILE. Loader messages
 // are held back: on failure one line says what went wrong.
 std::optional<std::vector<game::ConstraintData>> loadRules(const std::string& which, std::string& error,
                                                            std::vector<std::string>& notes) {
     engine::LogCapture capture;
-    std::string text, source;
     if (auto n = wholeNumber(which)) {
         if (*n < 1 || *n > 100000) {
             error = "level " + which + " is not a level (1 and up; past " + std::to_string(GameConfig::MaxLevel) +
@@ -40,21 +39,26 @@ std::optional<std::vector<game::ConstraintData>> loadRules(const std::string& wh
         }
         game::GameStatic::MaxLevel = GameConfig::MaxLevel;
         engine::Engine engine(engine::EngineConfig{assetRoot(), 1});
-        source = game::LevelData::resourcePath(static_cast<int32_t>(*n));
-        auto loaded = engine.resources().loadText(source);
-        if (!loaded) {
-            error = "the level file \"" + source + "\" is missing from " + assetRoot();
+        auto level = static_cast<int32_t>(*n);
+        std::string source = game::LevelData::resourcePath(level);
+        auto pack = engine.resources().loadText(game::LevelData::PackPath);
+        if (!pack) {
+            error = std::string("the level pack \"") + game::LevelData::PackPath + "\" is missing from " + assetRoot();
             return std::nullopt;
         }
-        text = *loaded;
-    } else {
-        auto read = readInput(which, "the level file", error);
-        if (!read) return std::nullopt;
-        text = *read;
-        source = which;
+        auto rules = game::LevelData::packRules(*pack, game::LevelData::packKey(level), source);
+        if (!rules) {
+            error = "level " + which + " is not in the level pack of " + assetRoot();
+            return std::nullopt;
+        }
+        for (const auto& line : capture.lines()) notes.push_back(line);
+        return rules;
     }
+    auto read = readInput(which, "the level file", error);
+    if (!read) return std::nullopt;
+    std::string source = which;
     std::string parseError;
-    auto rules = game::LevelData::parse(text, source, &parseError);
+    auto rules = game::LevelData::parse(*read, source, &parseError);
     if (!parseError.empty()) {
         error = "the level file \"" + source + "\" does not read: " + parseError;
         return std::nullopt;

@@ -1,6 +1,8 @@
 #include "platform/backend.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -213,7 +215,7 @@ std::unique_ptr<Backend> Backend::create(const BackendOptions& options, std::str
     if (!b->_render) return nullptr;
     Log::info("Platform", std::string("renderer ") + b->_sdlRender->rendererName() + ", " +
                               std::to_string(b->_render->width()) + "x" + std::to_string(b->_render->height()));
-    b->_lastCounter = SDL_GetPerformanceCounter();
+    b->_lastCounter = b->_frameStart = SDL_GetPerformanceCounter();
     return b;
 }
 
@@ -283,7 +285,17 @@ bool Backend::pumpEvents(engine::Engine& engine) {
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.setApplicationFocus(false);
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) _minimized = true;
             if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED) _minimized = false;
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED: _redraw = true; break;
+            default: break;
+            }
             break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET: _redraw = true; break;
         case SDL_APP_WILLENTERBACKGROUND: engine.setApplicationFocus(false); break;
         case SDL_APP_DIDENTERFOREGROUND: engine.setApplicationFocus(true); break;
         default:
@@ -308,6 +320,18 @@ bool Backend::fullscreen() const { return _window && (SDL_GetWindowFlags(_window
 
 int Backend::gamepadsConnected() const { return _gamepads ? _gamepads->connected() : 0; }
 
+bool Backend::eventsWaiting() {
+    SDL_PumpEvents();
+    return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
+}
+
+bool Backend::takeRedraw() { return std::exchange(_redraw, false); }
+
+double Backend::sinceFrameStart() const {
+    if (_options.headless) return 0;
+    return static_cast<double>(SDL_GetPerformanceCounter() - _frameStart) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
 double Backend::frameDelta() {
     if (_options.headless) return HeadlessFrame;
     uint64_t now = SDL_GetPerformanceCounter();
@@ -317,8 +341,9 @@ double Backend::frameDelta() {
     return dt;
 }
 
-void Backend::pace() {
+void Backend::pace(double nextFrameIn) {
 #ifdef __EMSCRIPTEN__
+    (void)nextFrameIn;
     return; // the browser calls each frame at its own time
 #endif
     if (_options.headless) return;
@@ -326,9 +351,14 @@ void Backend::pace() {
         SDL_WaitEventTimeout(nullptr, 250);
         return;
     }
-    double spent = static_cast<double>(SDL_GetPerformanceCounter() - _frameStart) /
-                   static_cast<double>(SDL_GetPerformanceFrequency());
+    double spent = sinceFrameStart();
     constexpr double Target = 1.0 / 60.0;
+    if (nextFrameIn > Target) {
+        // Asleep until the game is due to change, or the player does something.
+        double left = nextFrameIn - spent;
+        if (left > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(left * 1000.0)));
+        return;
+    }
     if (spent < Target - 0.002) SDL_Delay(static_cast<Uint32>((Target - spent) * 1000.0));
 }
 

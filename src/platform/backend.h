@@ -73,11 +73,22 @@ public:
 
     // Hands the window's events to the engine; false once the window closes.
     bool pumpEvents(engine::Engine& engine);
+    // Whether events wait to be handed over (the window's, the player's).
+    bool eventsWaiting();
+    // Whether the window must be drawn again whatever the game shows: it was
+    // uncovered, resized, shown or restored, or the renderer lost its
+    // pictures, since the last call.
+    bool takeRedraw();
     // Real seconds since the previous call (a fixed 1/60 s when headless).
     double frameDelta();
-    // Keeps a window without vertical sync near 60 frames a second; while
-    // minimised, sleeps until an event comes (or a quarter of a second passes).
-    void pace();
+    // Real seconds since the last frameDelta() (0 when headless).
+    double sinceFrameStart() const;
+    // Waits for the next frame. `nextFrameIn`, seconds after this frame
+    // began, is when the game is next due to change: beyond one frame the
+    // loop sleeps until then or until an event comes; otherwise a window
+    // without vertical sync is kept near 60 frames a second. While
+    // minimised, it sleeps until an event comes (or a quarter of a second passes).
+    void pace(double nextFrameIn = 0);
     // A minimised window is not drawn.
     bool minimized() const { return _minimized; }
     // The window fills the screen, or is a window again; false when headless
@@ -101,6 +112,7 @@ private:
     uint64_t _frameStart = 0;
     bool _sdlStarted = false;
     bool _minimized = false;
+    bool _redraw = false;
 };
 
 } // namespace platform

@@ -31,7 +31,7 @@ TEST_F(PlayerWalk, MutedStaysMutedAfterAQuitAndARestart) {
     Picture on(dir / "on.png"), off(dir / "off.png"), restart(dir / "restart.png");
     ASSERT_TRUE(on.s && off.s && restart.s);
     EXPECT_GT(differingPixels(on, off, 22, 22, 56, 56), 20) << "the switch shows the change";
-    EXPECT_EQ(differingPixels(off, restart, 22, 22, 56, 56), 0) << "and starts muted again";
+    EXPECT_EQ(pixelsApart(off, restart, 22, 22, 56, 56), 0) << "and starts muted again";
     EXPECT_EQ(storeOf(dir / "data")["sound"], 0);
 }
 
@@ -61,7 +61,7 @@ TEST_F(PlayerWalk, TheSoundSwitchShowsASpeakerThatIsCrossedOutWhileMuted) {
     EXPECT_GT(inkPixels(on, 53, 30, 20, 40), 60) << "with its waves";
     EXPECT_GT(inkPixels(off, 53, 30, 20, 40), 60) << "and something in their place when muted";
     EXPECT_GT(differingPixels(on, off, 53, 30, 20, 40), 80) << "the waves give way to the cross";
-    EXPECT_EQ(differingPixels(on, again, 22, 22, 56, 56), 0) << "sound on again: the waves are back";
+    EXPECT_EQ(pixelsApart(on, again, 22, 22, 56, 56), 0) << "sound on again: the waves are back";
 }
 
 // Where a cell's tile is drawn at 540 x 960, from the top-left corner: cells

@@ -108,6 +108,67 @@ TEST_F(RenderTest, FilledImagesShowTheirShare) {
     EXPECT_TRUE(device.draws.empty());
 }
 
+// Composing a frame draws nothing; it tells whether the frame would look
+// different from the one presented last. Every case starts from the same
+// frame, presented, and changes one thing.
+TEST_F(RenderTest, AFrameDiffersFromThePresentedOneOnlyByWhatOneCouldSee) {
+    Camera* cam = engine.mainCamera();
+    ASSERT_NE(cam, nullptr);
+    const Color background = cam->backgroundColor;
+    auto* r = engine.createObject("s")->addComponent<SpriteRenderer>();
+    Sprite other = picture;
+    other.texture = 21;
+    // 96 pixels a unit; the sprite's corners lie at 208.56 and 331.44 (and
+    // 418.56, 541.44): a twentieth of a pixel moves no corner to another pixel.
+    constexpr float Pixel = 1.f / 96.f;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool differs;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, false},
+        {"a twentieth of a pixel to the right", [&] { r->gameObject()->setPosition({Pixel / 20, 0, 0}); }, false},
+        {"a pixel to the right", [&] { r->gameObject()->setPosition({Pixel, 0, 0}); }, true},
+        {"a pixel up", [&] { r->gameObject()->setPosition({0, Pixel, 0}); }, true},
+        {"turned a degree", [&] { r->gameObject()->setRotation(1.f); }, true},
+        {"alpha less by a thousandth", [&] { r->color = Color(1, 1, 1, 0.999f); }, false},
+        {"alpha less by two steps", [&] { r->color = Color(1, 1, 1, 1 - 2 / 255.f); }, true},
+        {"red less by a step", [&] { r->color = Color(1 - 1 / 255.f, 1, 1, 1); }, true},
+        {"another picture", [&] { r->sprite = &other; }, true},
+        {"hidden", [&] { r->gameObject()->setActive(false); }, true},
+        {"the background a step bluer", [&] { cam->backgroundColor.b += 1 / 255.f; }, true},
+        {"the screen a pixel wider", [&] { device.w = 541; }, true},
+        {"a strip at the bottom, which clips the scene", [&] { engine.setScreenInsets(0, 50); }, true},
+    };
+    for (const Case& c : cases) {
+        r->sprite = &picture;
+        r->color = Color::white();
+        r->gameObject()->setActive(true);
+        r->gameObject()->setPosition({0, 0, 0});
+        r->gameObject()->setRotation(0.f);
+        cam->backgroundColor = background;
+        device.w = 540;
+        engine.setScreenInsets(0, 0);
+        step();
+        int drawn = device.frames;
+        c.change();
+        engine.update(Frame);
+        EXPECT_EQ(engine.composeFrame(), c.differs) << c.what;
+        EXPECT_EQ(device.frames, drawn) << c.what << ": composing drew";
+        engine.presentFrame();
+        EXPECT_EQ(device.frames, drawn + 1) << c.what;
+        EXPECT_FALSE(engine.composeFrame()) << c.what << ": the frame presented is the one to compare with";
+        engine.finishFrame();
+    }
+    // Another device of the same size has shown nothing yet.
+    CaptureDevice second;
+    engine.setRenderDevice(&second);
+    engine.update(Frame);
+    EXPECT_TRUE(engine.composeFrame()) << "the same frame for another device";
+    engine.finishFrame();
+}
+
 // Scale one: canvas units are device pixels, y flipped.
 class UiDrawTest : public RenderTest {
 protected:
@@ -320,21 +381,33 @@ public:
 
     FontId loadFont(const std::string& file) override { return file.find("Bold") != std::string::npos ? 2 : 1; }
     Vec2f measureText(FontId font, int px, const std::string& text) override {
+        newFrame();
         ++measured;
         return {static_cast<float>(text.size()) * static_cast<float>(px) * (font == 2 ? 0.6f : 0.5f), static_cast<float>(px)};
     }
     TextureInfo textTexture(FontId font, int px, const std::string& text) override {
+        newFrame();
         asked.push_back({font, px, text});
         Vec2f size = measureText(font, px, text);
         --measured;
         auto id = static_cast<TextureId>(1000 + std::hash<std::string>{}(text) % 1000);
         return {id, static_cast<int>(size.x), static_cast<int>(size.y)};
     }
-    void beginFrame(Color c) override {
-        CaptureDevice::beginFrame(c);
+    void endFrame() override {
+        CaptureDevice::endFrame();
+        _ended = true;
+    }
+
+private:
+    // A frame is composed (its texts asked for) before it is drawn: what a
+    // frame asks for starts with its first question after the last frame drawn.
+    void newFrame() {
+        if (!_ended) return;
+        _ended = false;
         asked.clear();
         measured = 0;
     }
+    bool _ended = true;
 };
 
 class UiTextTest : public ::testing::Test {

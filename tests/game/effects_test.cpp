@@ -95,7 +95,7 @@ TEST_F(EffectsTest, DyingSparksPlayTheFireSound) {
         player->audioSouceSound = soundObj->addComponent<AudioSource>();
         player->audioSouceMusic = engine.createObject("Music", soundObj)->addComponent<AudioSource>();
     }
-    AudioClip fire{"sound_fire_fx", audio.loadClip(TWINPATH_ASSET_DIR "/Sounds/sound_fire_fx.wav")};
+    AudioClip fire{"sound_fire_fx", audio.loadClip(TWINPATH_ASSET_DIR "/Sounds/sound_fire_fx.ogg")};
     player->sound_fire_fx = &fire;
     GameObject* fx = engine.createObject("Sparks");
     {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
+#include <string>
 
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -85,6 +87,51 @@ TEST(LevelLoader, WholeNumbersWithAPointReadAndABadRuleCostsOnlyItself) {
         if (*c.log) {
             EXPECT_TRUE(capture.contains(c.log)) << c.name;
             EXPECT_EQ(capture.lines().size(), 1u) << c.name;
+        } else {
+            EXPECT_TRUE(capture.lines().empty()) << c.name;
+        }
+    }
+}
+
+// The pack's line for a level: found by its whole key, each rule read, checked
+// and clipped as in a level file, a bad rule costing only itself.
+TEST(LevelLoader, APackLineReadsItsLevelsRulesAndSurvivesBadOnes) {
+    struct Case {
+        const char* name;
+        const char* key;
+        std::optional<std::vector<ConstraintData>> rules;
+        const char* log; // a fragment the log must hold, or ""
+    };
+    auto r = [](int d, int r1, int c1, int r2, int c2) { return ConstraintData(d, Vec2(r1, c1), Vec2(r2, c2)); };
+    const std::string pack = "# 1: 2 1 1 15 8\n"
+                             "1:\n"
+                             "12: 3 1 1 7 8, 4 8 1 15 8\n"
+                             "2:   \r\n"
+                             "3: 2 1 1 3 3, two 1 1 4 4, 1 5 1 6 8\r\n"
+                             "4: 3 0 0 16 9\n"
+                             "5: 3 0 2 0 6, 1 2 2 4\n"
+                             "6: 1 2 2 4 4 4, 2 -1 +1 3 3, 2 1 1 3 99999999999\n"
+                             "7: 7 2 2 4 4,\n"
+                             "max: 1 1 1 15 8";
+    const Case cases[] = {
+        {"no rules", "1", std::vector<ConstraintData>{}, ""},
+        {"the whole key: 1 is not 12", "12", std::vector<ConstraintData>{r(3, 1, 1, 7, 8), r(4, 8, 1, 15, 8)}, ""},
+        {"blanks and a carriage return", "2", std::vector<ConstraintData>{}, ""},
+        {"a bad rule between good ones", "3", std::vector<ConstraintData>{r(2, 1, 1, 3, 3), r(1, 5, 1, 6, 8)},
+         "level rules \"Level/Data/3\" do not read at rule 2: \"two\" is not an integer; that rule is dropped"},
+        {"clipped to the tiles", "4", std::vector<ConstraintData>{r(3, 1, 1, 15, 8)}, "clipped to rows 1-15, columns 1-8"},
+        {"nothing inside, and too few numbers", "5", std::vector<ConstraintData>{}, "fewer than five numbers"},
+        {"too many numbers, a plus sign, past 32 bits", "6", std::vector<ConstraintData>{}, "more than five numbers"},
+        {"an empty rule after the last", "7", std::vector<ConstraintData>{r(7, 2, 2, 4, 4)}, "at rule 2: fewer than five"},
+        {"the last line, without an end", "max", std::vector<ConstraintData>{r(1, 1, 1, 15, 8)}, ""},
+        {"a level the pack has not", "8", std::nullopt, ""},
+        {"a comment is no level", "#", std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        engine::LogCapture capture;
+        EXPECT_EQ(LevelData::packRules(pack, c.key, "Level/Data/" + std::string(c.key)), c.rules) << c.name;
+        if (*c.log) {
+            EXPECT_TRUE(capture.contains(c.log)) << c.name << ": " << (capture.lines().empty() ? "" : capture.lines()[0]);
         } else {
             EXPECT_TRUE(capture.lines().empty()) << c.name;
         }

@@ -66,7 +66,9 @@ TEST_F(LevelRulesTest, StartingALevelClampsItAndStartsTheTimer) {
     EXPECT_EQ(logic->getLevel(), 300);
     EXPECT_EQ(GameStatic::CurrentLevel, 300);
     EXPECT_EQ(logic->getScore(), 1230) << "the score runs on from level to level";
-    EXPECT_EQ(logic->levelData().ListConstraint.size(), LevelData::parse(*engine.resources().loadText("Level/Data/300"), "").size());
+    auto pack = engine.resources().loadText(LevelData::PackPath);
+    ASSERT_TRUE(pack);
+    EXPECT_EQ(logic->levelData().ListConstraint, LevelData::packRules(*pack, "300", "")) << "level 300's rules";
 
     GameStatic::MapData = nlohmann::json::parse(R"({"map_data": {}, "current_time": "412"})");
     logic->setLevel(17);

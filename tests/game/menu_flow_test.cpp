@@ -174,6 +174,7 @@ void registerLevelButton(Engine& e, const Sprite* on, const Sprite* off, const S
     e.resources().registerTemplate("Prefab/LevelButton", [=](Engine& en, GameObject* parent) {
         GameObject* o = en.createObject("LevelButton", parent);
         auto* rt = o->addComponent<RectTransform>();
+        rt->setAnchors({0, 0.5f}, {0, 0.5f}); // from the content's left edge, as on the menu
         rt->sizeDelta = {100, 120};
         o->addComponent<Button>();
         auto* level = o->addComponent<Level>();
@@ -198,7 +199,7 @@ protected:
     ListLevel* list = nullptr;
     ScrollRect* scroll = nullptr;
 
-    std::vector<Level*> build() {
+    void build() {
         registerLevelButton(engine, &on, &off, &gray);
         GameObject* canvas = engine.createObject("Canvas");
         canvas->addComponent<Canvas>();
@@ -216,9 +217,25 @@ protected:
         list->scrollRect = scroll;
         list->levelPrefabPath = "Prefab/LevelButton";
         step();
+    }
+    // Level lv's button, the strip scrolled first to bring its column into view.
+    Level* level(int lv) {
+        if (Level* one = built(1)) {
+            // The column's left edge from the content's, as level 1's button stands.
+            float x = one->gameObject()->rectTransform()->canvasRect().x - list->panel->canvasRect().x +
+                      120.f * static_cast<float>((lv - 1) / 2);
+            float range = list->panel->sizeDelta.x - 600;
+            scroll->setHorizontalNormalizedPosition(std::clamp(x / range, 0.f, 1.f));
+            step();
+        }
+        return built(lv);
+    }
+    Level* built(int lv) {
         std::vector<Level*> levels;
-        content->gameObject()->getComponentsInChildren(levels);
-        return levels;
+        list->panel->gameObject()->getComponentsInChildren(levels);
+        for (Level* l : levels)
+            if (l->_level == lv) return l;
+        return nullptr;
     }
     static bool locked(Level* l) {
         return !l->gameObject()->getComponent<Button>()->interactable && l->gameObject()->find("Lock")->activeSelf();
@@ -227,44 +244,49 @@ protected:
 };
 
 TEST_F(LevelStripTest, AFreshStoreOpensOnlyLevelOne) {
-    auto levels = build();
-    ASSERT_EQ(levels.size(), 300u);
+    build();
     EXPECT_EQ(store->getInt("level_lock"), 2) << "written on the first visit";
-    EXPECT_FALSE(locked(levels[0]));
-    for (size_t i = 1; i < levels.size(); ++i) ASSERT_TRUE(locked(levels[i])) << "level " << i + 1;
-    EXPECT_EQ(levels[1]->gameObject()->find("Back")->getComponent<Image>()->sprite, &gray);
     EXPECT_FLOAT_EQ(list->panel->sizeDelta.x, 120 * 150 + 10);
     EXPECT_NEAR(scroll->horizontalNormalizedPosition(), 0.f, 1e-4);
-    for (const char* s : {"Star1", "Star2", "Star3"}) EXPECT_EQ(star(levels[0], s), &off);
+    ASSERT_NE(level(1), nullptr);
+    EXPECT_FALSE(locked(level(1)));
+    for (const char* s : {"Star1", "Star2", "Star3"}) EXPECT_EQ(star(level(1), s), &off);
+    for (int lv = 2; lv <= 300; ++lv) {
+        Level* l = level(lv);
+        ASSERT_NE(l, nullptr) << "level " << lv << " is built once the strip shows it";
+        ASSERT_EQ(l->txtLevel->text, std::to_string(lv));
+        ASSERT_TRUE(locked(l)) << "level " << lv;
+    }
+    EXPECT_EQ(level(2)->gameObject()->find("Back")->getComponent<Image>()->sprite, &gray);
 }
 
 TEST_F(LevelStripTest, AfterAWinTheNextLevelOpens) {
     store->setInt("level_lock", 3);
     store->setInt("number_star_level1", 1);
     store->setInt("number_star_level2", 2);
-    auto levels = build();
-    EXPECT_FALSE(locked(levels[0]));
-    EXPECT_FALSE(locked(levels[1]));
-    EXPECT_TRUE(locked(levels[2]));
+    build();
     EXPECT_FLOAT_EQ(scroll->horizontalNormalizedPosition(), 0.f) << "level 2 is in the first column: the strip opens at its start";
-    EXPECT_EQ(star(levels[0], "Star1"), &on);
-    EXPECT_EQ(star(levels[0], "Star2"), &off);
-    EXPECT_EQ(star(levels[1], "Star1"), &on);
-    EXPECT_EQ(star(levels[1], "Star2"), &on);
-    EXPECT_EQ(star(levels[1], "Star3"), &off);
-    EXPECT_EQ(levels[6]->txtLevel->text, "7");
-    EXPECT_EQ(levels[6]->gameObject()->rectTransform()->anchoredPosition, (Vec2f{360, 0}));
-    EXPECT_EQ(levels[7]->gameObject()->rectTransform()->anchoredPosition, (Vec2f{360, -170}));
+    EXPECT_FALSE(locked(level(1)));
+    EXPECT_FALSE(locked(level(2)));
+    EXPECT_TRUE(locked(level(3)));
+    EXPECT_EQ(star(level(1), "Star1"), &on);
+    EXPECT_EQ(star(level(1), "Star2"), &off);
+    EXPECT_EQ(star(level(2), "Star1"), &on);
+    EXPECT_EQ(star(level(2), "Star2"), &on);
+    EXPECT_EQ(star(level(2), "Star3"), &off);
+    EXPECT_EQ(level(7)->txtLevel->text, "7");
+    EXPECT_EQ(level(7)->gameObject()->rectTransform()->anchoredPosition, (Vec2f{360, 0}));
+    EXPECT_EQ(level(8)->gameObject()->rectTransform()->anchoredPosition, (Vec2f{360, -170}));
 
-    levels[1]->choose();
+    level(2)->choose();
     EXPECT_EQ(ListLevel::CurrentLevel, 2);
 }
 
 TEST_F(LevelStripTest, DebugModeGreysButStillOpensLockedLevels) {
     testing_support::placeDebugFacade(engine);
-    auto levels = build();
-    EXPECT_TRUE(levels[5]->gameObject()->find("Lock")->activeSelf());
-    EXPECT_TRUE(levels[5]->gameObject()->getComponent<Button>()->interactable);
+    build();
+    EXPECT_TRUE(level(6)->gameObject()->find("Lock")->activeSelf());
+    EXPECT_TRUE(level(6)->gameObject()->getComponent<Button>()->interactable);
 }
 
 TEST(LevelPlacement, TwoRowsTwentyApartAndFiftyBelow) {

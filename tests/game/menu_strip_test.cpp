@@ -2,6 +2,8 @@
 // taps on the level buttons, drags that start on them, and the mouse wheel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/engine.h"
@@ -30,10 +32,12 @@ protected:
     FixedServices os;
     std::unique_ptr<Engine> engine;
     ScrollRect* strip = nullptr;
+    std::unique_ptr<platform::Backend> backend; // a headless picture of the size asked for
 
     void TearDown() override { close(); }
-    // The menu on a store whose first locked level is `lock`.
-    void openMenu(int lock, bool debug = false) {
+    // The menu on a store whose first locked level is `lock`, in a window of
+    // `width` x `height` pixels when they are given.
+    void openMenu(int lock, bool debug = false, int width = 0, int height = 0) {
         close();
         store = Prefs::openInMemory();
         store->setInt("level_lock", lock);
@@ -43,6 +47,15 @@ protected:
         ListLevel::level_lock = 2;
         engine = std::make_unique<Engine>(EngineConfig{TWINPATH_ASSET_DIR, 5});
         engine->setServices(&os);
+        if (width > 0) {
+            platform::BackendOptions o;
+            o.headless = true;
+            o.width = width;
+            o.height = height;
+            backend = platform::Backend::create(o);
+            ASSERT_TRUE(backend);
+            engine->setRenderDevice(backend->renderDevice());
+        }
         registerMainScene(*engine);
         if (debug) testing_support::placeDebugFacade(*engine);
         engine->scenes().loadScene(MainSceneName);
@@ -52,18 +65,42 @@ protected:
     void close() {
         if (engine) engine->scenes().unloadAll();
         engine.reset();
+        backend.reset();
         Save::setStore(nullptr);
     }
     void step(int n = 1) {
         for (int i = 0; i < n; ++i) engine->frame(1.0 / 60.0);
     }
 
-    GameObject* button(int lv) {
+    // The level buttons the strip has built, in the order of the tree.
+    std::vector<Level*> built() {
         std::vector<Level*> levels;
         strip->gameObject()->getComponentsInChildren(levels);
-        for (Level* l : levels)
+        return levels;
+    }
+    // Level lv's button, null while the strip has not built it.
+    GameObject* button(int lv) {
+        for (Level* l : built())
             if (l->_level == lv) return l->gameObject();
         return nullptr;
+    }
+    // Whether every column of the strip that shows in its view, even in part,
+    // has both its buttons.
+    ::testing::AssertionResult noGapInView() {
+        Rect view = strip->gameObject()->rectTransform()->canvasRect();
+        std::vector<bool> has(302, false);
+        for (Level* l : built()) has[static_cast<size_t>(std::clamp(l->_level, 0, 301))] = true;
+        GameObject* one = button(1);
+        if (!one) return ::testing::AssertionFailure() << "no button for level 1";
+        Rect first = one->rectTransform()->canvasRect();
+        float column = levelButtonPosition(3, first.w, first.h, 0, 0).x;
+        for (int k = 0; k < 150; ++k) {
+            float x = first.x + column * static_cast<float>(k);
+            if (x + first.w <= view.x || x >= view.x + view.w) continue;
+            for (int lv : {2 * k + 1, 2 * k + 2})
+                if (!has[static_cast<size_t>(lv)]) return ::testing::AssertionFailure() << "level " << lv << " shows in the view unbuilt";
+        }
+        return ::testing::AssertionSuccess();
     }
     // The middle of a level's button in screen pixels (bottom-left origin),
     // where a player would put a finger.
@@ -204,6 +241,89 @@ TEST_F(MenuStripTest, TheWheelScrollsTheStripAColumnANotchWithinItsEnds) {
     EXPECT_FLOAT_EQ(contentX(), end);
 }
 
+TEST_F(MenuStripTest, TheStripBuildsTheButtonsNearItsViewAndTheRestAsItIsScrolledThrough) {
+    // A fresh store's strip, one opened in its middle, and debug mode, where
+    // level 300 opens; the narrowest window and a wide one.
+    struct Case {
+        int lock;
+        bool debug;
+        int width, height;
+        std::string popup, toast; // what a tap on level 300 brings
+    } cases[] = {
+        {2, false, 540, 960, "", "Clear level 299 to open level 300"},
+        {151, false, 360, 640, "", "Clear level 299 to open level 300"},
+        {2, true, 1920, 1080, "Level 300", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("lock " + std::to_string(c.lock) + (c.debug ? " debug " : " ") + std::to_string(c.width) + "x" +
+                     std::to_string(c.height));
+        openMenu(c.lock, c.debug, c.width, c.height);
+        ToastManager::instance = {};
+        RectTransform* viewRt = strip->gameObject()->rectTransform();
+        Rect view = viewRt->canvasRect();
+        Rect first = button(1)->rectTransform()->canvasRect();
+        float column = levelButtonPosition(3, first.w, first.h, 0, 0).x;
+        size_t columns = static_cast<size_t>(std::ceil(view.w / column));
+        EXPECT_LE(built().size(), 2 * (columns + 12)) << "the columns in view and a few more, of 150";
+        EXPECT_TRUE(noGapInView());
+
+        // The window turned on its side and back: a wider strip fills at once.
+        platform::BackendOptions o;
+        o.headless = true;
+        o.width = c.height;
+        o.height = c.width;
+        std::unique_ptr<platform::Backend> turned = platform::Backend::create(o);
+        ASSERT_TRUE(turned);
+        engine->setRenderDevice(turned->renderDevice());
+        step();
+        EXPECT_TRUE(noGapInView()) << "on its side";
+        engine->setRenderDevice(backend->renderDevice());
+        step();
+        EXPECT_TRUE(noGapInView());
+
+        // A fling towards the end, then the wheel the rest of the way.
+        float k = viewRt->canvas()->scaleFactor();
+        Vec2f from{(view.x + view.w * 0.8f) * k, view.center().y * k};
+        engine->input().pointerMove(from);
+        engine->input().pointerDown(from);
+        step();
+        for (int i = 1; i <= 6; ++i) {
+            engine->input().pointerMove(from - Vec2f{40.f * static_cast<float>(i) * k, 0});
+            step();
+        }
+        engine->input().pointerUp(from - Vec2f{240.f * k, 0});
+        for (int i = 0; i < 90; ++i) {
+            step();
+            ASSERT_TRUE(noGapInView()) << "frame " << i << " of the glide";
+        }
+        for (int i = 0; i < 3 && strip->horizontalNormalizedPosition() < 1.f; ++i) {
+            wheel(from, -100);
+            ASSERT_TRUE(noGapInView());
+        }
+        ASSERT_FLOAT_EQ(strip->horizontalNormalizedPosition(), 1.f);
+        Vec2f at = centreOf(300);
+        ASSERT_TRUE(viewRt->containsScreenPoint(at)) << "level 300 is in view at the strip's end";
+        tap(at);
+        EXPECT_EQ(popup(), c.popup);
+        Toast* toast = ToastManager::instance.get();
+        EXPECT_EQ(toast ? toast->infoText : "", c.toast);
+        if (!c.popup.empty()) {
+            EXPECT_EQ(ListLevel::CurrentLevel, 300);
+            LevelRank::ins->hidePopup();
+            step(30);
+        }
+
+        // Back to the start: the buttons keep the order of their levels.
+        for (int i = 0; i < 3 && strip->horizontalNormalizedPosition() > 0.f; ++i) {
+            wheel(from, 100);
+            ASSERT_TRUE(noGapInView());
+        }
+        std::vector<Level*> levels = built();
+        for (size_t i = 1; i < levels.size(); ++i)
+            ASSERT_LT(levels[i - 1]->_level, levels[i]->_level) << "in the tree after level " << levels[i - 1]->_level;
+    }
+}
+
 TEST_F(MenuStripTest, TheStripAndPlayFollowTheStoredLockWhateverNumberItHolds) {
     // Stored locks come from the store file: out of range they count as the nearer end of the
     // strip, where it opens and whose newest open level Play offers.
@@ -277,34 +397,35 @@ Rect unite(Rect a, Rect b) {
 
 
 TEST_F(MenuStripTest, APadlockNeverCoversADigitOfItsLevelsNumber) {
-    platform::BackendOptions o;
-    o.headless = true;
-    std::unique_ptr<platform::Backend> backend = platform::Backend::create(o);
-    ASSERT_TRUE(backend);
-    openMenu(1); // every level locked
-    engine->setRenderDevice(backend->renderDevice());
-    std::vector<Level*> levels;
-    strip->gameObject()->getComponentsInChildren(levels);
-    ASSERT_EQ(levels.size(), 300u);
-    for (Level* level : levels) {
-        SCOPED_TRACE("level " + std::to_string(level->_level));
-        GameObject* o = level->gameObject();
-        GameObject* lock = o->find("Lock");
-        ASSERT_TRUE(lock && lock->activeSelf());
-        ASSERT_EQ(level->txtLevel->text, std::to_string(level->_level));
-        Rect ink = numberInk(*engine, level->txtLevel);
-        Rect padlock = unite(lock->find("Shackle")->rectTransform()->canvasRect(),
-                             lock->find("Body")->rectTransform()->canvasRect());
-        Rect plate = o->rectTransform()->canvasRect();
-        EXPECT_GT(ink.w, 0.f);
-        EXPECT_FALSE(ink.overlaps(padlock)) << "number " << ink.x << "," << ink.y << " " << ink.w << "x" << ink.h
-                                            << ", padlock " << padlock.x << "," << padlock.y;
-        EXPECT_TRUE(padlock.overlaps(plate) && padlock.x >= plate.x && padlock.x + padlock.w <= plate.x + plate.w &&
-                    padlock.y >= plate.y)
-            << "the padlock stays on its button";
-        for (const char* star : {"Star1", "Star2", "Star3"}) EXPECT_FALSE(o->find(star)->activeSelf()) << star;
+    openMenu(1, false, 540, 960); // every level locked, the text measured by the headless renderer
+    // The whole strip, a wheel notch at a time, each button once it is built.
+    std::vector<bool> seen(301, false);
+    int checked = 0;
+    Vec2f over = centreOf(1);
+    for (int notch = 0; notch < 200 && checked < 300; ++notch, wheel(over, -1)) {
+        for (Level* level : built()) {
+            if (seen[static_cast<size_t>(level->_level)]) continue;
+            seen[static_cast<size_t>(level->_level)] = true;
+            ++checked;
+            SCOPED_TRACE("level " + std::to_string(level->_level));
+            GameObject* o = level->gameObject();
+            GameObject* lock = o->find("Lock");
+            ASSERT_TRUE(lock && lock->activeSelf());
+            ASSERT_EQ(level->txtLevel->text, std::to_string(level->_level));
+            Rect ink = numberInk(*engine, level->txtLevel);
+            Rect padlock = unite(lock->find("Shackle")->rectTransform()->canvasRect(),
+                                 lock->find("Body")->rectTransform()->canvasRect());
+            Rect plate = o->rectTransform()->canvasRect();
+            EXPECT_GT(ink.w, 0.f);
+            EXPECT_FALSE(ink.overlaps(padlock)) << "number " << ink.x << "," << ink.y << " " << ink.w << "x" << ink.h
+                                                << ", padlock " << padlock.x << "," << padlock.y;
+            EXPECT_TRUE(padlock.overlaps(plate) && padlock.x >= plate.x && padlock.x + padlock.w <= plate.x + plate.w &&
+                        padlock.y >= plate.y)
+                << "the padlock stays on its button";
+            for (const char* star : {"Star1", "Star2", "Star3"}) EXPECT_FALSE(o->find(star)->activeSelf()) << star;
+        }
     }
-    engine->setRenderDevice(nullptr);
+    EXPECT_EQ(checked, 300) << "every level's button, once the strip has shown it";
 }
 
 TEST_F(MenuStripTest, TheLoadingBarFillsAsOneRoundedBarInsideItsTrack) {

@@ -67,10 +67,13 @@ protected:
         b->click();
         step();
     }
-    std::vector<Level*> strip() {
+    // Level lv's button on the strip, built as the strip opens on the first levels.
+    Level* level(int lv) {
         std::vector<Level*> out;
         engine->find("Levels")->getComponentsInChildren(out);
-        return out;
+        for (Level* l : out)
+            if (l->_level == lv) return l;
+        return nullptr;
     }
     void winTheLevel() {
         Map* map = Map::ins;
@@ -86,11 +89,10 @@ protected:
 TEST_F(MenuToLevelTest, MenuLevelWinNextBackAndContinue) {
     EXPECT_EQ(store->getInt("level_lock"), 2);
     EXPECT_FALSE(engine->find("ContinueButton")) << "no saved game: no continue";
-    auto levels = strip();
-    ASSERT_EQ(levels.size(), 300u);
+    ASSERT_NE(level(1), nullptr);
 
     // Level 1 from the strip, through its popup.
-    levels[0]->gameObject()->getComponent<Button>()->click();
+    level(1)->gameObject()->getComponent<Button>()->click();
     step();
     EXPECT_EQ(engine->find("LevelRank")->findInDescendants("Title")->getComponentInChildren<Text>()->text, "Level 1");
     click("PlayButton");
@@ -120,10 +122,10 @@ TEST_F(MenuToLevelTest, MenuLevelWinNextBackAndContinue) {
     ASSERT_FALSE(saved.empty());
     stepUntilScene(MainSceneName);
     ASSERT_NE(engine->find("ContinueButton"), nullptr);
-    levels = strip();
-    EXPECT_TRUE(levels[1]->gameObject()->getComponent<Button>()->interactable) << "level 2 is open now";
-    EXPECT_FALSE(levels[2]->gameObject()->getComponent<Button>()->interactable);
-    Star* star1 = levels[0]->gameObject()->find("Star1")->getComponent<Star>();
+    ASSERT_TRUE(level(2) && level(3));
+    EXPECT_TRUE(level(2)->gameObject()->getComponent<Button>()->interactable) << "level 2 is open now";
+    EXPECT_FALSE(level(3)->gameObject()->getComponent<Button>()->interactable);
+    Star* star1 = level(1)->gameObject()->find("Star1")->getComponent<Star>();
     EXPECT_EQ(star1->gameObject()->getComponent<Image>()->sprite, star1->on) << "level 1's star shows";
 
     // Continue restores that board.

@@ -5,6 +5,7 @@
 // the focused level.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -285,6 +286,57 @@ TEST_F(PopupFocusTest, AClosedPopupGivesTheFocusBackToTheButtonThatOpenedIt) {
     EXPECT_FALSE(Map::ins->POS1) << "no tile picked by the Enter that resumed";
 }
 
+TEST_F(PopupFocusTest, TabWalksEveryOpenLevelOfTheStripThoughItBuildsOnlyTheButtonsNearItsView) {
+    RectTransform* view = nullptr;
+    auto inView = [&](Button* b) {
+        Rect v = view->canvasRect(), r = b->gameObject()->rectTransform()->canvasRect();
+        return r.x >= v.x - 0.5f && r.x + r.w <= v.x + v.w + 0.5f;
+    };
+    auto levelOf = [&]() {
+        Button* b = nav().focused();
+        Level* l = b ? b->gameObject()->getComponent<Level>() : nullptr;
+        return l ? l->_level : 0;
+    };
+    // The open levels in Tab's order: the top row left to right, then the row below.
+    auto tabOrder = [](int newest) {
+        std::vector<int> order;
+        for (int lv = 1; lv <= newest; lv += 2) order.push_back(lv);
+        for (int lv = 2; lv <= newest; lv += 2) order.push_back(lv);
+        return order;
+    };
+    struct Case {
+        int lock;
+        bool debug;
+        int from;    // the level focused first
+        int first;   // Tab (1) or Shift+Tab (-1) first, to one end of the order; then back to its other end
+        int unbuilt; // a level whose button is not built as the strip opens
+        int presses; // at most, each way
+    } cases[] = {
+        {40, false, 39, 1, 9, 40}, // from the newest open level to level 2, in the first column, and back to level 1
+        {2, true, 2, -1, 150, 3},  // debug mode: from level 2 to level 299, in the last column, and back
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("lock " + std::to_string(c.lock) + (c.debug ? " debug" : ""));
+        open(Screen::Menu, c.lock, c.debug);
+        view = engine->find("Levels")->rectTransform();
+        EXPECT_EQ(level(c.unbuilt), nullptr) << "far out of view, not built yet";
+        std::vector<int> order = tabOrder(c.debug ? 300 : c.lock - 1);
+        long i = std::find(order.begin(), order.end(), c.from) - order.begin();
+        nav().focus(level(c.from)->gameObject()->getComponent<Button>());
+        key("Tab"); // shows where the focus is
+        ASSERT_EQ(levelOf(), c.from);
+        for (int dir : {c.first, -c.first})
+            for (long next = i + dir, n = 0; n < c.presses && next >= 0 && next < static_cast<long>(order.size());
+                 i = next, next += dir, ++n) {
+                if (dir > 0) key("Tab");
+                else shiftTab();
+                int lv = order[static_cast<size_t>(next)];
+                ASSERT_EQ(levelOf(), lv);
+                EXPECT_TRUE(inView(nav().focused())) << "level " << lv;
+            }
+    }
+}
+
 TEST_F(PopupFocusTest, TheStripFollowsTheFocusedLevelAndLockedLevelsAreSkipped) {
     RectTransform* view = nullptr;
     auto inView = [&](Button* b) {
@@ -315,6 +367,7 @@ TEST_F(PopupFocusTest, TheStripFollowsTheFocusedLevelAndLockedLevelsAreSkipped) 
 
     open(Screen::Menu, 2, true); // in debug mode every level opens
     view = engine->find("Levels")->rectTransform();
+    EXPECT_EQ(level(42), nullptr) << "far out of view, not built yet";
     nav().focus(level(1)->gameObject()->getComponent<Button>());
     key("Down");
     ASSERT_EQ(levelOf(), 1);

@@ -1,6 +1,7 @@
 // The game's window, opened on SDL's dummy video driver and on an X server:
 // it never gets smaller than the smallest window the layout holds, however it
-// opens, and the window manager knows that minimum.
+// opens, and the window manager knows that minimum; a script's picture of it
+// is of the frame the script asks for.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -10,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -131,6 +134,36 @@ TEST_F(BackendOnX, TheWindowManagerIsToldTheSmallestWindowAlsoAfterFillingTheScr
     ASSERT_TRUE(backend->setFullscreen(true));
     ASSERT_TRUE(backend->setFullscreen(false));
     EXPECT_NE(sizeHints(backend->window()).find(minimum), std::string::npos) << sizeHints(backend->window());
+}
+
+// A window draws only the frames that change, yet a script's picture is of
+// the frame it asks for: here a paused board, where nothing changes until the
+// key that closes the pause card. The picture shows the card, as the same
+// script's picture does on a headless run (another renderer: its letters'
+// edges differ a little).
+TEST_F(BackendOnX, AScriptsPictureInAWindowIsOfTheFrameItAsksForThoughNothingChanged) {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("twinpath-window-shot-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "window");
+    std::ofstream(dir / "window" / "ads-sim.json") << R"({"admob": {"fill": 0}, "lumo": {"fill": 0}})";
+    std::filesystem::copy(dir / "window", dir / "headless");
+    auto script = [&](const std::string& run) {
+        std::filesystem::path file = dir / (run + ".txt");
+        std::ofstream(file) << "wait 2\nkey P\nwait 1\nscreenshot " << (dir / (run + ".png")).string()
+                            << "\nkey Escape\nwait 1\nquit\n";
+        return "--new-game --seed 3 --data-dir \"" + (dir / run).string() + "\" --script \"" + file.string() + "\"";
+    };
+    testing_support::RunResult window = testing_support::runApp(script("window"), "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy");
+    testing_support::RunResult headless = testing_support::runApp("--headless " + script("headless"));
+    ASSERT_EQ(window.exitCode, 0) << window.output;
+    ASSERT_EQ(headless.exitCode, 0) << headless.output;
+    testing_support::Picture a(dir / "window.png"), b(dir / "headless.png");
+    ASSERT_TRUE(a.s && b.s);
+    ASSERT_EQ(a.s->w, b.s->w);
+    // The card's middle, 300 pixels square.
+    int differing = testing_support::differingPixels(a, b, 120, 330, 300, 300);
+    EXPECT_LT(differing, 300 * 300 / 10);
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

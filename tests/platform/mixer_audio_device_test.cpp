@@ -1,12 +1,17 @@
 // The mixer on SDL's dummy output: a looping clip goes through the one music
-// stream, and pause, resume, volume and stop act on it as on a channel.
+// stream, and pause, resume, volume and stop act on it as on a channel. The
+// shipped sounds decode as the build rendered them.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/sdl/mixer_audio_device.h"
 
@@ -24,9 +29,9 @@ protected:
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) GTEST_SKIP() << "no audio: " << SDL_GetError();
         audio.reset(MixerAudioDevice::open());
         ASSERT_NE(audio, nullptr);
-        back = audio->loadClip(TWINPATH_ASSET_DIR "/Sounds/music_back.wav");
-        off = audio->loadClip(TWINPATH_ASSET_DIR "/Sounds/music_off.wav");
-        pop = audio->loadClip(TWINPATH_ASSET_DIR "/Sounds/pop.wav");
+        back = audio->loadClip(TWINPATH_ASSET_DIR "/Sounds/music_back.ogg");
+        off = audio->loadClip(TWINPATH_ASSET_DIR "/Sounds/music_off.ogg");
+        pop = audio->loadClip(TWINPATH_ASSET_DIR "/Sounds/pop.ogg");
         ASSERT_TRUE(back && off && pop);
     }
     void TearDown() override {
@@ -91,7 +96,68 @@ TEST_F(MixerTest, TheLastLoopStartedOwnsTheStream) {
 }
 
 TEST_F(MixerTest, AMissingFileIsNoClip) {
-    EXPECT_EQ(audio->loadClip(TWINPATH_ASSET_DIR "/Sounds/no_such_sound.wav"), 0);
+    EXPECT_EQ(audio->loadClip(TWINPATH_ASSET_DIR "/Sounds/no_such_sound.ogg"), 0);
+}
+
+// The samples of a sound file as the mixer plays it (its output format).
+std::vector<Sint16> decoded(const std::string& file) {
+    std::vector<Sint16> samples;
+    Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+    if (!chunk) return samples;
+    const auto* data = reinterpret_cast<const Sint16*>(chunk->abuf);
+    samples.assign(data, data + chunk->alen / sizeof(Sint16));
+    Mix_FreeChunk(chunk);
+    return samples;
+}
+
+// Every sound the build renders ships encoded, plays as a sound and as a loop
+// through the device, and decodes to the rendered length with no delay at the
+// start; a loop's last sample leads back to its first without a jump larger
+// than any inside it.
+TEST_F(MixerTest, EveryRenderedSoundShipsAndDecodesInStep) {
+    namespace fs = std::filesystem;
+    const std::vector<std::string> loops = {"music_back", "music_off", "time_tick"};
+    const size_t channels = 2; // the device mixes in stereo
+    std::vector<fs::path> rendered;
+    for (const auto& entry : fs::directory_iterator(TWINPATH_RENDERED_SOUND_DIR)) rendered.push_back(entry.path());
+    ASSERT_GE(rendered.size(), 17u);
+    engine::SourceId source = audio->createSource();
+    for (const fs::path& wav : rendered) {
+        const std::string name = wav.stem().string();
+        SCOPED_TRACE(name);
+        const std::string shipped = std::string(TWINPATH_ASSET_DIR) + "/Sounds/" + name + ".ogg";
+        engine::ClipId clip = audio->loadClip(shipped);
+        ASSERT_NE(clip, 0u);
+        audio->play(source, clip, false, 1);
+        EXPECT_TRUE(audio->isPlaying(source)) << "as a sound";
+        audio->play(source, clip, true, 1);
+        EXPECT_TRUE(audio->isPlaying(source)) << "as a loop";
+        audio->stop(source);
+
+        std::vector<Sint16> want = decoded(wav.string()), got = decoded(shipped);
+        ASSERT_FALSE(want.empty());
+        ASSERT_EQ(got.size(), want.size()) << "the encoder added or dropped samples";
+        // The lag at which the decoded start best matches the rendered one.
+        const long frames = static_cast<long>(std::min<size_t>(want.size() / channels, 4096));
+        long bestLag = 0;
+        double bestError = -1;
+        for (long lag = -64; lag <= 64; ++lag) {
+            double error = 0;
+            for (long i = 64; i < frames - 64; ++i) {
+                double d = want[static_cast<size_t>(i) * channels] - got[static_cast<size_t>(i + lag) * channels];
+                error += d * d;
+            }
+            if (bestError < 0 || error < bestError) bestError = error, bestLag = lag;
+        }
+        EXPECT_EQ(bestLag, 0) << "the decoded sound starts late or early";
+
+        if (std::find(loops.begin(), loops.end(), name) == loops.end()) continue;
+        int largestStep = 0;
+        for (size_t i = channels; i < got.size(); ++i)
+            largestStep = std::max(largestStep, std::abs(got[i] - got[i - channels]));
+        int seam = std::abs(got.front() - got[got.size() - channels]);
+        EXPECT_LE(seam, largestStep) << "the loop clicks where it starts again";
+    }
 }
 
 } // namespace

@@ -11,7 +11,7 @@ TEST(RecordingAudioDevice, KeepsAWindowOfTheNewestEvents) {
     RecordingAudioDevice audio;
     double now = 0;
     audio.clock = [&now] { return now; };
-    engine::ClipId pop = audio.loadClip(TWINPATH_ASSET_DIR "/Sounds/pop.wav");
+    engine::ClipId pop = audio.loadClip(TWINPATH_ASSET_DIR "/Sounds/pop.ogg");
     ASSERT_NE(pop, 0u);
     engine::SourceId source = audio.createSource();
     const size_t played = RecordingAudioDevice::Window * 3 + 7;

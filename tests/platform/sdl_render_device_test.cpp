@@ -1,13 +1,15 @@
-// The offscreen render device draws a picture at a new size from a ready-scaled
-// copy once that size has been drawn two frames running; the pixels must be the
-// ones the software renderer's own scaled draw gives, clipped or not, tinted or
-// not, and the copies must stay within their budget whatever sizes come.
+// The offscreen render device draws a picture at a new size, or tinted, from a
+// ready copy once that size and tint have been drawn two frames running; the
+// pixels must be the ones the software renderer's own scaled draw gives,
+// clipped or not (a tinted one's within a step per channel), and the copies
+// must stay within their budget whatever sizes and tints come.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -135,12 +137,38 @@ struct CopyCase {
     const char* picture;
     Piece piece;
     std::optional<engine::Rect> clip;
-    bool fromCopy; // whether the copy may be drawn from: not when only the clip cuts the piece
+    bool fromCopy; // whether the copy may be drawn from: not when only the clip cuts a scaled piece
 };
+
+// How far apart two pictures are: the largest difference in any channel, and
+// the pixels that differ at all.
+struct Apart {
+    int most = 0;
+    int pixels = 0;
+};
+Apart apart(const std::vector<Uint32>& a, const std::vector<Uint32>& b) {
+    Apart d;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        if (a[i] == b[i]) continue;
+        ++d.pixels;
+        for (int shift = 0; shift < 32; shift += 8) {
+            int x = static_cast<int>((a[i] >> shift) & 0xFF), y = static_cast<int>((b[i] >> shift) & 0xFF);
+            d.most = std::max(d.most, std::abs(x - y));
+        }
+    }
+    return d;
+}
 
 TEST_F(SdlRenderDeviceTest, APieceDrawnFromItsScaledCopyHasTheScaledDrawsPixels) {
     const engine::Color tint{1.f, 0.6f, 0.3f, 0.5f};
+    const engine::Color cream{0.98f, 0.95f, 0.86f, 1.f};
     const CopyCase cases[] = {
+        {"tinted at its own size", "soft.png", {{20, 30, 48, 40}, {0, 0, 1, 1}, tint}, {}, true},
+        {"a tint of alpha alone at its own size", "soft.png", {{20, 30, 48, 40}, {0, 0, 1, 1}, {1, 1, 1, 0.4f}}, {}, true},
+        {"an opaque colour tint at its own size", "soft.png", {{20, 30, 48, 40}, {0, 0, 1, 1}, cream}, {}, true},
+        {"opaque, tinted at full alpha", "opaque.png", {{5, 50, 40, 30}, {0, 0, 1, 1}, cream}, {}, true},
+        {"tinted at its own size, cut by the clip", "soft.png", {{30, 30, 48, 40}, {0, 0, 1, 1}, tint},
+         engine::Rect{50, 45, 90, 40}, true},
         {"smaller", "soft.png", {{20, 30, 37, 29}}, {}, true},
         {"twice as large", "soft.png", {{10, 10, 96, 80}}, {}, true},
         {"tinted at half alpha", "soft.png", {{15, 25, 61, 53}, {0, 0, 1, 1}, tint}, {}, true},
@@ -164,9 +192,11 @@ TEST_F(SdlRenderDeviceTest, APieceDrawnFromItsScaledCopyHasTheScaledDrawsPixels)
             EXPECT_EQ(scaled.use.copies, 0u);
             EXPECT_EQ(copied.use.copies, c.fromCopy ? 1u : 0u);
             ASSERT_EQ(scaled.pixels.size(), copied.pixels.size());
-            int differing = 0;
-            for (size_t i = 0; i < scaled.pixels.size(); ++i) differing += scaled.pixels[i] != copied.pixels[i];
-            EXPECT_EQ(differing, 0);
+            Apart d = apart(scaled.pixels, copied.pixels);
+            // The tint is blended by the plain blit, which rounds a little otherwise.
+            bool tinted = !(c.piece.color == engine::Color::white());
+            if (tinted && c.fromCopy) EXPECT_LE(d.most, 1) << d.pixels << " pixels differ";
+            else EXPECT_EQ(d.pixels, 0) << "by up to " << d.most;
         }
     }
 }
@@ -176,16 +206,31 @@ TEST_F(SdlRenderDeviceTest, CopiesStayWithinTheirBudgetWhateverSizesAreDrawn) {
     ASSERT_NE(device, nullptr);
     engine::TextureId texture = device->loadTexture((dir / "soft.png").string()).id;
     ASSERT_TRUE(texture);
-    auto frame = [&](int w, int h) {
+    auto frame = [&](int w, int h, engine::Color tint = engine::Color::white()) {
         device->beginFrame({0, 0, 0, 1});
-        draw(*device, texture, {{0, 0, w, h}});
+        draw(*device, texture, {{0, 0, w, h}, {0, 0, 1, 1}, tint});
         device->endFrame();
     };
+
+    // A tint that changes every frame, as in a fade, at the picture's own size
+    // and at another: never a copy, and the tints seen are forgotten.
+    for (int i = 0; i < 600; ++i) {
+        int alpha = 20 + i % 230;
+        frame(i < 300 ? 48 : 60, 40, {1, 0.5f, static_cast<float>(alpha) / 255.f, static_cast<float>(alpha) / 255.f});
+    }
+    SdlRenderDevice::ScaledCopyUse use = device->scaledCopyUse();
+    EXPECT_EQ(use.copies, 0u);
+    EXPECT_LT(use.pieces, 100u) << "of 600 tints drawn";
+    // One that stays is drawn from a copy from its second frame on.
+    frame(48, 40, {1, 0.5f, 0.25f, 1});
+    EXPECT_EQ(device->scaledCopyUse().copies, 0u);
+    frame(48, 40, {1, 0.5f, 0.25f, 1});
+    EXPECT_EQ(device->scaledCopyUse().copies, 1u);
 
     // A size that changes every frame, as in a popup's growing: never a copy,
     // and the sizes seen are forgotten.
     for (int i = 0; i < 600; ++i) frame(10 + i % 150, 10 + i / 150);
-    SdlRenderDevice::ScaledCopyUse use = device->scaledCopyUse();
+    use = device->scaledCopyUse();
     EXPECT_EQ(use.copies, 0u);
     EXPECT_LT(use.pieces, 100u) << "of 600 sizes drawn";
 

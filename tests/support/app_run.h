@@ -110,4 +110,22 @@ inline int differingPixels(const Picture& a, const Picture& b, int x0, int y0, i
     return n;
 }
 
+// How many pixels inside a rectangle differ by more than one step in some
+// channel: a tinted picture drawn from its ready copy, from the second frame
+// it is drawn on, may be a step off the same picture drawn the first time.
+inline int pixelsApart(const Picture& a, const Picture& b, int x0, int y0, int w, int h) {
+    int n = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+            uint32_t p = a.at(x, y), q = b.at(x, y);
+            bool apart = false;
+            for (int shift = 0; shift < 24; shift += 8) {
+                int u = static_cast<int>(p >> shift & 0xFF), v = static_cast<int>(q >> shift & 0xFF);
+                apart = apart || u - v > 1 || v - u > 1;
+            }
+            n += apart;
+        }
+    return n;
+}
+
 } // namespace testing_support

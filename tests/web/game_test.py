@@ -6,7 +6,7 @@
 On a 390x844 page at three device pixels to the CSS pixel, with touch: the
 page starts without a console error and draws the menu the native program
 draws at 1170x2532; touches where a player's finger would land open level 1
-and remove a pair; after a reload the menu offers Continue, which brings back
+and remove a pair, its sounds and the music decoding; after a reload the menu offers Continue, which brings back
 the same board; and with the server gone and the network off, a reload still
 starts the game. The How to play card shows the taps, and the keys once a key
 is used; the browser's Back closes what is open, with no history entry more,
@@ -365,6 +365,14 @@ def back_on_the_bare_menu_leaves(page):
     check(left, "a history Back on the menu with nothing open leaves the game")
 
 
+def sounds_decode(page):
+    """The music and the sounds of a pair played so far all decoded: the mixer
+    logs each sound it cannot read."""
+    lines = [m for kind in ("log", "info", "warning", "error") for m in page.console_messages(kind)]
+    failed = [m for m in lines if "cannot read sound" in m or "cannot stream sound" in m]
+    check(lines != [] and failed == [], "the sounds decode in the browser: %s" % failed)
+
+
 def check_installable(page):
     """Chromium's own verdict on installing the page as an app."""
     page.wait_for("navigator.serviceWorker.controller !== null", timeout=30)
@@ -618,6 +626,7 @@ def play(site, program, out_dir, scratch):
                 wait_seconds(page, 1)
             played = ask(page, "twinpath_board")
             save(out_dir, "web-level-after-a-pair.png", page.screenshot())
+            sounds_decode(page)
 
             # A page that goes out of sight is a game that loses focus: it pauses.
             page.evaluate(VISIBILITY % ("true", "hidden"))

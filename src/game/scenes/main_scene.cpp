@@ -156,6 +156,7 @@ ImageUIAnimation* twinkle(Engine& e, GameObject* parent, const std::string& name
     anim->scaleTo = {1.3f, 1.3f, 1};
     anim->isRotate = true;
     anim->rotationSpeed = 0.6f;
+    anim->onBeat = true; // with the walking creatures
     return anim;
 }
 

@@ -41,10 +41,12 @@ bool SlideNote::due(const LevelData& level) { return !level.ListConstraint.empty
 bool SlideNote::due(engine::Resources& resources, int32_t level) {
     if (Save::hasKey(SeenKey)) return false; // no level file read once the note is known
     // The menu reads the level's rules as the game it starts will: every level
-    // of the list has its own file.
-    std::string path = level > GameConfig::MaxLevel ? std::string("Level/max") : "Level/Data/" + std::to_string(level);
-    auto text = resources.loadText(path);
-    return text && !LevelData::parse(*text, path).empty();
+    // of the list has its own line in the pack.
+    bool past = level > GameConfig::MaxLevel;
+    std::string path = past ? std::string("Level/max") : "Level/Data/" + std::to_string(level);
+    auto pack = resources.loadText(LevelData::PackPath);
+    auto rules = pack ? LevelData::packRules(*pack, past ? std::string("max") : std::to_string(level), path) : std::nullopt;
+    return rules && !rules->empty();
 }
 
 void SlideNote::markSeen() {

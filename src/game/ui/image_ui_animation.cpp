@@ -1,8 +1,10 @@
 #include "game/ui/image_ui_animation.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/time.h"
+#include "game/ui/decoration_beat.h"
 
 namespace game {
 
@@ -13,12 +15,19 @@ void ImageUIAnimation::start() {
 
 void ImageUIAnimation::update() {
     engine::GameObject* o = gameObject();
-    float t = static_cast<float>(std::fabs(std::sin(2.0 * time().realtimeSinceStartup())));
-    if (isMove) o->setPosition(_basePos + moveTo * t);
+    double now = time().realtimeSinceStartup();
     if (isRotate) {
         float length = rotateAround.length();
-        if (length > 0) o->rotate(rotationSpeed * rotateAround.z / length);
+        if (length > 0) _turn += rotationSpeed * rotateAround.z / length;
     }
+    if (onBeat) {
+        int64_t beat = DecorationBeat::at(now);
+        if (beat == _beat) return; // the pose holds until the next beat
+        _beat = beat;
+    }
+    float t = static_cast<float>(std::fabs(std::sin(2.0 * now)));
+    if (isMove) o->setPosition(_basePos + moveTo * t);
+    if (_turn != 0) o->rotate(std::exchange(_turn, 0.f));
     if (isScale) o->setLocalScale(_baseScale + (scaleTo - _baseScale) * t);
 }
 
@@ -29,6 +38,8 @@ void ImageUIAnimation::onDisable() {
     o->setPosition(_basePos);
     o->setRotation(0);
     o->setLocalScale(_baseScale);
+    _turn = 0;
+    _beat = -1;
 }
 
 } // namespace game

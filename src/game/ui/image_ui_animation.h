@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 // A looping move, turn and scale for decorative images. The swing follows
 // |sin(2 s)| of the real time since start, so it peaks every π/2 seconds.
 #include "engine/component.h"
@@ -21,6 +22,9 @@ public:
     bool isMove = false;
     bool isRotate = false;
     bool isScale = false;
+    // Shows its pose only on the first frame of each decoration beat (see
+    // DecorationBeat); the turn made in the frames between is kept for it.
+    bool onBeat = false;
 
     // The pose at start, given back whenever the component is switched off.
     engine::Vec3 _basePos{0, 0, 0};
@@ -32,6 +36,10 @@ public:
     void start() override;
     void update() override;
     void onDisable() override;
+
+private:
+    float _turn = 0;        // degrees turned and not yet shown
+    int64_t _beat = -1;     // the beat last shown
 };
 
 } // namespace game

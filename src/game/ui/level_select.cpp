@@ -125,35 +125,80 @@ void ListLevel::start() {
         // Written, and kept by the store's next commit: a run that ends before
         // one finds the key absent again next time and writes the same 2.
         Save::setInt(StringUtils::LevelLock, 2, false);
-    float w = 0, h = 0;
-    Vec2f origin{0, 0};
     if (DEFAULT_POSITON) {
-        w = DEFAULT_POSITON->sizeDelta.x;
-        h = DEFAULT_POSITON->sizeDelta.y;
-        origin = DEFAULT_POSITON->anchoredPosition;
+        _w = DEFAULT_POSITON->sizeDelta.x;
+        _h = DEFAULT_POSITON->sizeDelta.y;
+        _origin = DEFAULT_POSITON->anchoredPosition;
     }
-    if (panel) panel->sizeDelta.x = levelStripWidth(w);
+    if (panel) panel->sizeDelta.x = levelStripWidth(_w);
     // A lock read from the store may be any number; the strip opens within its ends.
     int32_t newest = std::clamp(level_lock, 2, GameConfig::MaxLevel + 1) - 1;
     if (scrollRect && panel)
         if (RectTransform* view = scrollRect->gameObject()->rectTransform()) {
             float viewWidth = view->canvasRect().w, contentWidth = panel->sizeDelta.x;
-            float margin = DEFAULT_POSITON ? origin.x - w * DEFAULT_POSITON->pivot.x : 0.f;
+            float margin = DEFAULT_POSITON ? _origin.x - _w * DEFAULT_POSITON->pivot.x : 0.f;
             float range = contentWidth - viewWidth;
-            float opening = levelStripOpening(newest, w, margin, viewWidth, contentWidth);
+            float opening = levelStripOpening(newest, _w, margin, viewWidth, contentWidth);
             scrollRect->setHorizontalNormalizedPosition(range > 0 ? opening / range : 0.f);
         }
+    _buttons.assign(static_cast<size_t>(GameConfig::MaxLevel) + 1, {});
+    // Where Tab and Shift+Tab may land from outside the strip or across its
+    // rows: levels 1 and 2, and the last open level of either row.
+    int32_t lastOpen = API::IsDebug() ? GameConfig::MaxLevel : newest;
+    buildColumn(0);
+    buildColumn((lastOpen - 1) / 2 - 1);
+    buildColumn((lastOpen - 1) / 2);
+    buildAround();
+    if (levelPrefab) levelPrefab->setActive(false);
+}
+
+void ListLevel::lateUpdate() {
+    // After the view's own glide this frame, so the frame drawn next has its buttons.
+    buildAround();
+}
+
+void ListLevel::buildAround() {
+    if (_buttons.empty()) return;
+    const int32_t columns = (GameConfig::MaxLevel + 1) / 2;
+    RectTransform* view = scrollRect && panel ? scrollRect->gameObject()->rectTransform() : nullptr;
+    GameObject* first = _buttons.size() > 1 ? _buttons[1].get() : nullptr;
+    RectTransform* firstRt = first ? first->rectTransform() : nullptr;
+    const float column = _w + 20;
+    if (!view || !firstRt) {
+        // No view to follow: every button at once.
+        for (int32_t k = 0; k < columns; ++k) buildColumn(k);
+        return;
+    }
+    // The first column's left edge on the canvas, wherever a shake has taken level 1's button.
+    float home = levelButtonPosition(1, _w, _h, _origin.x, _origin.y).x;
+    float left0 = firstRt->canvasRect().x - (firstRt->anchoredPosition.x - home);
+    Rect v = view->canvasRect();
+    float reach = column * static_cast<float>(BuiltMargin);
+    int32_t from = static_cast<int32_t>(std::floor((v.x - reach - left0 - _w) / column));
+    int32_t to = static_cast<int32_t>(std::floor((v.x + v.w + reach - left0) / column));
+    for (int32_t k = std::max(from, 0); k <= std::min(to, columns - 1); ++k) buildColumn(k);
+}
+
+void ListLevel::buildColumn(int32_t column) {
+    if (column < 0) return;
+    for (int32_t lv = 2 * column + 1; lv <= std::min(2 * column + 2, GameConfig::MaxLevel); ++lv) build(lv);
+}
+
+void ListLevel::build(int32_t lv) {
+    if (lv < 1 || static_cast<size_t>(lv) >= _buttons.size() || _buttons[static_cast<size_t>(lv)].get()) return;
     GameObject* parent = panel ? panel->gameObject() : gameObject();
-    for (int32_t lv = 1; lv <= GameConfig::MaxLevel; ++lv) {
+    GameObject* clone = nullptr;
+    {
         // A button's components first run once it is set up: a locked level's
         // stars never start only to stop again.
         Engine::ConstructionScope setUp(engine());
-        GameObject* clone = engine().resources().instantiate(levelPrefabPath, parent);
-        if (!clone) continue;
+        clone = engine().resources().instantiate(levelPrefabPath, parent);
+        if (!clone) return;
         clone->setActive(true);
         Level* level = clone->getComponent<Level>();
         if (level) level->SetLevel(lv);
-        if (RectTransform* rt = clone->rectTransform()) rt->anchoredPosition = levelButtonPosition(lv, w, h, origin.x, origin.y);
+        if (RectTransform* rt = clone->rectTransform())
+            rt->anchoredPosition = levelButtonPosition(lv, _w, _h, _origin.x, _origin.y);
         clone->setLocalScale({1, 1, 1});
         if (lv >= level_lock) {
             if (!API::IsDebug()) {
@@ -166,7 +211,13 @@ void ListLevel::start() {
             if (level) level->grayScale();
         }
     }
-    if (levelPrefab) levelPrefab->setActive(false);
+    _buttons[static_cast<size_t>(lv)] = clone->ref();
+    // The buttons keep the order of their levels among their siblings, whichever came first.
+    for (size_t next = static_cast<size_t>(lv) + 1; next < _buttons.size(); ++next)
+        if (GameObject* after = _buttons[next].get(); after && after->parent() == clone->parent()) {
+            clone->setSiblingIndex(static_cast<size_t>(after->siblingIndex()));
+            break;
+        }
 }
 
 void TabHeader::setActive(bool isActive) {

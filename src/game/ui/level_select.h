@@ -1,9 +1,11 @@
 #pragma once
 // The strip of level buttons in the menu, and two small list components.
 #include <string>
+#include <vector>
 
 #include "engine/component.h"
 #include "engine/math.h"
+#include "engine/ref.h"
 #include "game/ui/pool_game_object.h"
 
 namespace engine {
@@ -89,7 +91,22 @@ public:
     std::string levelPrefabPath; // the template the buttons are cloned from
     engine::ScrollRect* scrollRect = nullptr;
 
+    // The strip builds the buttons of the columns in view and of this many
+    // columns beyond either edge, and more as it scrolls; a button once built
+    // stays. The first column and the newest open level's two columns are
+    // built from the start: Tab and Shift+Tab may jump there from anywhere.
+    static constexpr int32_t BuiltMargin = 2;
+
     void start() override;
+    void lateUpdate() override;
+
+private:
+    void buildAround();
+    void buildColumn(int32_t column);
+    void build(int32_t lv);
+    std::vector<engine::Ref<engine::GameObject>> _buttons; // by level; empty until built
+    float _w = 0, _h = 0;
+    engine::Vec2f _origin{0, 0};
 };
 
 class TabHeader : public engine::Component {

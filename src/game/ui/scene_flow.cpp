@@ -13,6 +13,7 @@
 #include "game/progress/game_static.h"
 #include "game/progress/save.h"
 #include "game/scenes/gameplay_scene.h"
+#include "game/ui/decoration_beat.h"
 #include "game/ui/how_to_play.h"
 #include "game/ui/level_select.h"
 #include "game/ui/sound_system.h"
@@ -102,7 +103,12 @@ void MainSceneUI::start() {
         if (look) look->setEnabled(false);
         RectTransform* walk = gameObject()->rectTransform();
         const float drawnFor = pathWidth;
-        auto place = [rt, points, look, walk, drawnFor](float t) {
+        // On the decorations' beat, as the title's stars: all the creatures step on the same frames.
+        Engine* clock = &engine();
+        auto place = [rt, points, look, walk, drawnFor, clock, shown = int64_t(-1)](float t) mutable {
+            int64_t beat = DecorationBeat::at(clock->time().realtimeSinceStartup());
+            if (beat == shown) return;
+            shown = beat;
             Vec3 p = TweenManager::pathPoint(*points, t);
             float stretch = walk && drawnFor > 0 ? std::max(1.f, walk->size().x / drawnFor) : 1.f;
             rt->anchoredPosition = {p.x * stretch, p.y};

@@ -331,7 +331,7 @@ engine::TextureInfo SdlRenderDevice::textTexture(engine::FontId font, int px, co
     SDL_Surface* s = TTF_RenderUTF8_Blended(f, utf8.c_str(), SDL_Color{255, 255, 255, 255});
     if (!s) return {};
     engine::TextureInfo info{0, s->w, s->h};
-    info.id = addTexture(s, false);
+    info.id = addTexture(s, true); // its pixels make its tinted copies
     _texts[key] = {info, _frame};
     return info;
 }
@@ -398,29 +398,35 @@ bool SdlRenderDevice::drawQuad(const Texture* texture, const engine::Vertex* v) 
     // reaches past its target into a copy of the whole and then clips that, as
     // here; one that only crosses the clip rectangle it scales from a trimmed
     // source, with other pixels, so that one keeps the scaled draw.
+    // A tinted piece likewise, from a copy with the tint in its pixels: the
+    // software renderer's tinting blit is far slower than its plain one.
     bool plain = texture->opaque && toByte(c.a) == 255;
+    SDL_Color tint{toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)};
+    bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255 || tint.a != 255;
     SDL_Texture* from = tex;
     const SDL_Rect* fromRect = &src;
     int x0 = static_cast<int>(dst.x), y0 = static_cast<int>(dst.y);
     int x1 = x0 + static_cast<int>(dst.w), y1 = y0 + static_cast<int>(dst.h);
-    if (_scaledCopies && angle == 0.0 && !flip && (src.w != x1 - x0 || src.h != y1 - y0)) {
+    bool scaled = src.w != x1 - x0 || src.h != y1 - y0;
+    if (_scaledCopies && angle == 0.0 && !flip && (scaled || tinted)) {
         bool inClip = !_clip || (x0 >= _clip->x && y0 >= _clip->y && x1 <= _clip->x + _clip->w &&
                                  y1 <= _clip->y + _clip->h);
         bool pastTarget = x0 < 0 || y0 < 0 || x1 > _targetWidth || y1 > _targetHeight;
-        if (inClip || pastTarget) {
-            if (const ScaledCopy* copy = scaledCopy(*texture, src, x1 - x0, y1 - y0, plain)) {
-                bool untinted = toByte(c.r) == 255 && toByte(c.g) == 255 && toByte(c.b) == 255 && toByte(c.a) == 255;
-                if (copy->core && untinted) {
+        // A piece at its own size is clipped alike from either.
+        if (inClip || pastTarget || !scaled) {
+            if (const ScaledCopy* copy = scaledCopy(*texture, src, x1 - x0, y1 - y0, plain, tint)) {
+                if (copy->core) {
                     drawWithCore(*copy, x0, y0);
                     return true;
                 }
                 from = copy->texture;
                 fromRect = nullptr;
+                if (tinted) tint = SDL_Color{255, 255, 255, 255};
             }
         }
     }
-    SDL_SetTextureColorMod(from, toByte(c.r), toByte(c.g), toByte(c.b));
-    SDL_SetTextureAlphaMod(from, toByte(c.a));
+    SDL_SetTextureColorMod(from, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(from, tint.a);
     // An opaque picture drawn at full alpha needs no blending: the same pixels, far cheaper.
     SDL_SetTextureBlendMode(from, plain ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderCopyExF(_renderer, from, fromRect, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
@@ -428,7 +434,9 @@ bool SdlRenderDevice::drawQuad(const Texture* texture, const engine::Vertex* v) 
 }
 
 std::optional<SDL_Color> SdlRenderDevice::uniformColour(const Texture& t, const SDL_Rect& r) {
-    if (!t.pixels || r.x < 0 || r.y < 0 || r.x + r.w > t.pixels->w || r.y + r.h > t.pixels->h) return std::nullopt;
+    if (!t.pixels || t.pixels->format->format != SDL_PIXELFORMAT_RGBA32 || r.x < 0 || r.y < 0 ||
+        r.x + r.w > t.pixels->w || r.y + r.h > t.pixels->h)
+        return std::nullopt;
     auto key = std::make_tuple(t.texture, r.x, r.y, r.w, r.h);
     if (auto it = _uniform.find(key); it != _uniform.end()) return it->second;
     std::optional<SDL_Color> result;
@@ -473,6 +481,46 @@ SDL_Rect opaqueCore(const SDL_Surface* s) {
     }
     return best;
 }
+
+// The pixels of `r` in `from`, moved as they are into `to` of the same format and r's size.
+bool copyPixels(SDL_Surface* from, const SDL_Rect& r, SDL_Surface* to) {
+    if (SDL_LockSurface(from) != 0) return false;
+    SDL_LockSurface(to);
+    for (int y = 0; y < r.h; ++y)
+        std::memcpy(static_cast<Uint8*>(to->pixels) + y * to->pitch,
+                    static_cast<const Uint8*>(from->pixels) + (r.y + y) * from->pitch + r.x * 4, static_cast<size_t>(r.w) * 4);
+    SDL_UnlockSurface(to);
+    SDL_UnlockSurface(from);
+    return true;
+}
+
+// Multiplies every pixel of a 32-bit picture by `c`, rounding down as the
+// software renderer's tinting blit does. For a picture that is then blended,
+// the colour of a partly clear pixel is set so that the plain blend, which
+// divides by 256 once, comes within a step of the tinting blend, which
+// premultiplies and then divides by 255 twice.
+void modulate(SDL_Surface* s, SDL_Color c, bool blended) {
+    const SDL_PixelFormat* f = s->format;
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            Uint32 p = row[x];
+            Uint32 a = ((p & f->Amask) >> f->Ashift) * c.a / 255;
+            auto channel = [&](Uint32 mask, Uint8 shift, Uint8 k) {
+                Uint32 v = ((p & mask) >> shift) * k / 255;
+                if (blended && a > 0 && a < 255) {
+                    int premultiplied = static_cast<int>(v * a / 255);
+                    v = static_cast<Uint32>(std::clamp((premultiplied * 256 - 1) / static_cast<int>(a), 0, 255));
+                }
+                return v << shift;
+            };
+            row[x] = channel(f->Rmask, f->Rshift, c.r) | channel(f->Gmask, f->Gshift, c.g) |
+                     channel(f->Bmask, f->Bshift, c.b) | a << f->Ashift;
+        }
+    }
+    SDL_UnlockSurface(s);
+}
 } // namespace
 
 void SdlRenderDevice::drawWithCore(const ScaledCopy& copy, int x, int y) {
@@ -505,17 +553,21 @@ void SdlRenderDevice::freeScaledCopy(ScaledCopy& e) {
 }
 
 const SdlRenderDevice::ScaledCopy* SdlRenderDevice::scaledCopy(const Texture& t, const SDL_Rect& r, int w, int h,
-                                                                bool plain) {
-    if (!t.pixels || w <= 0 || h <= 0 || r.x < 0 || r.y < 0 || r.x + r.w > t.pixels->w || r.y + r.h > t.pixels->h)
+                                                                bool plain, SDL_Color tint) {
+    if (!t.pixels || t.pixels->format->BytesPerPixel != 4 || w <= 0 || h <= 0 || r.x < 0 || r.y < 0 ||
+        r.x + r.w > t.pixels->w || r.y + r.h > t.pixels->h)
         return nullptr;
     int64_t pixels = static_cast<int64_t>(w) * h;
     int64_t room = plain ? pixels : 2 * pixels; // a blended copy may keep its core apart too
     if (room > ScaledCopyBudget / 2) return nullptr; // it would push out too much else
-    auto [it, fresh] = _scaled.try_emplace(std::make_tuple(t.texture, r.x, r.y, r.w, r.h, w, h, plain));
+    Uint32 tintKey = static_cast<Uint32>(tint.r) << 24 | static_cast<Uint32>(tint.g) << 16 |
+                     static_cast<Uint32>(tint.b) << 8 | tint.a;
+    auto [it, fresh] = _scaled.try_emplace(std::make_tuple(t.texture, r.x, r.y, r.w, r.h, w, h, plain, tintKey));
     ScaledCopy& e = it->second;
     bool drawnLastFrame = !fresh && e.lastUsed == _frame - 1;
     e.lastUsed = _frame;
-    // A size drawn in one frame only (a popup growing, a tween) never pays for a copy.
+    // A size or a tint drawn in one frame only (a popup growing, a tween, a
+    // fade) never pays for a copy.
     if (e.texture) return &e;
     if (!drawnLastFrame) return nullptr;
 
@@ -535,7 +587,18 @@ const SdlRenderDevice::ScaledCopy* SdlRenderDevice::scaledCopy(const Texture& t,
     SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, t.pixels->format->format);
     if (!scaled) return nullptr;
     SDL_Rect source = r;
-    bool stretched = SDL_SoftStretchLinear(t.pixels, &source, scaled, nullptr) == 0;
+    bool stretched = w == r.w && h == r.h ? copyPixels(t.pixels, r, scaled)
+                                          : SDL_SoftStretchLinear(t.pixels, &source, scaled, nullptr) == 0;
+    // The tint as the renderer's tinting blit applies it, after any stretch,
+    // in the picture format whose plain blend the tint is made ready for.
+    bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255 || tint.a != 255;
+    if (stretched && tinted && !plain && scaled->format->format != SDL_PIXELFORMAT_RGBA32) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(scaled, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(scaled);
+        scaled = converted;
+        if (!scaled) return nullptr;
+    }
+    if (stretched && tinted) modulate(scaled, tint, !plain);
     if (stretched && plain && _targetFormat != SDL_PIXELFORMAT_UNKNOWN && _targetFormat != scaled->format->format) {
         SDL_Surface* converted = SDL_ConvertSurfaceFormat(scaled, _targetFormat, 0);
         SDL_FreeSurface(scaled);

@@ -44,8 +44,11 @@ public:
     // The software renderer's scaled blend is far slower than its plain one,
     // so a piece drawn upright at the same new size frame after frame is
     // scaled once into a copy of that size and drawn from there, pixel for
-    // pixel as the scaled draw would be. On by default for the software
-    // renderer; never used by an accelerated one.
+    // pixel as the scaled draw would be. Its tinting blend is slower too, so a
+    // piece drawn upright with the same tint frame after frame is drawn from a
+    // copy with the tint in its pixels, each channel at most one step off the
+    // tinted draw's. On by default for the software renderer; never used by an
+    // accelerated one.
     void setScaledCopies(bool on) { _scaledCopies = on && _software; }
     struct ScaledCopyUse {
         size_t pieces = 0; // pieces remembered, with or without a copy
@@ -80,9 +83,11 @@ private:
         SDL_Texture* core = nullptr; // the opaque middle of a blended copy, in the target's format
         SDL_Rect coreRect{0, 0, 0, 0};
     };
-    // The ready-scaled copy of `source` at w x h, once that size was drawn in the frame before too.
-    // A plain copy is one only moved, never blended: an opaque picture at full alpha.
-    const ScaledCopy* scaledCopy(const Texture& texture, const SDL_Rect& source, int w, int h, bool plain);
+    // The ready-scaled copy of `source` at w x h with `tint` in its pixels, once
+    // that size and tint were drawn in the frame before too. A plain copy is
+    // one only moved, never blended: an opaque picture at full alpha.
+    const ScaledCopy* scaledCopy(const Texture& texture, const SDL_Rect& source, int w, int h, bool plain,
+                                 SDL_Color tint);
     // Draws an untinted copy that has a core, its top-left corner at x, y.
     void drawWithCore(const ScaledCopy& copy, int x, int y);
     void freeScaledCopy(ScaledCopy& copy);
@@ -102,8 +107,8 @@ private:
     std::map<std::tuple<engine::FontId, int, std::string>, TextEntry> _texts;
     std::map<std::tuple<engine::FontId, int, std::string>, engine::Vec2f> _measured;
     std::map<std::tuple<SDL_Texture*, int, int, int, int>, std::optional<SDL_Color>> _uniform;
-    // Keyed by texture, source rectangle, drawn size and whether it is plain.
-    std::map<std::tuple<SDL_Texture*, int, int, int, int, int, int, bool>, ScaledCopy> _scaled;
+    // Keyed by texture, source rectangle, drawn size, whether it is plain and the tint (RGBA bytes).
+    std::map<std::tuple<SDL_Texture*, int, int, int, int, int, int, bool, Uint32>, ScaledCopy> _scaled;
     int64_t _scaledPixels = 0;
     bool _software = false;
     bool _scaledCopies = false;
