@@ -149,6 +149,7 @@ std::optional<int> App::start() {
     bo.softwareRenderer = _o.software;
     bo.verbose = _o.verbose || verboseFromEnvironment();
     bo.iconPath = (fs::path(_assetRoot) / "Images" / "icon.png").string();
+    bo.lateAudio = _o.lateAudio;
     std::string noDisplay;
     _backend = platform::Backend::create(bo, &noDisplay);
     if (!_backend) {
@@ -265,6 +266,7 @@ bool App::frame() {
         if (_lastShown || draw) engine.presentFrame(draw);
         if (_lastShown) ++_shown;
     }
+    if (_shown > 0) _backend->openAudio(); // held back until the first frame is out
     engine.finishFrame();
     ++_frames;
     if (looked) _pacing.ran(now, changed || forced, input || busy(), engine.nextChangeIn());
