@@ -232,6 +232,7 @@ bool App::frame() {
         _backend->pace(_pacing.dueAt() - engine.time().realtimeSinceStartup());
         return true;
     }
+    if (_shown > 0) _backend->openAudio(); // held back until a frame after the first one shown
     if (!_backend->pumpEvents(engine)) return false;
     double dt = _backend->frameDelta();
     if (_runner) {
@@ -266,7 +267,6 @@ bool App::frame() {
         if (_lastShown || draw) engine.presentFrame(draw);
         if (_lastShown) ++_shown;
     }
-    if (_shown > 0) _backend->openAudio(); // held back until the first frame is out
     engine.finishFrame();
     ++_frames;
     if (looked) _pacing.ran(now, changed || forced, input || busy(), engine.nextChangeIn());
