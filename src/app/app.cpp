@@ -149,6 +149,7 @@ std::optional<int> App::start() {
     bo.softwareRenderer = _o.software;
     bo.verbose = _o.verbose || verboseFromEnvironment();
     bo.iconPath = (fs::path(_assetRoot) / "Images" / "icon.png").string();
+    bo.lateAudio = _o.lateAudio;
     std::string noDisplay;
     _backend = platform::Backend::create(bo, &noDisplay);
     if (!_backend) {
@@ -231,6 +232,7 @@ bool App::frame() {
         _backend->pace(_pacing.dueAt() - engine.time().realtimeSinceStartup());
         return true;
     }
+    if (_shown > 0) _backend->openAudio(); // held back until a frame after the first one shown
     if (!_backend->pumpEvents(engine)) return false;
     double dt = _backend->frameDelta();
     if (_runner) {

@@ -247,6 +247,7 @@ int main(int argc, char** argv) {
     if (r.options.dataDir.empty()) r.options.dataDir = DataDir;
     if (r.options.assets.empty()) r.options.assets = AssetDir;
     r.options.touchFirst = true; // a browser may be a phone's: taps come first
+    r.options.lateAudio = true;  // sound waits for the first touch anyway
     EM_ASM({ Module.twinpathStore.load(UTF8ToString($0), function() { Module.ccall('twinpath_start', null, [], []); }); },
            r.options.dataDir.c_str());
     return 0;

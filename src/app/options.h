@@ -25,6 +25,7 @@ struct AppOptions {
     bool continueGame = false; // continue the saved game
     bool verbose = false;  // debug lines in the log too (also TWINPATH_VERBOSE=1)
     bool touchFirst = false; // a touch screen first (always in a browser): see EngineConfig
+    bool lateAudio = false; // the audio output opens after the first frame (a page's comes sooner)
     bool help = false;
     bool version = false;
 };

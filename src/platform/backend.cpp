@@ -202,7 +202,7 @@ std::unique_ptr<Backend> Backend::create(const BackendOptions& options, std::str
         // build the window anew, and the new one does not tell the window
         // manager its minimum: tell it again.
         holdMinimumSize(b->_window);
-        if (auto* mixer = MixerAudioDevice::open()) {
+        if (auto* mixer = options.lateAudio ? MixerAudioDevice::closed() : MixerAudioDevice::open()) {
             b->_mixer = mixer;
             b->_audio.reset(mixer);
         } else {
@@ -238,6 +238,11 @@ Backend::~Backend() {
 }
 
 engine::RenderDevice* Backend::renderDevice() const { return _render.get(); }
+
+void Backend::openAudio() {
+    if (!_mixer || std::exchange(_audioAsked, true)) return; // tried once
+    if (!_mixer->outputOpen()) _mixer->openOutput();
+}
 
 bool Backend::pumpEvents(engine::Engine& engine) {
     bool open = true;

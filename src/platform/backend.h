@@ -30,6 +30,7 @@ struct BackendOptions {
     bool gamepads = false; // watch for game controllers (plugged in now or later)
     std::string title = "Twinpath";
     std::string iconPath; // a PNG the window shows as its icon; none when empty
+    bool lateAudio = false; // a window's audio output opens at openAudio(), not at once
 };
 
 // The smallest window the game lays out in; smaller requests are raised to it.
@@ -70,6 +71,10 @@ public:
     engine::AudioDevice* audioDevice() const { return _audio.get(); }
     // The headless audio record; null with a real mixer.
     RecordingAudioDevice* recordingAudio() const { return _recording; }
+
+    // Opens the audio output held back by BackendOptions::lateAudio; sounds
+    // asked for until then are dropped, but for a loop, which starts now.
+    void openAudio();
 
     // Hands the window's events to the engine; false once the window closes.
     bool pumpEvents(engine::Engine& engine);
@@ -112,6 +117,7 @@ private:
     uint64_t _frameStart = 0;
     bool _sdlStarted = false;
     bool _minimized = false;
+    bool _audioAsked = false;
     bool _redraw = false;
 };
 

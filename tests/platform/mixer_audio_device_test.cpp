@@ -95,6 +95,63 @@ TEST_F(MixerTest, TheLastLoopStartedOwnsTheStream) {
     EXPECT_FALSE(Mix_PlayingMusic());
 }
 
+// A device whose output opens late (a page's, after its first frame): what
+// the game asked of the music before is what plays once the output opens;
+// single sounds asked for before are dropped.
+TEST(LateMixerTest, TheMusicAskedForBeforeTheOutputOpensPlaysAsLeft) {
+    struct Case {
+        const char* what;
+        void (*before)(MixerAudioDevice&, engine::SourceId music, engine::SourceId effects, engine::ClipId loop,
+                       engine::ClipId pop);
+        bool playing, paused;
+        int volume; // of the music stream, once open
+    };
+    const Case cases[] = {
+        {"a loop", [](MixerAudioDevice& a, auto m, auto, auto l, auto) { a.play(m, l, true, 0.75f); }, true, false, 96},
+        {"a loop turned down",
+         [](MixerAudioDevice& a, auto m, auto, auto l, auto) { a.play(m, l, true, 1), a.setVolume(m, 0.5f); }, true, false,
+         64},
+        {"a loop paused",
+         [](MixerAudioDevice& a, auto m, auto, auto l, auto) { a.play(m, l, true, 1), a.pause(m); }, true, true, 128},
+        {"a loop paused and resumed",
+         [](MixerAudioDevice& a, auto m, auto, auto l, auto) { a.play(m, l, true, 1), a.pause(m), a.resume(m); }, true,
+         false, 128},
+        {"a loop stopped", [](MixerAudioDevice& a, auto m, auto, auto l, auto) { a.play(m, l, true, 1), a.stop(m); },
+         false, false, -1},
+        {"a loop ended by a sound",
+         [](MixerAudioDevice& a, auto m, auto, auto l, auto p) { a.play(m, l, true, 1), a.play(m, p, false, 1); }, false,
+         false, -1},
+        {"a loop whose source went",
+         [](MixerAudioDevice& a, auto m, auto, auto l, auto) { a.play(m, l, true, 1), a.destroySource(m); }, false, false,
+         -1},
+        {"only sounds",
+         [](MixerAudioDevice& a, auto m, auto e, auto, auto p) { a.playOneShot(e, p, 1), a.play(m, p, false, 1); }, false,
+         false, -1},
+    };
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) GTEST_SKIP() << "no audio: " << SDL_GetError();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<MixerAudioDevice> audio(MixerAudioDevice::closed());
+        engine::ClipId loop = audio->loadClip(TWINPATH_ASSET_DIR "/Sounds/music_back.ogg");
+        engine::ClipId pop = audio->loadClip(TWINPATH_ASSET_DIR "/Sounds/pop.ogg");
+        ASSERT_TRUE(loop && pop);
+        engine::SourceId music = audio->createSource(), effects = audio->createSource();
+        c.before(*audio, music, effects, loop, pop);
+        EXPECT_EQ(audio->isPlaying(music), c.playing && !c.paused) << "before the output opens";
+        ASSERT_TRUE(audio->openOutput());
+        EXPECT_EQ(Mix_PlayingMusic() != 0, c.playing);
+        EXPECT_EQ(Mix_PausedMusic() != 0, c.playing && c.paused);
+        EXPECT_EQ(Mix_Playing(-1), 0) << "a sound asked for before the output opened played after";
+        if (c.volume >= 0) {
+            EXPECT_EQ(Mix_VolumeMusic(-1), c.volume);
+        }
+        EXPECT_EQ(audio->isPlaying(music), c.playing && !c.paused);
+        audio.reset();
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
 TEST_F(MixerTest, AMissingFileIsNoClip) {
     EXPECT_EQ(audio->loadClip(TWINPATH_ASSET_DIR "/Sounds/no_such_sound.ogg"), 0);
 }

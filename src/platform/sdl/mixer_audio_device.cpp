@@ -1,6 +1,7 @@
 #include "platform/sdl/mixer_audio_device.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/log.h"
 
@@ -13,16 +14,33 @@ int mixVolume(float v) { return static_cast<int>(std::lround(std::fmin(1.f, std:
 } // namespace
 
 MixerAudioDevice* MixerAudioDevice::open() {
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-        Log::warn("Audio", std::string("no audio output: ") + Mix_GetError());
+    auto* device = new MixerAudioDevice();
+    if (!device->openOutput()) {
+        delete device;
         return nullptr;
     }
+    return device;
+}
+
+bool MixerAudioDevice::openOutput() {
+    if (_open) return true;
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        Log::warn("Audio", std::string("no audio output: ") + Mix_GetError());
+        return false;
+    }
+    _open = true;
     Mix_AllocateChannels(TotalChannels);
     Mix_ReserveChannels(SourceChannels); // one-shots never take a source's own channel
-    return new MixerAudioDevice();
+    WaitingLoop w = std::exchange(_waiting, WaitingLoop{});
+    if (w.source) {
+        play(w.source, w.clip, true, w.volume);
+        if (w.paused) pause(w.source);
+    }
+    return true;
 }
 
 MixerAudioDevice::~MixerAudioDevice() {
+    if (!_open) return; // nothing was decoded or played
     Mix_HaltMusic();
     Mix_HaltChannel(-1);
     for (auto& [id, clip] : _clips) {
@@ -75,9 +93,11 @@ engine::SourceId MixerAudioDevice::createSource() {
 void MixerAudioDevice::destroySource(engine::SourceId source) {
     int ch = channelOf(source);
     if (ch < 0) return;
+    if (_waiting.source == source) _waiting = {};
+    _sourceUsed[static_cast<size_t>(ch)] = false;
+    if (!_open) return;
     eachChannel(source, [](int c) { Mix_HaltChannel(c); });
     releaseMusic(source);
-    _sourceUsed[static_cast<size_t>(ch)] = false;
 }
 
 int MixerAudioDevice::channelOf(engine::SourceId source) const {
@@ -96,6 +116,11 @@ void MixerAudioDevice::play(engine::SourceId source, engine::ClipId clip, bool l
     int ch = channelOf(source);
     auto it = _clips.find(clip);
     if (ch < 0 || it == _clips.end()) return;
+    if (!_open) {
+        if (loop) _waiting = {source, clip, volume, false};
+        else if (_waiting.source == source) _waiting = {};
+        return;
+    }
     Clip& c = it->second;
     Mix_HaltChannel(ch);
     releaseMusic(source);
@@ -122,7 +147,7 @@ void MixerAudioDevice::play(engine::SourceId source, engine::ClipId clip, bool l
 
 void MixerAudioDevice::playOneShot(engine::SourceId source, engine::ClipId clip, float volume) {
     auto it = _clips.find(clip);
-    if (channelOf(source) < 0 || it == _clips.end()) return;
+    if (channelOf(source) < 0 || it == _clips.end() || !_open) return;
     Mix_Chunk* chunk = chunkOf(it->second);
     if (!chunk) return;
     int ch = Mix_PlayChannel(-1, chunk, 0);
@@ -132,27 +157,44 @@ void MixerAudioDevice::playOneShot(engine::SourceId source, engine::ClipId clip,
 }
 
 void MixerAudioDevice::pause(engine::SourceId source) {
+    if (!_open) {
+        if (_waiting.source == source) _waiting.paused = true;
+        return;
+    }
     eachChannel(source, [](int c) { Mix_Pause(c); });
     if (ownsMusic(source)) Mix_PauseMusic();
 }
 
 void MixerAudioDevice::resume(engine::SourceId source) {
+    if (!_open) {
+        if (_waiting.source == source) _waiting.paused = false;
+        return;
+    }
     eachChannel(source, [](int c) { Mix_Resume(c); });
     if (ownsMusic(source)) Mix_ResumeMusic();
 }
 
 void MixerAudioDevice::stop(engine::SourceId source) {
+    if (!_open) {
+        if (_waiting.source == source) _waiting = {};
+        return;
+    }
     eachChannel(source, [](int c) { Mix_HaltChannel(c); });
     releaseMusic(source);
 }
 
 void MixerAudioDevice::setVolume(engine::SourceId source, float volume) {
+    if (!_open) {
+        if (_waiting.source == source) _waiting.volume = volume;
+        return;
+    }
     int ch = channelOf(source);
     if (ch >= 0) Mix_Volume(ch, mixVolume(volume));
     if (ownsMusic(source)) Mix_VolumeMusic(mixVolume(volume));
 }
 
 bool MixerAudioDevice::isPlaying(engine::SourceId source) const {
+    if (!_open) return source != 0 && _waiting.source == source && !_waiting.paused;
     if (ownsMusic(source)) return Mix_PlayingMusic() && !Mix_PausedMusic();
     int ch = channelOf(source);
     return ch >= 0 && Mix_Playing(ch) && !Mix_Paused(ch);

@@ -4,6 +4,9 @@
 // clip (the music) is streamed from its file through the mixer's one music
 // stream instead of being decoded whole; the source that started it last owns
 // the stream. Other clips are decoded the first time they are played.
+// The output may open after the device is made (a page's first frame comes
+// sooner without it): until then a loop asked for waits, with its volume and
+// pause, to start as the output opens, and single sounds are dropped.
 #include <SDL_mixer.h>
 
 #include <map>
@@ -18,6 +21,12 @@ class MixerAudioDevice : public engine::AudioDevice {
 public:
     // Null when no audio output can be opened.
     static MixerAudioDevice* open();
+    // A device whose output is opened later, by openOutput().
+    static MixerAudioDevice* closed() { return new MixerAudioDevice(); }
+    // Opens the output and starts the loop that waits for it; false when no
+    // output can be opened (the device then stays silent).
+    bool openOutput();
+    bool outputOpen() const { return _open; }
     // Halts and frees every clip; closes the output unless keepOutputOpen() was called.
     ~MixerAudioDevice() override;
     // Closing the output makes SDL wait until two buffers have played out
@@ -60,6 +69,15 @@ private:
     engine::ClipId _nextClip = 1;
     std::vector<bool> _sourceUsed = std::vector<bool>(SourceChannels, false);
     std::map<int, engine::SourceId> _oneShotOwner; // channel -> source
+    bool _open = false;
+    // The loop asked for before the output opened.
+    struct WaitingLoop {
+        engine::SourceId source = 0;
+        engine::ClipId clip = 0;
+        float volume = 1;
+        bool paused = false;
+    };
+    WaitingLoop _waiting;
 };
 
 } // namespace platform

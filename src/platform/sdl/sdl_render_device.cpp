@@ -384,7 +384,9 @@ bool SdlRenderDevice::drawQuad(const Texture* texture, const engine::Vertex* v) 
     SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(t0 * th)),
                  static_cast<int>(std::lround((u1 - u0) * tw)), static_cast<int>(std::lround((t1 - t0) * th))};
     if (src.w <= 0 || src.h <= 0) return true;
-    if (upright && !flip) {
+    // The software renderer's shortcut: a GPU draws a run of pieces of one
+    // picture as one call, which a fill between them would break up.
+    if (upright && !flip && _software) {
         // A piece of one colour (a 9-slice's middle and edges) is a plain fill: much cheaper.
         if (auto u = uniformColour(*texture, src)) {
             SDL_SetRenderDrawColor(_renderer, toByte(c.r * u->r / 255.f), toByte(c.g * u->g / 255.f),
