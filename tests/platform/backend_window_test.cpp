@@ -220,6 +220,39 @@ void drawScene(engine::DrawList& list, engine::TextureId picture, int t) {
     list.endFrame();
 }
 
+// Hands everything to the window's device, counting the frames it drew only in part.
+struct Counting : engine::RenderDevice {
+    engine::RenderDevice& to;
+    int partial = 0;
+    explicit Counting(engine::RenderDevice& device) : to(device) {}
+    int width() const override { return to.width(); }
+    int height() const override { return to.height(); }
+    engine::TextureInfo loadTexture(const std::string& f) override { return to.loadTexture(f); }
+    engine::FontId loadFont(const std::string& f) override { return to.loadFont(f); }
+    engine::Vec2f measureText(engine::FontId f, int px, const std::string& t) override { return to.measureText(f, px, t); }
+    engine::TextureInfo textTexture(engine::FontId f, int px, const std::string& t) override {
+        return to.textTexture(f, px, t);
+    }
+    void beginFrame(engine::Color c) override { to.beginFrame(c); }
+    bool beginPartialFrame(engine::Color c, engine::Rect r) override {
+        bool first = !inPartial;
+        inPartial = to.beginPartialFrame(c, r);
+        partial += first && inPartial;
+        return inPartial;
+    }
+    void drawTriangles(engine::TextureId t, const engine::Vertex* v, int n, const int* i, int ni) override {
+        to.drawTriangles(t, v, n, i, ni);
+    }
+    void setClip(engine::Rect r) override { to.setClip(r); }
+    void endFrame() override {
+        inPartial = false;
+        to.endFrame();
+    }
+    bool saveScreenshot(const std::string& f) override { return to.saveScreenshot(f); }
+    bool screenshotPending() const override { return to.screenshotPending(); }
+    bool inPartial = false;
+};
+
 // A window's frame drawn into the kept picture and copied is the frame drawn
 // straight into the window, pixel for pixel; and after frames that each drew
 // only what changed, the window shows what drawing the last one whole shows.
@@ -239,21 +272,19 @@ TEST_F(BackendOnX, FramesDrawnOnlyWhereTheyChangedLookAsFramesDrawnWhole) {
         if (std::string(device->rendererName()) == "software") return -1;
         device->setPartialFrames(partial);
         engine::TextureInfo picture = device->loadTexture((dir / "soft.png").string());
+        Counting counting(*device);
         engine::DrawList shown, now;
-        shown.setTarget(device.get());
-        now.setTarget(device.get());
-        int partialFrames = 0;
+        shown.setTarget(&counting);
+        now.setTarget(&counting);
         for (int t = 0; t < Frames; ++t) {
             drawScene(now, picture.id, t);
             std::vector<engine::Rect> region = t == 0 || (lastWhole && t == Frames - 1) ? std::vector<engine::Rect>{}
                                                                                          : now.changedRegion(shown);
-            bool whole = region.empty() || region[0] == engine::Rect{0, 0, 240, 320};
-            partialFrames += !whole;
             if (t == Frames - 1) device->saveScreenshot((dir / shot).string());
-            now.replay(*device, region);
+            now.replay(counting, region);
             shown = now;
         }
-        return partialFrames;
+        return counting.partial;
     };
     int partial = run(true, false, "partial.png");
     if (partial < 0) {
@@ -261,9 +292,10 @@ TEST_F(BackendOnX, FramesDrawnOnlyWhereTheyChangedLookAsFramesDrawnWhole) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         GTEST_SKIP() << "no accelerated renderer";
     }
-    EXPECT_EQ(partial, Frames - 1) << "every frame after the first drew only what changed";
+    // The first frame goes straight to the window, the second makes the picture to keep.
+    EXPECT_EQ(partial, Frames - 2) << "every frame after the second drew only what changed";
     EXPECT_GT(run(true, true, "whole.png"), 0);
-    run(false, true, "straight.png");
+    EXPECT_EQ(run(false, true, "straight.png"), 0);
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     testing_support::Picture partialShot(dir / "partial.png"), wholeShot(dir / "whole.png"),

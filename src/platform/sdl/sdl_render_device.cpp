@@ -357,7 +357,9 @@ void SdlRenderDevice::dropCanvas() {
 }
 
 bool SdlRenderDevice::drawIntoCanvas() {
-    if (!_partialFrames) return false;
+    // The first frame goes straight to the window, the sooner to be seen;
+    // the picture to keep is made with the next.
+    if (!_partialFrames || _frame <= 1) return false;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(_renderer, &w, &h);
     if (_canvas && (w != _canvasWidth || h != _canvasHeight)) dropCanvas();
