@@ -41,6 +41,21 @@ public:
 
     // Draws the recorded frame into `device`, call for call.
     void replay(RenderDevice& device) const;
+    // Draws only the rectangles of `region` into `device`, over the frame it
+    // keeps (see RenderDevice::beginPartialFrame), skipping the calls that
+    // reach none of them; the whole frame when `region` is empty or covers
+    // the screen, or when the device keeps no frame.
+    void replay(RenderDevice& device, const std::vector<Rect>& region) const;
+
+    // Where this frame's pixels may differ from those of `shown`, the frame
+    // on screen: nothing when the two look alike; when they differ only in
+    // some calls (the same calls in the same order, the same clips and clear
+    // colour and screen size), the old and new bounds of each changed call in
+    // whole pixels with a pixel of margin for filtering, as a few rectangles
+    // inside the screen that do not overlap; otherwise the whole screen.
+    std::vector<Rect> changedRegion(const DrawList& shown) const;
+    // At most this many rectangles: nearer ones are joined.
+    static constexpr size_t MaxRegionRects = 8;
 
     // The frame as one sees it: the screen's size, the clear colour, and
     // for each call its picture, its indices, its corners rounded to the
@@ -55,7 +70,10 @@ private:
         TextureId texture = 0;
         size_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
         Rect clip;
+        size_t firstKey = 0, keyCount = 0; // its part of the key
+        int32_t left = 0, top = 0, right = 0, bottom = 0; // its bounds in whole pixels, with the margin
     };
+    bool reaches(const Call& c, const Rect& r) const;
     RenderDevice* _target = nullptr;
     Color _clear;
     std::vector<Call> _calls;

@@ -328,7 +328,14 @@ bool Engine::composeFrame() {
 
 void Engine::presentFrame(bool draw) {
     if (!_render || !_composed || _composed->target() != _render) return;
-    if (draw) _composed->replay(*_render);
+    if (draw) {
+        bool over = _drawn && _presentedOn == _render && !_render->screenshotPending();
+        _composed->replay(*_render, over ? _composed->changedRegion(*_drawn) : std::vector<Rect>{});
+        if (!_drawn) _drawn = std::make_unique<DrawList>();
+        *_drawn = *_composed;
+    } else {
+        _drawn.reset(); // the device's pixels are no longer the frame presented
+    }
     _presentedKey = _composed->key();
     _presentedOn = _render;
 }

@@ -112,6 +112,8 @@ public:
     bool composeFrame();
     // Makes the frame composed last the one presented: drawn into the
     // render device when `draw`, else only taken as what the screen shows.
+    // Drawn over a frame the device kept, only where the two differ (see
+    // DrawList::changedRegion); a frame a picture is taken of is drawn whole.
     void presentFrame(bool draw = true);
     // Real seconds until something the engine runs is due to change by
     // itself: 0 when something moves every frame (a tween under way, a
@@ -227,6 +229,7 @@ private:
     std::unique_ptr<DrawList> _composed;    // the frame composed last
     std::vector<int32_t> _presentedKey;     // the key of the frame presented last
     RenderDevice* _presentedOn = nullptr;   // and the device it was presented on
+    std::unique_ptr<DrawList> _drawn;       // the frame last drawn into _presentedOn, if that is the one presented
     std::unique_ptr<FocusNavigator> _navigator;
     RenderDevice* _render = nullptr;
     AudioDevice* _audio = nullptr;

@@ -49,6 +49,19 @@ public:
     // Restricts drawing to a screen rectangle (top-left origin); w or h < 0 clears it.
     virtual void setClip(Rect screenRect) = 0;
     virtual void endFrame() = 0;
+    // Begins a frame that draws anew only `region` (whole pixels, inside the
+    // screen) over the frame the device presented last, which it kept: the
+    // region is cleared to `clearColor` and all drawing is held inside it,
+    // setClip's rectangles cut to it, until endFrame or the next call, which
+    // begins another region of the same frame. False when the device keeps no
+    // frame to draw over (none yet, the window resized or its pictures lost,
+    // or a device that never keeps one): then the whole frame is drawn after
+    // beginFrame.
+    virtual bool beginPartialFrame(Color clearColor, Rect region) {
+        (void)clearColor;
+        (void)region;
+        return false;
+    }
 
     // Writes the next frame drawn as a PNG; false when it cannot be taken.
     // A file that cannot be written shows in takeScreenshotFailure().

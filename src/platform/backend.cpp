@@ -295,12 +295,18 @@ bool Backend::pumpEvents(engine::Engine& engine) {
             case SDL_WINDOWEVENT_SHOWN:
             case SDL_WINDOWEVENT_SIZE_CHANGED:
             case SDL_WINDOWEVENT_RESTORED:
-            case SDL_WINDOWEVENT_MAXIMIZED: _redraw = true; break;
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                _redraw = true;
+                if (_sdlRender) _sdlRender->forgetFrame();
+                break;
             default: break;
             }
             break;
         case SDL_RENDER_TARGETS_RESET:
-        case SDL_RENDER_DEVICE_RESET: _redraw = true; break;
+        case SDL_RENDER_DEVICE_RESET:
+            _redraw = true;
+            if (_sdlRender) _sdlRender->forgetFrame(true);
+            break;
         case SDL_APP_WILLENTERBACKGROUND: engine.setApplicationFocus(false); break;
         case SDL_APP_DIDENTERFOREGROUND: engine.setApplicationFocus(true); break;
         default:

@@ -1,7 +1,8 @@
 // The game's window, opened on SDL's dummy video driver and on an X server:
 // it never gets smaller than the smallest window the layout holds, however it
 // opens, and the window manager knows that minimum; a script's picture of it
-// is of the frame the script asks for.
+// is of the frame the script asks for; a frame drawn only where it changed
+// shows what the frame drawn whole shows.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -11,12 +12,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 
+#include "engine/draw_list.h"
 #include "platform/backend.h"
+#include "platform/sdl/sdl_render_device.h"
 #include "support/app_run.h"
 
 namespace {
@@ -163,6 +170,142 @@ TEST_F(BackendOnX, AScriptsPictureInAWindowIsOfTheFrameItAsksForThoughNothingCha
     // The card's middle, 300 pixels square.
     int differing = testing_support::differingPixels(a, b, 120, 330, 300, 300);
     EXPECT_LT(differing, 300 * 300 / 10);
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
+
+namespace {
+
+// A picture with colour everywhere and every kind of alpha: clear corners,
+// soft edges, an opaque middle.
+void writeSoftPicture(const std::filesystem::path& path, int w, int h) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(s, nullptr);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Uint8* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4;
+            int edge = std::min(std::min(x, w - 1 - x), std::min(y, h - 1 - y));
+            p[0] = static_cast<Uint8>(x * 255 / (w - 1));
+            p[1] = static_cast<Uint8>(y * 255 / (h - 1));
+            p[2] = static_cast<Uint8>((x * 7 + y * 13) % 256);
+            p[3] = static_cast<Uint8>(std::min(255, edge * 40));
+        }
+    ASSERT_EQ(IMG_SavePNG(s, path.string().c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(s);
+}
+
+// Frame `t` of a little scene: a veil over everything, pictures that move by
+// whole and by parts of pixels, turn, fade and change colour, one under a clip.
+void drawScene(engine::DrawList& list, engine::TextureId picture, int t) {
+    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    auto quad = [&](engine::TextureId tex, float x, float y, float w, float h, engine::Color c, float turn = 0) {
+        float cx = x + w / 2, cy = y + h / 2, co = std::cos(turn), si = std::sin(turn);
+        auto at = [&](float dx, float dy) { return engine::Vec2f{cx + dx * co - dy * si, cy + dx * si + dy * co}; };
+        engine::Vertex v[4] = {{at(-w / 2, h / 2), c, {0, 1}}, {at(w / 2, h / 2), c, {1, 1}},
+                               {at(w / 2, -h / 2), c, {1, 0}}, {at(-w / 2, -h / 2), c, {0, 0}}};
+        list.drawTriangles(tex, v, 4, indices, 6);
+    };
+    list.beginFrame({0.15f, 0.2f, 0.35f, 1});
+    quad(0, 20, 20, 200, 120, {0.9f, 0.6f, 0.3f, 1});
+    quad(picture, 30 + 7.3f * t, 40 + 0.4f * t, 52, 44, engine::Color::white());
+    quad(picture, 120, 150, 70, 60, {1, 1, 1, 0.2f + 0.1f * t}, 0.3f * t);
+    quad(picture, 160, 250 - 11 * t, 40, 40, {0.5f + 0.08f * t, 1, 0.7f, 1});
+    list.setClip({10.5f, 180.25f, 100.5f, 90.5f});
+    quad(picture, 60 + 3.6f * t, 200, 64, 64, engine::Color::white());
+    quad(0, 0, 0, 240, 320, {0.9f, 0.2f, 0.6f, 0.3f}); // held by the clip
+    list.setClip({0, 0, -1, -1});
+    quad(0, 0, 0, 240, 320, {0.1f, 0.9f, 0.4f, 0.25f}); // the veil
+    quad(picture, 200 - 5.5f * t, 20 + 6.5f * t, 30, 30, {1, 1, 1, 0.8f});
+    list.endFrame();
+}
+
+// Hands everything to the window's device, counting the frames it drew only in part.
+struct Counting : engine::RenderDevice {
+    engine::RenderDevice& to;
+    int partial = 0;
+    explicit Counting(engine::RenderDevice& device) : to(device) {}
+    int width() const override { return to.width(); }
+    int height() const override { return to.height(); }
+    engine::TextureInfo loadTexture(const std::string& f) override { return to.loadTexture(f); }
+    engine::FontId loadFont(const std::string& f) override { return to.loadFont(f); }
+    engine::Vec2f measureText(engine::FontId f, int px, const std::string& t) override { return to.measureText(f, px, t); }
+    engine::TextureInfo textTexture(engine::FontId f, int px, const std::string& t) override {
+        return to.textTexture(f, px, t);
+    }
+    void beginFrame(engine::Color c) override { to.beginFrame(c); }
+    bool beginPartialFrame(engine::Color c, engine::Rect r) override {
+        bool first = !inPartial;
+        inPartial = to.beginPartialFrame(c, r);
+        partial += first && inPartial;
+        return inPartial;
+    }
+    void drawTriangles(engine::TextureId t, const engine::Vertex* v, int n, const int* i, int ni) override {
+        to.drawTriangles(t, v, n, i, ni);
+    }
+    void setClip(engine::Rect r) override { to.setClip(r); }
+    void endFrame() override {
+        inPartial = false;
+        to.endFrame();
+    }
+    bool saveScreenshot(const std::string& f) override { return to.saveScreenshot(f); }
+    bool screenshotPending() const override { return to.screenshotPending(); }
+    bool inPartial = false;
+};
+
+// A window's frame drawn into the kept picture and copied is the frame drawn
+// straight into the window, pixel for pixel; and after frames that each drew
+// only what changed, the window shows what drawing the last one whole shows.
+TEST_F(BackendOnX, FramesDrawnOnlyWhereTheyChangedLookAsFramesDrawnWhole) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("twinpath-partial-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    writeSoftPicture(dir / "soft.png", 48, 40);
+    SDL_Window* window = SDL_CreateWindow("partial", 0, 0, 240, 320, SDL_WINDOW_SHOWN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    constexpr int Frames = 6;
+    // The last frame's picture: after partial frames, drawn whole, and
+    // drawn whole straight into the window.
+    auto run = [&](bool partial, bool lastWhole, const std::string& shot) {
+        std::unique_ptr<platform::SdlRenderDevice> device(platform::SdlRenderDevice::forWindow(window, false));
+        if (!device) return 0;
+        if (std::string(device->rendererName()) == "software") return -1;
+        device->setPartialFrames(partial);
+        engine::TextureInfo picture = device->loadTexture((dir / "soft.png").string());
+        Counting counting(*device);
+        engine::DrawList shown, now;
+        shown.setTarget(&counting);
+        now.setTarget(&counting);
+        for (int t = 0; t < Frames; ++t) {
+            drawScene(now, picture.id, t);
+            std::vector<engine::Rect> region = t == 0 || (lastWhole && t == Frames - 1) ? std::vector<engine::Rect>{}
+                                                                                         : now.changedRegion(shown);
+            if (t == Frames - 1) device->saveScreenshot((dir / shot).string());
+            now.replay(counting, region);
+            shown = now;
+        }
+        return counting.partial;
+    };
+    int partial = run(true, false, "partial.png");
+    if (partial < 0) {
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        GTEST_SKIP() << "no accelerated renderer";
+    }
+    // The first frame goes straight to the window, the second makes the picture to keep.
+    EXPECT_EQ(partial, Frames - 2) << "every frame after the second drew only what changed";
+    EXPECT_GT(run(true, true, "whole.png"), 0);
+    EXPECT_EQ(run(false, true, "straight.png"), 0);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    testing_support::Picture partialShot(dir / "partial.png"), wholeShot(dir / "whole.png"),
+        straightShot(dir / "straight.png");
+    ASSERT_TRUE(partialShot.s && wholeShot.s && straightShot.s);
+    ASSERT_EQ(partialShot.s->w, 240);
+    EXPECT_EQ(testing_support::differingPixels(wholeShot, straightShot, 0, 0, 240, 320), 0)
+        << "drawn into the kept picture and copied, against drawn straight into the window";
+    EXPECT_EQ(testing_support::differingPixels(partialShot, wholeShot, 0, 0, 240, 320), 0)
+        << "after frames drawn where they changed, against the last frame drawn whole";
     std::filesystem::remove_all(dir);
 }
 

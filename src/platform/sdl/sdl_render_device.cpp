@@ -139,6 +139,7 @@ SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* surface) :
         if (SDL_Surface* drawn = SDL_GetWindowSurface(window)) _targetFormat = drawn->format->format;
     _scaledCopies = _software;
     SDL_GetRendererOutputSize(_renderer, &_targetWidth, &_targetHeight);
+    setPartialFrames(PartialFramesByDefault);
 }
 
 SdlRenderDevice* SdlRenderDevice::forWindow(SDL_Window* window, bool software) {
@@ -183,6 +184,7 @@ SdlRenderDevice::~SdlRenderDevice() {
         if (t.pixels) SDL_FreeSurface(t.pixels);
     }
     for (auto& [k, f] : _fonts) TTF_CloseFont(f);
+    dropCanvas();
     SDL_DestroyRenderer(_renderer);
     if (_surface) SDL_FreeSurface(_surface);
 }
@@ -336,8 +338,87 @@ engine::TextureInfo SdlRenderDevice::textTexture(engine::FontId font, int px, co
     return info;
 }
 
+void SdlRenderDevice::setPartialFrames(bool on) {
+    SDL_RendererInfo info;
+    bool targets = SDL_GetRendererInfo(_renderer, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE);
+    _partialFrames = on && !_surface && !_software && targets;
+    if (!_partialFrames) dropCanvas();
+}
+
+void SdlRenderDevice::forgetFrame(bool lost) {
+    _canvasKept = false;
+    if (lost) dropCanvas();
+}
+
+void SdlRenderDevice::dropCanvas() {
+    if (_canvas) SDL_DestroyTexture(_canvas);
+    _canvas = nullptr;
+    _canvasKept = false;
+}
+
+bool SdlRenderDevice::drawIntoCanvas() {
+    // The first frame goes straight to the window, the sooner to be seen;
+    // the picture to keep is made with the next.
+    if (!_partialFrames || _frame <= 1) return false;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(_renderer, &w, &h);
+    if (_canvas && (w != _canvasWidth || h != _canvasHeight)) dropCanvas();
+    if (!_canvas && w > 0 && h > 0) {
+        // The window's own format, so that blending into it is blending into the window.
+        Uint32 format = SDL_GetWindowPixelFormat(SDL_RenderGetWindow(_renderer));
+        if (format != SDL_PIXELFORMAT_UNKNOWN) _canvas = SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!_canvas) _canvas = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!_canvas) {
+            Log::warn("Render", std::string("no picture to keep the frame in, every frame is drawn whole: ") + SDL_GetError());
+            _partialFrames = false;
+            return false;
+        }
+        SDL_SetTextureBlendMode(_canvas, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(_canvas, SDL_ScaleModeNearest);
+        _canvasWidth = w;
+        _canvasHeight = h;
+        _canvasKept = false;
+    }
+    if (!_canvas || SDL_SetRenderTarget(_renderer, _canvas) != 0) {
+        _canvasKept = false;
+        return false;
+    }
+    _onCanvas = true;
+    return true;
+}
+
+bool SdlRenderDevice::beginPartialFrame(engine::Color c, engine::Rect region) {
+    if (!_region) {
+        // The first region of the frame: over the kept frame, if it still fits the window.
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(_renderer, &w, &h);
+        if (!_partialFrames || !_canvas || !_canvasKept || w != _canvasWidth || h != _canvasHeight) return false;
+        if (!drawIntoCanvas()) return false;
+        ++_frame;
+        _targetWidth = w;
+        _targetHeight = h;
+    }
+    SDL_Rect whole{0, 0, _canvasWidth, _canvasHeight};
+    SDL_Rect r{static_cast<int>(std::floor(region.x)), static_cast<int>(std::floor(region.y)),
+               static_cast<int>(std::ceil(region.w)), static_cast<int>(std::ceil(region.h))};
+    if (!SDL_IntersectRect(&r, &whole, &r)) r = {0, 0, 0, 0};
+    _region = r;
+    _clippedAway = r.w <= 0 || r.h <= 0;
+    SDL_RenderSetClipRect(_renderer, &r);
+    _clip = r;
+    // The clear colour, as it is and not blended: what beginFrame's clear leaves.
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, toByte(c.r), toByte(c.g), toByte(c.b), 255);
+    if (!_clippedAway) SDL_RenderFillRect(_renderer, &r);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    return true;
+}
+
 void SdlRenderDevice::beginFrame(engine::Color c) {
     ++_frame;
+    _region.reset();
+    _clippedAway = false;
+    drawIntoCanvas();
     SDL_RenderSetClipRect(_renderer, nullptr);
     _clip.reset();
     SDL_GetRendererOutputSize(_renderer, &_targetWidth, &_targetHeight);
@@ -674,6 +755,7 @@ SdlRenderDevice::ScaledCopyUse SdlRenderDevice::scaledCopyUse() const {
 }
 
 void SdlRenderDevice::drawTriangles(engine::TextureId texture, const engine::Vertex* v, int n, const int* idx, int ni) {
+    if (_clippedAway) return;
     const Texture* record = nullptr;
     if (texture) {
         auto it = _textures.find(texture);
@@ -701,17 +783,31 @@ void SdlRenderDevice::drawTriangles(engine::TextureId texture, const engine::Ver
 
 void SdlRenderDevice::setClip(engine::Rect r) {
     if (r.w < 0 || r.h < 0) {
-        SDL_RenderSetClipRect(_renderer, nullptr);
-        _clip.reset();
+        // In a partial frame, drawing stays in the region.
+        SDL_RenderSetClipRect(_renderer, _region ? &*_region : nullptr);
+        _clip = _region;
+        _clippedAway = _region && (_region->w <= 0 || _region->h <= 0);
         return;
     }
     SDL_Rect clip{static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)),
                   std::max(0, static_cast<int>(std::ceil(r.w))), std::max(0, static_cast<int>(std::ceil(r.h)))};
+    if (_region && !SDL_IntersectRect(&clip, &*_region, &clip)) clip = {_region->x, _region->y, 0, 0};
+    if (_region) _clippedAway = clip.w <= 0 || clip.h <= 0;
     SDL_RenderSetClipRect(_renderer, &clip);
     _clip = clip;
 }
 
 void SdlRenderDevice::endFrame() {
+    if (_onCanvas) {
+        // The frame to the window, as it is.
+        SDL_SetRenderTarget(_renderer, nullptr);
+        SDL_RenderSetClipRect(_renderer, nullptr);
+        _canvasKept = SDL_RenderCopy(_renderer, _canvas, nullptr, nullptr) == 0;
+        _onCanvas = false;
+        _clip.reset();
+    }
+    _region.reset();
+    _clippedAway = false;
     for (auto& path : _pendingShots)
         if (auto why = writePng(path); why && _shotFailure.empty())
             _shotFailure = "cannot write the screenshot \"" + path + "\": " + *why;

@@ -34,11 +34,24 @@ public:
                        int indexCount) override;
     void setClip(engine::Rect screenRect) override;
     void endFrame() override;
+    bool beginPartialFrame(engine::Color clearColor, engine::Rect region) override;
     bool saveScreenshot(const std::string& filePath) override;
     bool screenshotPending() const override { return !_pendingShots.empty(); }
     std::string takeScreenshotFailure() override;
 
     bool isOffscreen() const { return _surface != nullptr; }
+
+    // An accelerated window's frames are drawn into a picture of the
+    // window's size, which is then copied to the window and kept, so that a
+    // frame may draw anew only what changed (beginPartialFrame). Not for the
+    // software renderer, whose stretched draws take other pixels when a clip
+    // cuts them, nor offscreen. On unless turned off.
+    void setPartialFrames(bool on);
+    bool partialFrames() const { return _partialFrames; }
+    static constexpr bool PartialFramesByDefault = true; // the browser's too
+    // The kept frame no longer stands for the window (uncovered, resized, the
+    // renderer's pictures lost when `lost`): the next frame is drawn whole.
+    void forgetFrame(bool lost = false);
     const char* rendererName() const;
 
     // The software renderer's scaled blend is far slower than its plain one,
@@ -98,8 +111,20 @@ private:
     std::optional<std::string> writePng(const std::string& filePath);
     void destroyTexture(engine::TextureId id);
 
+    // The picture frames are drawn into, made for the window's size; false
+    // to draw straight into the window.
+    bool drawIntoCanvas();
+    void dropCanvas();
+
     SDL_Renderer* _renderer;
     SDL_Surface* _surface; // offscreen target, or null
+    bool _partialFrames = false;
+    SDL_Texture* _canvas = nullptr; // the frame kept, of the window's size
+    int _canvasWidth = 0, _canvasHeight = 0;
+    bool _canvasKept = false;       // it holds the frame presented last
+    bool _onCanvas = false;         // this frame draws into it
+    std::optional<SDL_Rect> _region; // the part a partial frame draws
+    bool _clippedAway = false;      // the clip and the region share no pixel
     std::map<engine::TextureId, Texture> _textures;
     engine::TextureId _nextTexture = 1;
     std::vector<std::string> _fontFiles; // FontId - 1 indexes this
