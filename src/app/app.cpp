@@ -251,10 +251,10 @@ bool App::frame() {
     double now = engine.time().realtimeSinceStartup();
     bool forced = _backend->takeRedraw() || std::exchange(_wake, false);
     bool shot = _backend->renderDevice()->screenshotPending();
-    // A window looks at every frame that runs; a headless run, whose frames
-    // all run, at those a window would have woken for, and those it takes a
-    // picture of.
-    bool looked = !_o.headless || input || forced || shot || _pacing.due(now);
+    // A window looks at every frame that runs; a headless run at those it
+    // takes a picture of, and when it counts them, at those a window would
+    // have woken for.
+    bool looked = !_o.headless || shot || (_o.countShownFrames && (input || forced || _pacing.due(now)));
     bool changed = false;
     _lastShown = false;
     // A minimised window is not drawn.

@@ -49,8 +49,9 @@ public:
     // platform sees outside the window's events (the page's safe area, say).
     void wake() { _wake = true; }
     // Frames shown since the start: those the loop drew because the picture
-    // changed or the window asked for it. A headless run counts the frames a
-    // window would have shown, though it draws only those it takes pictures of.
+    // changed or the window asked for it. A headless run asked to count them
+    // (AppOptions::countShownFrames) counts the frames a window would have
+    // shown, though it draws only those it takes pictures of.
     int64_t framesShown() const { return _shown; }
     // Whether the last frame that ran was one of them.
     bool lastFrameShown() const { return _lastShown; }

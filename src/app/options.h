@@ -26,6 +26,10 @@ struct AppOptions {
     bool verbose = false;  // debug lines in the log too (also TWINPATH_VERBOSE=1)
     bool touchFirst = false; // a touch screen first (always in a browser): see EngineConfig
     bool lateAudio = false; // the audio output opens after the first frame (a page's comes sooner)
+    // A headless run works out which frames a window would show (framesShown),
+    // at the cost of laying out every such frame's texts; else it looks only
+    // at the frames it takes pictures of. Not an option of the command line.
+    bool countShownFrames = false;
     bool help = false;
     bool version = false;
 };

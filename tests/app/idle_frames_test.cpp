@@ -28,6 +28,7 @@ protected:
         AppRunTest::SetUp();
         adsWithoutFill(); // nothing covers the screen, nothing comes and goes on it
         options.headless = true;
+        options.countShownFrames = true;
         options.dataDir = (dir / "data").string();
         options.assets = TWINPATH_ASSET_DIR;
         options.seed = 5;
