@@ -14,6 +14,7 @@
 #include "engine/engine.h"
 #include "engine/ui.h"
 #include "game/board/map.h"
+#include "platform/sdl/sdl_render_device.h"
 #include "support/app_run.h"
 #include "support/window_shapes.h"
 
@@ -151,6 +152,24 @@ TEST_F(IdleFrames, TheMenusDecorationsAreShownOnOneBeat) {
     std::vector<int> shown = run(600);
     EXPECT_GE(shown.size(), 270u) << "of 600 frames: the decorations still move at every beat";
     EXPECT_LE(shown.size(), 315u) << "of 600 frames";
+}
+
+// A headless run that takes no picture and counts no frames looks at none:
+// not a text of the menu or the board is laid out into a picture.
+TEST_F(IdleFrames, AHeadlessRunThatTakesNoPictureLaysOutNoText) {
+    for (bool board : {false, true}) {
+        for (bool count : {false, true}) {
+            SCOPED_TRACE(std::string(board ? "board" : "menu") + (count ? ", counting" : ""));
+            if (app) app->finish();
+            options.countShownFrames = count;
+            open(board);
+            run(60);
+            auto* device = dynamic_cast<platform::SdlRenderDevice*>(engine().renderDevice());
+            ASSERT_NE(device, nullptr);
+            if (count) EXPECT_GT(device->textsHeld(), 0u) << "a run that counts its frames lays them out";
+            else EXPECT_EQ(device->textsHeld(), 0u);
+        }
+    }
 }
 
 } // namespace

@@ -69,6 +69,8 @@ public:
         int64_t pixels = 0; // held by the copies
     };
     ScaledCopyUse scaledCopyUse() const;
+    // The texts laid out into pictures and kept.
+    size_t textsHeld() const { return _texts.size(); }
     // The copies together never hold more pixels than this.
     static constexpr int64_t ScaledCopyBudget = 8 << 20;
 
