@@ -112,6 +112,17 @@ public: // the cases below open their popups through these
             if (l->_level == lv) return l;
         return nullptr;
     }
+    // Whether a level button lies wholly inside the strip's view.
+    bool inView(Button* b) {
+        Rect v = engine->find("Levels")->rectTransform()->canvasRect(), r = b->gameObject()->rectTransform()->canvasRect();
+        return r.x >= v.x - 0.5f && r.x + r.w <= v.x + v.w + 0.5f;
+    }
+    // The level of the focused button, 0 when it is no level's.
+    int levelOf() {
+        Button* b = nav().focused();
+        Level* l = b ? b->gameObject()->getComponent<Level>() : nullptr;
+        return l ? l->_level : 0;
+    }
 };
 
 struct PopupCase {
@@ -287,16 +298,6 @@ TEST_F(PopupFocusTest, AClosedPopupGivesTheFocusBackToTheButtonThatOpenedIt) {
 }
 
 TEST_F(PopupFocusTest, TabWalksEveryOpenLevelOfTheStripThoughItBuildsOnlyTheButtonsNearItsView) {
-    RectTransform* view = nullptr;
-    auto inView = [&](Button* b) {
-        Rect v = view->canvasRect(), r = b->gameObject()->rectTransform()->canvasRect();
-        return r.x >= v.x - 0.5f && r.x + r.w <= v.x + v.w + 0.5f;
-    };
-    auto levelOf = [&]() {
-        Button* b = nav().focused();
-        Level* l = b ? b->gameObject()->getComponent<Level>() : nullptr;
-        return l ? l->_level : 0;
-    };
     // The open levels in Tab's order: the top row left to right, then the row below.
     auto tabOrder = [](int newest) {
         std::vector<int> order;
@@ -318,7 +319,6 @@ TEST_F(PopupFocusTest, TabWalksEveryOpenLevelOfTheStripThoughItBuildsOnlyTheButt
     for (const Case& c : cases) {
         SCOPED_TRACE("lock " + std::to_string(c.lock) + (c.debug ? " debug" : ""));
         open(Screen::Menu, c.lock, c.debug);
-        view = engine->find("Levels")->rectTransform();
         EXPECT_EQ(level(c.unbuilt), nullptr) << "far out of view, not built yet";
         std::vector<int> order = tabOrder(c.debug ? 300 : c.lock - 1);
         long i = std::find(order.begin(), order.end(), c.from) - order.begin();
@@ -338,19 +338,8 @@ TEST_F(PopupFocusTest, TabWalksEveryOpenLevelOfTheStripThoughItBuildsOnlyTheButt
 }
 
 TEST_F(PopupFocusTest, TheStripFollowsTheFocusedLevelAndLockedLevelsAreSkipped) {
-    RectTransform* view = nullptr;
-    auto inView = [&](Button* b) {
-        Rect v = view->canvasRect(), r = b->gameObject()->rectTransform()->canvasRect();
-        return r.x >= v.x - 0.5f && r.x + r.w <= v.x + v.w + 0.5f;
-    };
-    auto levelOf = [&]() {
-        Button* b = nav().focused();
-        Level* l = b ? b->gameObject()->getComponent<Level>() : nullptr;
-        return l ? l->_level : 0;
-    };
 
     open(Screen::Menu, 40); // levels 1 to 39 open
-    view = engine->find("Levels")->rectTransform();
     nav().focus(level(39)->gameObject()->getComponent<Button>()); // the newest open level
     key("Right");
     EXPECT_EQ(levelOf(), 39) << "the first press shows where the focus is";
@@ -366,7 +355,6 @@ TEST_F(PopupFocusTest, TheStripFollowsTheFocusedLevelAndLockedLevelsAreSkipped) 
     EXPECT_EQ(levelOf(), 2);
 
     open(Screen::Menu, 2, true); // in debug mode every level opens
-    view = engine->find("Levels")->rectTransform();
     EXPECT_EQ(level(42), nullptr) << "far out of view, not built yet";
     nav().focus(level(1)->gameObject()->getComponent<Button>());
     key("Down");
