@@ -25,6 +25,7 @@
 #include "platform/backend.h"
 #include "platform/sdl/sdl_render_device.h"
 #include "support/app_run.h"
+#include "support/test_pictures.h"
 
 namespace {
 
@@ -177,24 +178,6 @@ TEST_F(BackendOnX, AScriptsPictureInAWindowIsOfTheFrameItAsksForThoughNothingCha
 
 namespace {
 
-// A picture with colour everywhere and every kind of alpha: clear corners,
-// soft edges, an opaque middle.
-void writeSoftPicture(const std::filesystem::path& path, int w, int h) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    ASSERT_NE(s, nullptr);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            Uint8* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4;
-            int edge = std::min(std::min(x, w - 1 - x), std::min(y, h - 1 - y));
-            p[0] = static_cast<Uint8>(x * 255 / (w - 1));
-            p[1] = static_cast<Uint8>(y * 255 / (h - 1));
-            p[2] = static_cast<Uint8>((x * 7 + y * 13) % 256);
-            p[3] = static_cast<Uint8>(std::min(255, edge * 40));
-        }
-    ASSERT_EQ(IMG_SavePNG(s, path.string().c_str()), 0) << IMG_GetError();
-    SDL_FreeSurface(s);
-}
-
 // Frame `t` of a little scene: a veil over everything, pictures that move by
 // whole and by parts of pixels, turn, fade and change colour, one under a clip.
 void drawScene(engine::DrawList& list, engine::TextureId picture, int t) {
@@ -260,7 +243,7 @@ TEST_F(BackendOnX, FramesDrawnOnlyWhereTheyChangedLookAsFramesDrawnWhole) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     std::filesystem::path dir = std::filesystem::temp_directory_path() / ("twinpath-partial-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
-    writeSoftPicture(dir / "soft.png", 48, 40);
+    testing_support::writeTestPicture(dir / "soft.png", 48, 40, 40);
     SDL_Window* window = SDL_CreateWindow("partial", 0, 0, 240, 320, SDL_WINDOW_SHOWN);
     ASSERT_NE(window, nullptr) << SDL_GetError();
     constexpr int Frames = 6;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/sdl/sdl_render_device.h"
+#include "support/test_pictures.h"
 
 namespace {
 
@@ -26,23 +27,6 @@ using platform::SdlRenderDevice;
 
 constexpr int Side = 160; // of the offscreen target
 
-// A picture with colour everywhere and, unless opaque, every kind of alpha:
-// clear corners, soft edges, an opaque middle.
-void writePicture(const fs::path& path, int w, int h, bool opaque) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    ASSERT_NE(s, nullptr);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            Uint8* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4;
-            int edge = std::min(std::min(x, w - 1 - x), std::min(y, h - 1 - y));
-            p[0] = static_cast<Uint8>(x * 255 / (w - 1));
-            p[1] = static_cast<Uint8>(y * 255 / (h - 1));
-            p[2] = static_cast<Uint8>((x * 7 + y * 13) % 256);
-            p[3] = opaque ? 255 : static_cast<Uint8>(std::min(255, edge * 64));
-        }
-    ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0) << IMG_GetError();
-    SDL_FreeSurface(s);
-}
 
 struct Piece {
     SDL_Rect at;                // where on the target
@@ -74,9 +58,9 @@ protected:
         std::random_device rd;
         dir = fs::temp_directory_path() / ("twinpath-render-" + std::to_string(rd()) + std::to_string(rd()));
         fs::create_directories(dir);
-        writePicture(dir / "soft.png", 48, 40, false);
-        writePicture(dir / "opaque.png", 40, 30, true);
-        writePicture(dir / "backdrop.png", Side, Side, true);
+        testing_support::writeTestPicture(dir / "soft.png", 48, 40, 64);
+        testing_support::writeTestPicture(dir / "opaque.png", 40, 30, 0);
+        testing_support::writeTestPicture(dir / "backdrop.png", Side, Side, 0);
     }
     void TearDown() override {
         if (window) SDL_DestroyWindow(window);
