@@ -74,6 +74,7 @@ target_link_options(twinpath PRIVATE
   -sFORCE_FILESYSTEM=1
   -lidbfs.js
   -sEXPORTED_RUNTIME_METHODS=ccall
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/src/platform/web/twinpath_pre.js"
   "SHELL:--preload-file ${TWINPATH_NATIVE_ASSETS}@/assets")
 set_property(TARGET twinpath APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/twinpath_pre.js)

@@ -22,6 +22,9 @@ using engine::Log;
 namespace fs = std::filesystem;
 
 namespace {
+// Fonts at this pixel size and above are drawn without hinting.
+constexpr int UnhintedFromPx = 28;
+
 // A PNG is encoded into memory first, so a file is written only whole.
 struct MemoryOut {
     std::vector<unsigned char> bytes;
@@ -304,7 +307,10 @@ TTF_Font* SdlRenderDevice::fontAt(engine::FontId font, int px) {
     auto it = _fonts.find(key);
     if (it != _fonts.end()) return it->second;
     TTF_Font* f = TTF_OpenFont(_fontFiles[static_cast<size_t>(font - 1)].c_str(), px);
-    if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    // Hinting sharpens small text on the pixel grid; large text (a phone's,
+    // three pixels to the point) looks the same without, and its glyphs are
+    // ready several times sooner.
+    if (f) TTF_SetFontHinting(f, px < UnhintedFromPx ? TTF_HINTING_LIGHT : TTF_HINTING_NONE);
     _fonts[key] = f;
     return f;
 }
