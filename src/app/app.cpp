@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -125,6 +126,27 @@ bool App::screenshotFailed() {
 }
 
 std::optional<int> App::start() {
+    StartPart part;
+    while ((part = startNext()) == StartPart::More) {
+    }
+    if (part == StartPart::Failed) return startFailure();
+    return std::nullopt;
+}
+
+App::StartPart App::startNext() {
+    using Part = std::optional<int> (App::*)();
+    static constexpr Part Parts[] = {&App::startWindow, &App::startStore, &App::startScenes};
+    constexpr int Count = static_cast<int>(std::size(Parts));
+    if (_startParts >= Count) return _startParts == Count ? StartPart::Done : StartPart::Failed;
+    if (auto failed = (this->*Parts[_startParts])()) {
+        _exitCode = *failed;
+        _startParts = Count + 1;
+        return StartPart::Failed;
+    }
+    return ++_startParts == Count ? StartPart::Done : StartPart::More;
+}
+
+std::optional<int> App::startWindow() {
     std::vector<std::string> places = assetRootPlaces(_o);
     _assetRoot = engine::findAssetRoot(places);
     if (auto missing = missingAssets(_assetRoot, places)) {
@@ -157,8 +179,12 @@ std::optional<int> App::start() {
                   << "\n";
         return 1;
     }
+    return std::nullopt;
+}
 
-    std::string dataDir = _o.dataDir.empty() ? engine::defaultDataDir() : _o.dataDir;
+std::optional<int> App::startStore() {
+    _dataDir = _o.dataDir.empty() ? engine::defaultDataDir() : _o.dataDir;
+    const std::string& dataDir = _dataDir;
     if (engine::ensureDirectory(dataDir)) _prefs = engine::Prefs::open((fs::path(dataDir) / engine::Prefs::FileName).string());
     // Filling the screen as the player left it, unless the command line says otherwise.
     if (!_o.fullscreen && _prefs && _prefs->getInt(FullscreenKey, 0) != 0) _backend->setFullscreen(true);
@@ -177,6 +203,7 @@ std::optional<int> App::start() {
     config.touchFirst = _o.touchFirst;
     if (_o.seed) config.seed = *_o.seed;
     else if (!_o.headless) config.seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    _seed = config.seed;
     _services = std::make_unique<platform::DesktopServices>(_o.language);
     _engine = std::make_unique<engine::Engine>(config);
     _engine->setRenderDevice(_backend->renderDevice());
@@ -189,12 +216,16 @@ std::optional<int> App::start() {
                                                  [s = _services.get()] { return s->utcNow(); });
     game::API::setAnalytics(_events.get());
     game::API::setServices(_services.get());
+    return std::nullopt;
+}
 
+std::optional<int> App::startScenes() {
+    const std::string& dataDir = _dataDir;
     // The ad networks: simulated, on their own random source, drawn over everything.
     std::string simPath = _o.adsSim.empty() ? (fs::path(dataDir) / platform::AdSimSettings::FileName).string() : _o.adsSim;
     if (!_o.adsSim.empty() && !fs::exists(simPath))
         engine::Log::warn("Ads", "no ad settings file \"" + simPath + "\": the simulated networks use their defaults");
-    _ads = std::make_unique<platform::AdSimulation>(platform::AdSimSettings::load(simPath), config.seed ^ 0xAD5u);
+    _ads = std::make_unique<platform::AdSimulation>(platform::AdSimSettings::load(simPath), _seed ^ 0xAD5u);
     _ads->setScreenWidth(_backend->renderDevice()->width());
     _engine->setAdNetworks({&_ads->admob(), &_ads->lumo(), _events.get()});
     AdOverlay* overlay = buildAdOverlay(*_engine, *_ads);
@@ -232,8 +263,12 @@ bool App::frame() {
         _backend->pace(_pacing.dueAt() - engine.time().realtimeSinceStartup());
         return true;
     }
-    if (_shown > 0) _backend->openAudio(); // held back until a frame after the first one shown
     if (!_backend->pumpEvents(engine)) return false;
+    // Held back until a frame after the first one shown; with lateAudio until
+    // the player's first touch, click or key as well: a browser plays nothing
+    // before, and opening its output is much of a frame's time.
+    if (_shown > 0 && (!_o.lateAudio || engine.input().hasQueuedEvents() || engine.input().anythingHeld()))
+        _backend->openAudio();
     double dt = _backend->frameDelta();
     if (_runner) {
         if (!_runner->beforeFrame(engine, dt)) {

@@ -36,6 +36,12 @@ public:
 
     // Sets everything up; an exit code when the run cannot start.
     std::optional<int> start();
+    // The same in a few parts, for a page that must not hold its browser
+    // long: each call does the next part. Done once set up; Failed when the
+    // run cannot start, with its exit code in startFailure().
+    enum class StartPart { More, Done, Failed };
+    StartPart startNext();
+    int startFailure() const { return _exitCode; }
     bool frame();
     // Takes the last pictures; the exit code of the run.
     int finish();
@@ -79,6 +85,14 @@ private:
     std::optional<game::Save::Batch> _startBatch;
     int _exitCode = 0;
     std::string _assetRoot; // where the assets were found
+    int _startParts = 0;    // how many parts of the start are done
+    std::string _dataDir;
+    uint64_t _seed = 1; // the engine's random seed, which the ad networks' is drawn from
+    // The parts of the start: the window and its renderer; the store and the
+    // engine; the ad networks and the first scene.
+    std::optional<int> startWindow();
+    std::optional<int> startStore();
+    std::optional<int> startScenes();
     // A picture that could not be written ends the run with one line and exit code 1.
     bool screenshotFailed();
     // F11 or Alt+Enter: the window fills the screen or goes back, and the choice is kept.

@@ -212,19 +212,30 @@ extern "C" EMSCRIPTEN_KEEPALIVE void twinpath_back() {
     input.keyUp(BackKey);
 }
 
-// Called by the page once the player's folder is back from IndexedDB.
-extern "C" EMSCRIPTEN_KEEPALIVE void twinpath_start() {
+// The next part of the start, then the frames. Each part runs in a task of
+// its own, so that the page answers its browser between them.
+extern "C" EMSCRIPTEN_KEEPALIVE void twinpath_start_next() {
     WebRun& r = run();
-    r.app = std::make_unique<app::App>(r.options);
-    if (auto failed = r.app->start()) {
-        EM_ASM({ if (Module.twinpathFailed) Module.twinpathFailed($0); }, *failed);
+    switch (r.app->startNext()) {
+    case app::App::StartPart::More:
+        EM_ASM({ Module.twinpathSoon(function() { Module.ccall('twinpath_start_next', null, [], []); }); });
         return;
+    case app::App::StartPart::Failed:
+        EM_ASM({ if (Module.twinpathFailed) Module.twinpathFailed($0); }, r.app->startFailure());
+        return;
+    case app::App::StartPart::Done: break;
     }
     if (engine::Prefs* prefs = r.app->prefs()) prefs->afterCommit = writeBack;
     EM_ASM({ if (Module.twinpathScreen) Module.twinpathScreen.start(); });
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, visibilityChanged);
     EM_ASM({ Module.twinpathHistory.start(); });
     emscripten_set_main_loop(frame, 0, 0);
+}
+
+// Called by the page once the player's folder is back from IndexedDB.
+extern "C" EMSCRIPTEN_KEEPALIVE void twinpath_start() {
+    run().app = std::make_unique<app::App>(run().options);
+    twinpath_start_next();
 }
 
 // Called by the page before it reloads into a new build: the game keeps what

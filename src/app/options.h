@@ -25,7 +25,7 @@ struct AppOptions {
     bool continueGame = false; // continue the saved game
     bool verbose = false;  // debug lines in the log too (also TWINPATH_VERBOSE=1)
     bool touchFirst = false; // a touch screen first (always in a browser): see EngineConfig
-    bool lateAudio = false; // the audio output opens after the first frame (a page's comes sooner)
+    bool lateAudio = false; // the audio output waits for the player's first input after the first frame
     // A headless run works out which frames a window would show (framesShown),
     // at the cost of laying out every such frame's texts; else it looks only
     // at the frames it takes pictures of. Not an option of the command line.

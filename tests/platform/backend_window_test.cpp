@@ -2,8 +2,13 @@
 // it never gets smaller than the smallest window the layout holds, however it
 // opens, and the window manager knows that minimum; a script's picture of it
 // is of the frame the script asks for; a frame drawn only where it changed
-// shows what the frame drawn whole shows.
+// shows what the frame drawn whole shows. A page's sound output waits for
+// the player's first press; a window's opens at once.
 #include <gtest/gtest.h>
+
+// Before X11's headers, whose macros (None, Success) would clash with the engine's names.
+#include "app/app.h"
+#include "engine/engine.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -23,6 +28,7 @@
 
 #include "engine/draw_list.h"
 #include "platform/backend.h"
+#include "platform/sdl/mixer_audio_device.h"
 #include "platform/sdl/sdl_render_device.h"
 #include "support/app_run.h"
 #include "support/test_pictures.h"
@@ -171,6 +177,55 @@ TEST_F(BackendOnX, AScriptsPictureInAWindowIsOfTheFrameItAsksForThoughNothingCha
     // The card's middle, 300 pixels square.
     int differing = testing_support::differingPixels(a, b, 120, 330, 300, 300);
     EXPECT_LT(differing, 300 * 300 / 10);
+    std::filesystem::remove_all(dir);
+}
+
+// The sound output of a window run in this process, on SDL's dummy audio
+// driver: a page's (lateAudio) opens at the player's first press after the
+// first frame, and the menu's music, asked for before, starts then.
+TEST_F(BackendOnX, APagesSoundWaitsForThePlayersFirstPressAWindowsOpensAtOnce) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("twinpath-late-audio-" + std::to_string(getpid()));
+    for (bool late : {true, false}) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "ads-sim.json") << R"({"admob": {"fill": 0}, "lumo": {"fill": 0}})";
+        app::AppOptions options;
+        options.software = true;
+        options.lateAudio = late;
+        options.dataDir = dir.string();
+        options.assets = TWINPATH_ASSET_DIR;
+        options.seed = 5;
+        app::App app(options);
+        ASSERT_FALSE(app.start());
+        auto* mixer = dynamic_cast<platform::MixerAudioDevice*>(app.engine()->audioDevice());
+        ASSERT_NE(mixer, nullptr) << "no output on the dummy audio driver";
+        auto frames = [&](int n) {
+            for (int i = 0; i < n; ++i) ASSERT_TRUE(app.frame());
+        };
+        auto press = [](Uint32 type) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = 20;
+            e.button.y = 20;
+            SDL_PushEvent(&e);
+        };
+        frames(20);
+        if (!late) {
+            EXPECT_TRUE(mixer->outputOpen());
+            EXPECT_TRUE(Mix_PlayingMusic());
+        } else {
+            EXPECT_FALSE(mixer->outputOpen()) << "opened before the player did anything";
+            press(SDL_MOUSEBUTTONDOWN);
+            frames(1);
+            EXPECT_TRUE(mixer->outputOpen()) << "the first press did not open it";
+            press(SDL_MOUSEBUTTONUP);
+            frames(2);
+            EXPECT_TRUE(Mix_PlayingMusic()) << "the menu's music did not start with it";
+        }
+        app.finish();
+    }
     std::filesystem::remove_all(dir);
 }
 

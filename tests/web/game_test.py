@@ -605,9 +605,9 @@ def play(site, program, out_dir, scratch):
                 check(differing < MOST_DIFFERING, "the menu is the native menu (%.2f %% of pixels differ)" % (differing * 100))
 
             # A fresh store shows how to play; then Play, and the level's Play.
-            # The browser holds sound back until the first touch.
+            # Sound waits for the first touch: the page opens no output before it.
             audio = "Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'"
-            check(page.evaluate(audio) == "suspended", "no sound before a touch: %s" % page.evaluate(audio))
+            check(page.evaluate(audio) == "none", "no sound output before a touch: %s" % page.evaluate(audio))
             tap_on(page, "HowToPlayPopup", "!(%s)" % shown("HowToPlayPopup"))
             waits(page, "(%s) == 'running'" % audio, 10, "the first touch starts the sound")
             wait_seconds(page, 0.5)

@@ -68,6 +68,21 @@ Module.twinpathStore = (function () {
   return store;
 })();
 
+// Runs a piece of the program's work in a task of its own, as soon as the
+// browser has done what waits for it (a timeout of 0 would wait longer).
+Module.twinpathSoon = (function () {
+  var waiting = [];
+  var channel = new MessageChannel();
+  channel.port1.onmessage = function () {
+    var next = waiting.shift();
+    if (next) next();
+  };
+  return function (work) {
+    waiting.push(work);
+    channel.port2.postMessage(0);
+  };
+})();
+
 // Browsers start sound only after the player touches the page.
 (function () {
   var events = ['touchend', 'pointerup', 'mousedown', 'keydown'];
