@@ -32,6 +32,7 @@ struct WebRun {
     app::AppOptions options;
     std::unique_ptr<app::App> app;
     bool drawn = false;
+    bool stopped = false; // the game has ended its run
 };
 
 WebRun& run() {
@@ -81,6 +82,7 @@ void frame() {
     if (engine::Engine* e = r.app->engine(); e && takeScreen(*e)) r.app->wake(); // laid out and drawn anew
     int64_t frames = r.app->engine() ? r.app->engine()->time().frameCount() : 0;
     if (!r.app->frame()) {
+        r.stopped = true;
         emscripten_cancel_main_loop();
         r.app->finish();
         writeBack();
@@ -212,6 +214,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void twinpath_back() {
     input.keyUp(BackKey);
 }
 
+extern "C" void twinpath_decode_next();
+
 // The next part of the start, then the frames. Each part runs in a task of
 // its own, so that the page answers its browser between them.
 extern "C" EMSCRIPTEN_KEEPALIVE void twinpath_start_next() {
@@ -225,11 +229,26 @@ extern "C" EMSCRIPTEN_KEEPALIVE void twinpath_start_next() {
         return;
     case app::App::StartPart::Done: break;
     }
+    twinpath_decode_next();
+}
+
+// The pictures the first scene asked for, decoded a few at a time, each few
+// in a task of its own; then the frames begin.
+extern "C" EMSCRIPTEN_KEEPALIVE void twinpath_decode_next() {
+    WebRun& r = run();
+    constexpr size_t PicturesATask = 6;
+    if (r.app->engine()->resources().decodeWaiting(PicturesATask) > 0) {
+        EM_ASM({ Module.twinpathSoon(function() { Module.ccall('twinpath_decode_next', null, [], []); }); });
+        return;
+    }
     if (engine::Prefs* prefs = r.app->prefs()) prefs->afterCommit = writeBack;
     EM_ASM({ if (Module.twinpathScreen) Module.twinpathScreen.start(); });
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, visibilityChanged);
     EM_ASM({ Module.twinpathHistory.start(); });
-    emscripten_set_main_loop(frame, 0, 0);
+    // The first frame at once, not at the next animation frame: the browser
+    // shows it when it next paints. The others come at the browser's frames.
+    frame();
+    if (!run().stopped) emscripten_set_main_loop(frame, 0, 0);
 }
 
 // Called by the page once the player's folder is back from IndexedDB.

@@ -115,6 +115,21 @@ void Resources::decode(SpriteTexture& texture) {
     if (texture._id == 0) reportMissing("sprite", texture._path);
 }
 
+size_t Resources::decodeWaiting(size_t most) {
+    if (!_engine.renderDevice()) return 0;
+    size_t waiting = 0;
+    for (auto& [path, sprite] : _sprites) {
+        if (!sprite->texture._source) continue;
+        if (most > 0) {
+            decode(sprite->texture);
+            --most;
+        } else {
+            ++waiting;
+        }
+    }
+    return waiting;
+}
+
 void Resources::setSpriteBorder(const std::string& path, float left, float bottom, float right, float top) {
     loadSprite(path);
     auto it = _sprites.find(path);

@@ -93,6 +93,9 @@ public:
 
     // Reads a resource ahead of use (sprites and clips); true when it exists.
     bool preload(const std::string& path);
+    // Decodes up to `most` of the loaded sprites still waiting for their
+    // first draw, ahead of it; how many wait after that (none without a renderer).
+    size_t decodeWaiting(size_t most);
     // Whether a missing resource was already reported.
     bool reportedMissing(const std::string& path) const { return _missing.count(path) > 0; }
 

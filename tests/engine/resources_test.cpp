@@ -110,6 +110,32 @@ TEST_F(ResourcesTest, APictureIsDecodedOnceWhenFirstDrawnOrReadAhead) {
     engine->setRenderDevice(nullptr);
 }
 
+TEST_F(ResourcesTest, WaitingPicturesAreDecodedAheadAFewAtATimeEachOnce) {
+    const unsigned char png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                 0, 0, 0, 3, 0, 0, 0, 2, 8, 6, 0, 0, 0};
+    for (const char* name : {"a", "b", "c", "d", "e"})
+        std::ofstream(root / "Level" / (std::string(name) + ".png"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(png), sizeof png);
+    DecodingDevice device;
+    engine->setRenderDevice(&device);
+    EXPECT_EQ(engine->resources().decodeWaiting(10), 0u) << "nothing waits before a sprite is loaded";
+    for (const char* name : {"a", "b", "c", "d", "e"}) ASSERT_NE(engine->resources().loadSprite(name), nullptr);
+    EXPECT_TRUE(device.decoded.empty());
+    TextureId drawn = engine->resources().loadSprite("c")->texture; // drawn before the rest
+    EXPECT_NE(drawn, 0);
+    EXPECT_EQ(engine->resources().decodeWaiting(2), 2u);
+    EXPECT_EQ(device.decoded.size(), 3u);
+    EXPECT_EQ(engine->resources().decodeWaiting(2), 0u);
+    EXPECT_EQ(engine->resources().decodeWaiting(2), 0u);
+    std::vector<std::string> sorted = device.decoded;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<std::string>{"a", "b", "c", "d", "e"})) << "each decoded once";
+    for (const char* name : {"a", "b", "d", "e"})
+        EXPECT_NE(static_cast<TextureId>(engine->resources().loadSprite(name)->texture), 0) << name;
+    EXPECT_EQ(device.decoded.size(), 5u) << "a picture decoded ahead is not decoded again when drawn";
+    engine->setRenderDevice(nullptr);
+}
+
 TEST_F(ResourcesTest, PathsCannotLeaveTheAssetFolder) {
     EXPECT_FALSE(engine->resources().loadText("../secret"));
     EXPECT_FALSE(engine->resources().loadText((root / "secret").string()));
