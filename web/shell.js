@@ -131,15 +131,9 @@ class TwinpathProgress {
 
   // The program's wasm is fetched here rather than by the program, so its
   // bytes count on the progress bar; it is compiled while it comes down.
-  // It is asked for with the program's script, not once that script runs.
-  let wasmAnswer = null;
-  function fetchWasm() {
-    if (!wasmAnswer) wasmAnswer = fetch('twinpath.wasm', { credentials: 'same-origin' });
-    return wasmAnswer;
-  }
   function instantiateWasm(imports, receiveInstance) {
-    const url = 'twinpath.wasm';
-    fetchWasm()
+    const url = Module.locateFile ? Module.locateFile('twinpath.wasm', '') : 'twinpath.wasm';
+    fetch(url, { credentials: 'same-origin' })
       .then(function (response) {
         if (!response.ok) throw new Error(url + ': HTTP ' + response.status);
         const total = Number(response.headers.get('Content-Length')) || 0;
@@ -345,7 +339,6 @@ class TwinpathProgress {
   function askForTheProgram() {
     if (asked) return;
     asked = true;
-    fetchWasm();
     packages.concat(['twinpath.js']).forEach(function (src) {
       const script = document.createElement('script');
       script.src = src;

@@ -32,7 +32,6 @@ struct WebRun {
     app::AppOptions options;
     std::unique_ptr<app::App> app;
     bool drawn = false;
-    bool stopped = false; // the game has ended its run
 };
 
 WebRun& run() {
@@ -82,7 +81,6 @@ void frame() {
     if (engine::Engine* e = r.app->engine(); e && takeScreen(*e)) r.app->wake(); // laid out and drawn anew
     int64_t frames = r.app->engine() ? r.app->engine()->time().frameCount() : 0;
     if (!r.app->frame()) {
-        r.stopped = true;
         emscripten_cancel_main_loop();
         r.app->finish();
         writeBack();
@@ -245,10 +243,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void twinpath_decode_next() {
     EM_ASM({ if (Module.twinpathScreen) Module.twinpathScreen.start(); });
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, visibilityChanged);
     EM_ASM({ Module.twinpathHistory.start(); });
-    // The first frame at once, not at the next animation frame: the browser
-    // shows it when it next paints. The others come at the browser's frames.
-    frame();
-    if (!run().stopped) emscripten_set_main_loop(frame, 0, 0);
+    emscripten_set_main_loop(frame, 0, 0);
 }
 
 // Called by the page once the player's folder is back from IndexedDB.
