@@ -89,6 +89,19 @@ TEST_F(ProgressTest, ResultsKeepTheirMaximaAndSomeWritesWaitForACommit) {
     EXPECT_GT(Save::keyLabelVersion, labels);
 }
 
+TEST_F(ProgressTest, ALevelEndLogsTheWholeLevelLogOnlyWhenDebugLinesAreWanted) {
+    LogCapture capture;
+    LogLevel old = Log::setThreshold(LogLevel::Info);
+    GameStatic::LOGLevel(5, 4, 1, 1, 1350, false);
+    EXPECT_EQ(capture.count("logLevel ::"), 0);
+    Log::setThreshold(LogLevel::Debug);
+    GameStatic::LOGLevel(5, 4, 2, 0, 1500, false);
+    Log::setThreshold(old);
+    EXPECT_EQ(capture.count("logLevel ::"), 1);
+    EXPECT_TRUE(capture.contains("logLevel :: " + Save::getLogLevelData())) << "the line holds the log as stored";
+    EXPECT_EQ(GameStatic::GetLogLevelData().size(), 2u);
+}
+
 TEST_F(ProgressTest, TheLevelLogIsWrittenInItsOwnFormAndKeepsTheNewest) {
     GameStatic::LOGLevel(5, 4, 1, 1, 1350, false);
     GameStatic::LOGLevel(5, 4, 2, 0, 1500, false);

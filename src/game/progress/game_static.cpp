@@ -199,7 +199,7 @@ void GameStatic::LOGLevel(int32_t hintRemain, int32_t randomRemain, int32_t leve
     // The log is never read back by the game: its newest entries are enough.
     while (log.entries.size() > LogLevelLimit) log.entries.pop_front();
     std::string text = writeLog(log.entries);
-    engine::Log::debug("logLevel :: " + text);
+    engine::Log::debug([&] { return "logLevel :: " + text; });
     Save::saveLogLevelData(text);
     // Without a store nothing was written: the next result starts from what the store holds.
     if (Save::store()) {
