@@ -1,6 +1,7 @@
 // What a long game adds to the store's work: a level's end, which appends its
-// result to the level log (the newest 1000 are kept), and a board save beside
-// that log, as the board makes one after every removed pair, each on a store
+// result to the level log (the newest 1000 are kept), the store's own part of
+// it (the log's text written and committed), and a board save beside that
+// log, as the board makes one after every removed pair, each on a store
 // already holding the keys of 300 played levels and a log of N results.
 #include <benchmark/benchmark.h>
 
@@ -64,6 +65,22 @@ void BM_LevelEndResult(benchmark::State& state) {
     engine::Log::setSink(std::move(sink));
 }
 BENCHMARK(BM_LevelEndResult)->Arg(3)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The store's own part of a level end: the level log's whole text written and committed.
+void BM_LevelLogWrite(benchmark::State& state) {
+    auto store = playedStore(static_cast<int>(state.range(0)));
+    const int results = static_cast<int>(state.range(0));
+    const std::string texts[] = {levelLog(results) + " ", levelLog(results)};
+    int round = 0;
+    for (auto _ : state) {
+        store->setString("log_level_data", texts[++round % 2]);
+        if (!store->commit()) {
+            state.SkipWithError("a commit failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_LevelLogWrite)->Arg(3)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_BoardSaveBesideTheLevelLog(benchmark::State& state) {
     auto store = playedStore(static_cast<int>(state.range(0)));
