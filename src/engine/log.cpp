@@ -26,7 +26,14 @@ Log::Sink Log::setSink(Sink s) {
     return old;
 }
 
+LogLevel Log::setThreshold(LogLevel lowest) {
+    LogLevel old = _threshold;
+    _threshold = lowest;
+    return old;
+}
+
 void Log::write(LogLevel level, const std::string& line) {
+    if (!enabled(level)) return;
     if (sink()) {
         sink()(level, line);
         return;

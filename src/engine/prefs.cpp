@@ -57,8 +57,9 @@ public:
         sqlite3_clear_bindings(_stmt);
     }
 
+    // The text is read in place, not copied: it must outlive the next reset().
     bool bindText(int index, const std::string& s) {
-        return sqlite3_bind_text(_stmt, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+        return sqlite3_bind_text(_stmt, index, s.data(), static_cast<int>(s.size()), SQLITE_STATIC) == SQLITE_OK;
     }
     bool bindValue(int index, const PrefValue& v) {
         if (auto i = std::get_if<int32_t>(&v)) return sqlite3_bind_int(_stmt, index, *i) == SQLITE_OK;
@@ -660,8 +661,13 @@ std::string Prefs::getString(const std::string& key, const std::string& def) con
     return v ? *v : def;
 }
 
+const std::string* Prefs::findString(const std::string& key) const {
+    auto it = _values.find(key);
+    return it == _values.end() ? nullptr : std::get_if<std::string>(&it->second);
+}
+
 void Prefs::set(const std::string& key, PrefValue value) {
-    _pending[key] = value;
+    _pending[key] = true;
     _values[key] = std::move(value);
 }
 
@@ -679,7 +685,7 @@ void Prefs::setString(const std::string& key, const std::string& value) { set(ke
 
 void Prefs::deleteKey(const std::string& key) {
     if (_values.erase(key) == 0 && _clearAll) return;
-    _pending[key] = std::nullopt;
+    _pending[key] = false;
 }
 
 void Prefs::deleteAll() {
@@ -700,9 +706,11 @@ bool Prefs::writePending() {
     Statement put(_db, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)");
     Statement remove(_db, "DELETE FROM prefs WHERE key = ?1");
     if (!put.prepared() || !remove.prepared()) return false;
-    for (auto& [key, value] : _pending) {
-        Statement& s = value ? put : remove;
-        if (!s.bindText(1, key) || (value && !s.bindValue(2, *value))) return false;
+    for (const auto& [key, write] : _pending) {
+        auto value = write ? _values.find(key) : _values.end();
+        if (write && value == _values.end()) return false; // cannot happen: every set keeps its value
+        Statement& s = write ? put : remove;
+        if (!s.bindText(1, key) || (write && !s.bindValue(2, value->second))) return false;
         int rc = s.step();
         s.reset();
         if (rc != SQLITE_DONE) return false;

@@ -79,6 +79,9 @@ public:
     int32_t getInt(const std::string& key, int32_t def = 0) const;
     float getFloat(const std::string& key, float def = 0.f) const;
     std::string getString(const std::string& key, const std::string& def = "") const;
+    // The string under key, read in place: null when the key is absent or
+    // holds another type. Good until the store next changes.
+    const std::string* findString(const std::string& key) const;
 
     // Sets replace whatever was under key, whatever its type.
     void setInt(const std::string& key, int32_t value);
@@ -119,8 +122,9 @@ private:
     std::string _filePath;
     sqlite3* _db = nullptr;
     std::map<std::string, PrefValue> _values;
-    // Changes since the last commit: a value to write, or nullopt to delete.
-    std::map<std::string, std::optional<PrefValue>> _pending;
+    // The keys changed since the last commit: true to write the key's value
+    // (read from _values at commit), false to delete the key.
+    std::map<std::string, bool> _pending;
     bool _clearAll = false;  // deleteAll() since the last commit
     bool _oldLayout = false;  // the file's table still awaits its move to the current layout
     bool _freshLog = false;  // a new store whose first commit is still to come (see syncFirstCommit)

@@ -39,18 +39,25 @@ std::optional<std::string> readInput(const std::string& source, const std::strin
 // The assets folder next to the program.
 std::string assetRoot();
 
-// Drops every log line while alive and puts the previous sink back after: for
-// runs whose game log no one reads. Unlike a capture it keeps nothing, so a
-// long run costs no more memory than a short one.
+// Drops every log line while alive and puts the previous sink and threshold
+// back after: for runs whose game log no one reads. Unlike a capture it keeps
+// nothing, so a long run costs no more memory than a short one, and lines
+// below errors are not even built.
 class DroppedLog {
 public:
-    DroppedLog() : _previous(engine::Log::setSink([](engine::LogLevel, const std::string&) {})) {}
-    ~DroppedLog() { engine::Log::setSink(std::move(_previous)); }
+    DroppedLog()
+        : _previous(engine::Log::setSink([](engine::LogLevel, const std::string&) {})),
+          _threshold(engine::Log::setThreshold(engine::LogLevel::Error)) {}
+    ~DroppedLog() {
+        engine::Log::setThreshold(_threshold);
+        engine::Log::setSink(std::move(_previous));
+    }
     DroppedLog(const DroppedLog&) = delete;
     DroppedLog& operator=(const DroppedLog&) = delete;
 
 private:
     engine::Log::Sink _previous;
+    engine::LogLevel _threshold;
 };
 
 int runPrefs(const std::vector<std::string>& args);

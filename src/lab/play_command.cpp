@@ -23,6 +23,16 @@ namespace fs = std::filesystem;
 
 namespace lab {
 
+namespace {
+// The fixed services without their records of vibrations and screen calls
+// (tests read those): a long run keeps nothing from one level to the next.
+class PlayServices : public engine::FixedServices {
+public:
+    void vibrate(const std::vector<int>&) override {}
+    void keepScreenOn(bool) override {}
+};
+} // namespace
+
 int runPlay(const std::vector<std::string>& args) {
     std::optional<int64_t> level, levels = 1;
     std::optional<uint64_t> seed = 1;
@@ -49,7 +59,7 @@ int runPlay(const std::vector<std::string>& args) {
     auto store = engine::Prefs::openInMemory();
     game::Save::setStore(store.get());
     engine::Engine engine(engine::EngineConfig{assetRoot(), *seed});
-    engine::FixedServices os;
+    PlayServices os;
     engine.setServices(&os);
     game::registerGamePlayScene(engine);
     game::GameStatic::LoadNewGameRegular();

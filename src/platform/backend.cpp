@@ -158,6 +158,8 @@ std::unique_ptr<Backend> Backend::create(const BackendOptions& options, std::str
     }
     installSdlLogSink();
     SDL_LogSetPriority(SDL_LOG_CATEGORY_APPLICATION, options.verbose ? SDL_LOG_PRIORITY_DEBUG : SDL_LOG_PRIORITY_INFO);
+    // Debug lines that SDL would drop are not even built.
+    Log::setThreshold(options.verbose ? engine::LogLevel::Debug : engine::LogLevel::Info);
     if (TTF_Init() != 0) {
         Log::error("Platform", std::string("SDL_ttf did not start: ") + TTF_GetError());
         return nullptr;
@@ -231,6 +233,7 @@ Backend::~Backend() {
         IMG_Quit();
         if (TTF_WasInit()) TTF_Quit();
         engine::Log::setSink(nullptr);
+        engine::Log::setThreshold(engine::LogLevel::Debug);
         // SDL_Quit would close the open output, and wait.
         if (_mixer) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         else SDL_Quit();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -87,6 +88,19 @@ TEST_F(ProgressTest, ResultsKeepTheirMaximaAndSomeWritesWaitForACommit) {
     EXPECT_EQ(ItemController::getNumEnergyItem(), 0);
     EXPECT_EQ(store->getInt("num_item_type_2"), 0);
     EXPECT_GT(Save::keyLabelVersion, labels);
+}
+
+TEST_F(ProgressTest, ALevelEndLogsTheWholeLevelLogOnlyWhenDebugLinesAreWanted) {
+    LogCapture capture;
+    LogLevel old = Log::setThreshold(LogLevel::Info);
+    GameStatic::LOGLevel(5, 4, 1, 1, 1350, false);
+    EXPECT_EQ(capture.count("logLevel ::"), 0);
+    Log::setThreshold(LogLevel::Debug);
+    GameStatic::LOGLevel(5, 4, 2, 0, 1500, false);
+    Log::setThreshold(old);
+    EXPECT_EQ(capture.count("logLevel ::"), 1);
+    EXPECT_TRUE(capture.contains("logLevel :: " + Save::getLogLevelData())) << "the line holds the log as stored";
+    EXPECT_EQ(GameStatic::GetLogLevelData().size(), 2u);
 }
 
 TEST_F(ProgressTest, TheLevelLogIsWrittenInItsOwnFormAndKeepsTheNewest) {
@@ -178,6 +192,53 @@ TEST_F(ProgressTest, AFullLevelLogKeepsItsNewestInItsOwnFormAndIsReadAgainWhenTh
     Save::setStore(store.get());
     GameStatic::LOGLevel(1, 1, 5, 1, 0, false);
     EXPECT_EQ(store->getString("log_level_data"), logText(1, 5));
+}
+
+// The level log written afresh, in its own form, from entries given as members.
+std::string freshLog(const std::deque<std::vector<std::string>>& entries) {
+    const char* keys[] = {"current_score", "hint_remain", "random_remain", "level", "status", "status_name"};
+    std::string s = "[ ";
+    for (size_t i = 0; i < entries.size(); ++i) {
+        s += i ? ", {" : "{";
+        for (size_t k = 0; k < 6; ++k)
+            s += std::string(k ? ", " : "") + "\"" + keys[k] + "\":\"" + entries[i][k] + "\"";
+        s += "}";
+    }
+    return s + " ]";
+}
+
+TEST_F(ProgressTest, TheLevelLogStoredAfterEachResultIsTheWholeLogWrittenAfresh) {
+    std::deque<std::vector<std::string>> entries;
+    auto result = [&](int i) {
+        int32_t score = i % 4 == 0 ? std::numeric_limits<int32_t>::max() - i : i * 37;
+        int32_t status = i % 3 == 0 ? 0 : 1;
+        GameStatic::LOGLevel(i % 7, i % 5, i, status, score, false);
+        entries.push_back({std::to_string(score), std::to_string(i % 7), std::to_string(i % 5), std::to_string(i),
+                           std::to_string(status), status ? "Pass" : "Fail"});
+        if (entries.size() > GameStatic::LogLevelLimit) entries.pop_front();
+    };
+    // From an empty log past a full one: every text stored is the log written afresh.
+    for (int i = 1; i <= 1003; ++i) {
+        result(i);
+        ASSERT_EQ(Save::getLogLevelData(), freshLog(entries)) << "after result " << i;
+    }
+    EXPECT_EQ(entries.front()[3], "4");
+
+    // A full log read back from the store in another form, as another writer
+    // left it, goes on in the log's own form, losing its oldest.
+    store->setString("log_level_data", nlohmann::json::parse(Save::getLogLevelData()).dump(2));
+    for (int i = 1004; i <= 1006; ++i) {
+        result(i);
+        ASSERT_EQ(Save::getLogLevelData(), freshLog(entries)) << "after result " << i;
+    }
+    // A short log read back from a store opened afresh goes on from its own entries.
+    std::unique_ptr<Prefs> reopened = Prefs::openInMemory();
+    entries.erase(entries.begin(), entries.end() - 2);
+    reopened->setString("log_level_data", freshLog(entries));
+    Save::setStore(reopened.get());
+    result(1007);
+    EXPECT_EQ(reopened->getString("log_level_data"), freshLog(entries));
+    ASSERT_EQ(entries.size(), 3u);
 }
 
 TEST_F(ProgressTest, NewAndContinuedGames) {

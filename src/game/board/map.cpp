@@ -96,7 +96,7 @@ void Map::logLevel(int32_t status) {
 
 void Map::_loadOldMap(const nlohmann::json& data) {
     RemoveHint();
-    Log::debug(":::::MAP DATA :: " + data.dump());
+    Log::debug([&] { return ":::::MAP DATA :: " + data.dump(); });
     // Only whole boards reach here: each inner cell holds a kind from -1 to 35.
     const auto& rows = data["map_data"];
     for (int32_t r = row - 2; r >= 1; --r) {
@@ -243,14 +243,16 @@ void Map::_randomMap() {
     mapState = MapState::none;
     int32_t cells = (row - 2) * (col - 2);
     KindList kinds = buildKindList(cells, GameConfig::TotalZorbitKind);
-    Log::debug("Temp 2 " + std::to_string(kinds.missing));
+    Log::debug([&] { return "Temp 2 " + std::to_string(kinds.missing); });
     if (!kinds.ok) {
         Log::debug("Amount of zorbit must be even");
         return;
     }
     fillBoard(MAP, kinds.kinds, drawLevel(), [this] { return uniform(); },
               [this](int32_t kind, int32_t r, int32_t c) { AddZorbit(kind, r, c); },
-              [](const std::string& line) { Log::debug(line); });
+              Log::enabled(engine::LogLevel::Debug)
+                  ? std::function<void(const std::string&)>([](const std::string& line) { Log::debug(line); })
+                  : nullptr);
     for (int32_t r = row - 2; r >= 1; --r)
         for (int32_t c = 1; c <= col - 2; ++c)
             if (Zorbit* z = getZorbitClass(r, c)) z->SetOrder();
@@ -348,8 +350,8 @@ void Map::AddZorbit(int32_t type, int32_t r, int32_t c) {
         return; // the missing template was logged where it was looked up
     }
     Vec3 p = POS(r, c);
-    Log::debug("POS X : " + shortFloat(p.x));
-    Log::debug("POS Y : " + shortFloat(p.y));
+    Log::debug([&] { return "POS X : " + shortFloat(p.x); });
+    Log::debug([&] { return "POS Y : " + shortFloat(p.y); });
     z->setInfo(type, r, c, p, static_cast<float>(CELL_WIDH), static_cast<float>(CELL_HEIGHT), gameObject());
     zorbitSlot(r, c) = clone->ref();
 }
@@ -567,7 +569,7 @@ engine::RoutineHandle Map::end_update_map() {
                                 }
                                 int32_t n = getNumberZorbitCanEat();
                                 ScoreBar::setNumberZorbitCanEat(n);
-                                Log::debug("numberZorbitCanEat : " + std::to_string(n));
+                                Log::debug([&] { return "numberZorbitCanEat : " + std::to_string(n); });
                                 if (!_isResetting && n == 0 && numberZorbitRemain > 0) StartResetMap();
                                 if (mapState == MapState::eating) changeState(MapState::playing);
                             })

@@ -75,7 +75,7 @@ engine::GameObject* PathSystem::drawPath(Vec3 pos, PathType type) {
     float x = pos.x, y = pos.y, z = pos.z, o = GameConfig::ValuePositionYBottom;
     switch (type) {
     case PathType::short_v:
-        engine::Log::debug("Pos Draw " + std::to_string(x));
+        engine::Log::debug([&] { return "Pos Draw " + std::to_string(x); });
         line->setPositions({{x, y - 9 + o, z}, {x, y + 9 + o, z}});
         break;
     case PathType::short_h: line->setPositions({{x - 9, y + o, z}, {x + 9, y + o, z}}); break;

@@ -39,29 +39,32 @@ std::string writeLogEntry(const nlohmann::json& e) {
     return s;
 }
 
-// The whole log: "[ {...}, {...} ]".
-std::string writeLog(const std::deque<std::string>& entries) {
-    size_t length = 4;
-    for (const auto& e : entries) length += e.size() + 2;
-    std::string s;
-    s.reserve(length);
-    s += "[ ";
-    for (size_t i = 0; i < entries.size(); ++i) {
-        if (i) s += ", ";
-        s += entries[i];
-    }
-    s += " ]";
-    return s;
-}
-
-// The level log as last read from or written to the store, its entries
-// already in written form, so that adding a result costs the result and one
-// write, not a read of the whole log. It holds only while the store's text is
-// exactly `text`: any other store, or the key changed by anyone else, and the
-// log is read again.
+// The level log as last read from or written to the store: its text in the
+// log's own form, "[ {...}, {...} ]", and the length of each entry in it,
+// oldest first. A result is spliced in at the end and the oldest cut from the
+// front, so that adding one costs the result and one write, not a reading or
+// writing of the whole log. It holds only while the store's text is exactly
+// `text`: any other store, or the key changed by anyone else, and the log is
+// read again.
 struct LevelLogCache {
-    std::string text;
-    std::deque<std::string> entries;
+    std::string text = "[  ]";
+    std::deque<size_t> lengths;
+
+    void clear() {
+        text = "[  ]";
+        lengths.clear();
+    }
+    void add(const std::string& entry) {
+        text.resize(text.size() - 2); // the closing " ]"
+        if (!lengths.empty()) text += ", ";
+        text += entry;
+        text += " ]";
+        lengths.push_back(entry.size());
+    }
+    void dropOldest() {
+        text.erase(2, lengths.front() + (lengths.size() > 1 ? 2 : 0));
+        lengths.pop_front();
+    }
 };
 
 LevelLogCache& levelLog() {
@@ -72,11 +75,10 @@ LevelLogCache& levelLog() {
 // The cached log, read again when the store no longer holds its text.
 LevelLogCache& currentLevelLog() {
     LevelLogCache& cache = levelLog();
-    std::string text = Save::getLogLevelData();
-    if (text == cache.text) return cache;
-    cache.entries.clear();
-    for (const auto& e : GameStatic::GetLogLevelData()) cache.entries.push_back(writeLogEntry(e));
-    cache.text = std::move(text);
+    const std::string* stored = Save::findLogLevelData();
+    if (stored && *stored == cache.text) return cache;
+    cache.clear();
+    for (const auto& e : GameStatic::GetLogLevelData()) cache.add(writeLogEntry(e));
     return cache;
 }
 } // namespace
@@ -195,19 +197,13 @@ void GameStatic::LOGLevel(int32_t hintRemain, int32_t randomRemain, int32_t leve
     entry["level"] = std::to_string(level);
     entry["status"] = std::to_string(status);
     entry["status_name"] = status > 0 ? "Pass" : "Fail";
-    log.entries.push_back(writeLogEntry(nlohmann::json(entry)));
+    log.add(writeLogEntry(nlohmann::json(entry)));
     // The log is never read back by the game: its newest entries are enough.
-    while (log.entries.size() > LogLevelLimit) log.entries.pop_front();
-    std::string text = writeLog(log.entries);
-    engine::Log::debug("logLevel :: " + text);
-    Save::saveLogLevelData(text);
+    while (log.lengths.size() > LogLevelLimit) log.dropOldest();
+    engine::Log::debug([&] { return "logLevel :: " + log.text; });
+    Save::saveLogLevelData(log.text);
     // Without a store nothing was written: the next result starts from what the store holds.
-    if (Save::store()) {
-        log.text = std::move(text);
-    } else {
-        log.text.clear();
-        log.entries.clear();
-    }
+    if (!Save::store()) log.clear();
 }
 
 void GameStatic::debugNextLevel() {

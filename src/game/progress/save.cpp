@@ -120,6 +120,7 @@ int32_t Save::getItemTheme() { return getInt(KeyItemTheme, 0); }
 void Save::setItemTheme(int32_t value) { setInt(KeyItemTheme, value); }
 
 std::string Save::getLogLevelData() { return _store ? _store->getString(KeyLog, "") : std::string(); }
+const std::string* Save::findLogLevelData() { return _store ? _store->findString(KeyLog) : nullptr; }
 
 void Save::saveLogLevelData(const std::string& data) {
     if (!writable()) return;

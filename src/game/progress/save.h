@@ -55,6 +55,8 @@ public:
     static int32_t getItemTheme();
     static void setItemTheme(int32_t value);
     static std::string getLogLevelData();
+    // The stored level log read in place, null when there is none; good until the store next changes.
+    static const std::string* findLogLevelData();
     static void saveLogLevelData(const std::string& data);
 
     // Raw access for the few components that read or write a key themselves.
