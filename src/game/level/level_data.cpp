@@ -96,13 +96,17 @@ LevelData::LevelData(engine::Resources& resources, int32_t level) {
 
 std::optional<std::vector<ConstraintData>> LevelData::load(engine::Resources& resources, int32_t level) {
     std::string path = resourcePath(level);
-    auto pack = resources.loadText(PackPath);
-    auto text = pack ? packedText(*pack, path) : std::nullopt;
+    auto text = fileText(resources, path);
     if (!text) {
         engine::Log::error(Tag, "level rules \"" + path + "\" unreadable: the level has no shifting");
         return std::nullopt;
     }
     return parse(*text, path);
+}
+
+std::optional<std::string> LevelData::fileText(engine::Resources& resources, const std::string& path) {
+    auto pack = resources.loadText(PackPath);
+    return pack ? packedText(*pack, path) : std::nullopt;
 }
 
 std::optional<std::string> LevelData::packedText(const std::string& pack, const std::string& path) {

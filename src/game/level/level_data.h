@@ -37,6 +37,9 @@ public:
     static std::optional<std::vector<ConstraintData>> load(engine::Resources& resources, int32_t level);
     // The text of the level file `path` in a pack; nullopt when the pack has no line for it.
     static std::optional<std::string> packedText(const std::string& pack, const std::string& path);
+    // The text of the level file `path` in the shipped pack; nullopt when
+    // the pack or the file is missing.
+    static std::optional<std::string> fileText(engine::Resources& resources, const std::string& path);
     // Reads rules from a level text. A text that does not parse has no rules;
     // a rule that does not read is dropped and the others are kept (both
     // logged). Rectangles are clipped to the inner cells (logged); one with

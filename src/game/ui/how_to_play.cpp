@@ -43,8 +43,7 @@ bool SlideNote::due(engine::Resources& resources, int32_t level) {
     // The menu reads the level's rules as the game it starts will: every level
     // of the list has its own file in the pack.
     std::string path = level > GameConfig::MaxLevel ? std::string("Level/max") : "Level/Data/" + std::to_string(level);
-    auto pack = resources.loadText(LevelData::PackPath);
-    auto text = pack ? LevelData::packedText(*pack, path) : std::nullopt;
+    auto text = LevelData::fileText(resources, path);
     return text && !LevelData::parse(*text, path).empty();
 }
 
