@@ -25,6 +25,9 @@ namespace {
 // Fonts at this pixel size and above are drawn without hinting.
 constexpr int UnhintedFromPx = 28;
 
+// Whether drawing with colour `c` changes a picture's pixels.
+bool isTint(SDL_Color c) { return c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255; }
+
 // A PNG is encoded into memory first, so a file is written only whole.
 struct MemoryOut {
     std::vector<unsigned char> bytes;
@@ -491,7 +494,7 @@ bool SdlRenderDevice::drawQuad(const Texture* texture, const engine::Vertex* v) 
     // software renderer's tinting blit is far slower than its plain one.
     bool plain = texture->opaque && toByte(c.a) == 255;
     SDL_Color tint{toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)};
-    bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255 || tint.a != 255;
+    bool tinted = isTint(tint);
     SDL_Texture* from = tex;
     const SDL_Rect* fromRect = &src;
     int x0 = static_cast<int>(dst.x), y0 = static_cast<int>(dst.y);
@@ -680,7 +683,7 @@ const SdlRenderDevice::ScaledCopy* SdlRenderDevice::scaledCopy(const Texture& t,
                                           : SDL_SoftStretchLinear(t.pixels, &source, scaled, nullptr) == 0;
     // The tint as the renderer's tinting blit applies it, after any stretch,
     // in the picture format whose plain blend the tint is made ready for.
-    bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255 || tint.a != 255;
+    bool tinted = isTint(tint);
     if (stretched && tinted && !plain && scaled->format->format != SDL_PIXELFORMAT_RGBA32) {
         SDL_Surface* converted = SDL_ConvertSurfaceFormat(scaled, SDL_PIXELFORMAT_RGBA32, 0);
         SDL_FreeSurface(scaled);
