@@ -44,6 +44,15 @@ void setWindowIcon(SDL_Window* window, const std::string& path) {
 #endif
 
 void installSdlLogSink() {
+#ifdef __EMSCRIPTEN__
+    // The lines SDL would print, straight to the browser's console: SDL's way
+    // goes through the C library's stream, one JavaScript call a character.
+    engine::Log::setSink([](engine::LogLevel level, const std::string& line) {
+        static constexpr const char* Prefixes[] = {"DEBUG", "INFO", "WARN", "ERROR"};
+        EM_ASM({ console.warn(UTF8ToString($0) + ': ' + UTF8ToString($1)); }, Prefixes[static_cast<int>(level)],
+               line.c_str());
+    });
+#else
     engine::Log::setSink([](engine::LogLevel level, const std::string& line) {
         switch (level) {
         case engine::LogLevel::Debug: SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "%s", line.c_str()); break;
@@ -52,6 +61,7 @@ void installSdlLogSink() {
         case engine::LogLevel::Error: SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s", line.c_str()); break;
         }
     });
+#endif
 }
 
 // Where SDL looked for a display, as the environment set it.

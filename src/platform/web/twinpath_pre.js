@@ -11,30 +11,69 @@ Module.twinpathStore = (function () {
   var again = false;
   var whenWritten = [];
 
-  function holdTheStore(done) {
+  // The lock and the database are asked for as soon as the page has read the
+  // program's script, while the program itself still downloads and compiles:
+  // by the time it starts, both are usually there.
+  var owner = null;
+  var waitingForTheLock = [];
+  function askForTheLock() {
     if (!navigator.locks) {
-      done(true);
+      owner = true;
       return;
     }
+    function answered(isOwner) {
+      if (owner !== null) return;
+      owner = isOwner;
+      waitingForTheLock.splice(0).forEach(function (done) { done(); });
+    }
     navigator.locks.request('twinpath-store', { ifAvailable: true }, function (lock) {
-      done(lock !== null);
+      answered(lock !== null);
       // Held for as long as the page lives.
       if (lock) return new Promise(function () {});
+    }).catch(function (e) {
+      // A page that may not take locks plays on as a browser without them does.
+      console.warn('Twinpath: no lock on the saved progress (' + e + ')');
+      answered(true);
     });
+  }
+  function whenTheLockIsAnswered(done) {
+    if (owner !== null) done();
+    else waitingForTheLock.push(done);
+  }
+  var opening = null; // the folder whose database is being opened, and who waits for it
+  function openTheDatabase(path) {
+    opening = { path: path, waiting: [] };
+    IDBFS.getDB(path, function () {
+      var waiting = opening.waiting;
+      opening.waiting = null;
+      waiting.forEach(function (done) { done(); });
+    });
+  }
+  function whenTheDatabaseIsOpen(path, done) {
+    if (opening && opening.path === path && opening.waiting) opening.waiting.push(done);
+    else done(); // open, or failed (the read below says why), or another folder
   }
 
   var store = {
+    // Asks for the lock and the database of the player's usual folder.
+    prepare: function (path) {
+      if (owner === null && waitingForTheLock.length === 0) askForTheLock();
+      if (!opening) openTheDatabase(path);
+    },
     load: function (path, started) {
-      holdTheStore(function (owner) {
-        readOnly = !owner;
-        FS.mkdirTree(path);
-        FS.mount(IDBFS, {}, path);
-        dir = path;
-        FS.syncfs(true, function (err) {
-          if (err) console.warn('Twinpath: the saved progress could not be read back (' + err + '): starting afresh');
-          if (readOnly && Module.twinpathNotice)
-            Module.twinpathNotice('Twinpath is open in another tab: progress made here is not kept.');
-          started();
+      store.prepare(path);
+      whenTheLockIsAnswered(function () {
+        whenTheDatabaseIsOpen(path, function () {
+          readOnly = !owner;
+          FS.mkdirTree(path);
+          FS.mount(IDBFS, {}, path);
+          dir = path;
+          FS.syncfs(true, function (err) {
+            if (err) console.warn('Twinpath: the saved progress could not be read back (' + err + '): starting afresh');
+            if (readOnly && Module.twinpathNotice)
+              Module.twinpathNotice('Twinpath is open in another tab: progress made here is not kept.');
+            started();
+          });
         });
       });
     },
@@ -67,6 +106,10 @@ Module.twinpathStore = (function () {
   };
   return store;
 })();
+
+// The player's folder as the program names it by default (main_web.cpp's
+// DataDir), asked for once this script has been read in full.
+Promise.resolve().then(function () { Module.twinpathStore.prepare('/data'); });
 
 // Runs a piece of the program's work in a task of its own, as soon as the
 // browser has done what waits for it (a timeout of 0 would wait longer).
