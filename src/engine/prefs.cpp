@@ -29,7 +29,11 @@ constexpr const char* Tag = "Prefs";
 // make disagree with the rows, so a key can never have two rows.
 constexpr const char* CreateTableSql = "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
 
+// How long opening or reading a store waits for a lock another connection holds.
 constexpr int BusyTimeoutMs = 2000;
+// How long a commit waits for one: a frame's worth. A commit that cannot have
+// the lock by then fails, and its changes wait for the next commit.
+constexpr int CommitBusyTimeoutMs = 15;
 
 // A prepared statement, finalized when it goes out of scope. SQL text is
 // always a constant here; outside data only ever goes in through bind calls.
@@ -574,6 +578,7 @@ std::unique_ptr<Prefs> Prefs::open(const std::string& filePath) {
         Log::error(Tag, "cannot use " + filePath + " (" + r.error + "); working in memory only");
         return prefs;
     }
+    sqlite3_busy_timeout(db, CommitBusyTimeoutMs);
     prefs->_db = db;
     prefs->_oldLayout = r.oldLayout;
     prefs->_freshLog = r.freshLog;

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
 #include <utility>
@@ -773,6 +775,39 @@ TEST(PrefsTest, AnOldLayoutStoreThatCannotBeWrittenAtOnceMovesAtTheFirstCommit) 
     EXPECT_EQ(other.text("SELECT value FROM prefs WHERE key = 'sound'"), "1");
     EXPECT_EQ(other.text("PRAGMA integrity_check"), "ok");
     EXPECT_TRUE(log.lines().empty());
+}
+
+// Another program holding the store's write lock costs a commit no more than
+// a frame's worth of waiting; what it could not write goes with the next
+// commit that gets the lock.
+TEST(PrefsTest, ACommitThatCannotHaveTheWriteLockReturnsWithinAFrameAndTheNextOneWritesIt) {
+    TempDir dir;
+    auto prefs = Prefs::open(dir.file());
+    prefs->setInt("level_lock", 4);
+    ASSERT_TRUE(prefs->commit());
+
+    auto other = std::make_unique<RawStore>(dir.file());
+    other->exec("BEGIN IMMEDIATE");
+    LogCapture log;
+    prefs->setInt("level_lock", 5);
+    auto before = std::chrono::steady_clock::now();
+    EXPECT_FALSE(prefs->commit());
+    auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before);
+    EXPECT_LT(waited.count(), 500) << "a commit waited " << waited.count() << " ms for the lock";
+    EXPECT_TRUE(prefs->hasPendingChanges());
+    EXPECT_EQ(prefs->getInt("level_lock"), 5);
+    EXPECT_EQ(other->text("SELECT value FROM prefs WHERE key = 'level_lock'"), "4");
+    ASSERT_EQ(log.lines().size(), 1u) << "the busy commit is said once";
+
+    other->exec("ROLLBACK");
+    other.reset();
+    prefs->setString("best", "3 stars");
+    EXPECT_TRUE(prefs->commit());
+    EXPECT_FALSE(prefs->hasPendingChanges());
+    prefs.reset();
+    auto reread = Prefs::open(dir.file());
+    EXPECT_EQ(reread->getInt("level_lock"), 5);
+    EXPECT_EQ(reread->getString("best"), "3 stars");
 }
 
 TEST(PrefsTest, AnEmptyFileIsAnEmptyStoreWithoutAWord) {
