@@ -26,6 +26,7 @@
 #include "game/ui/scene_flow.h"
 #include "engine/asset_root.h"
 #include "engine/data_dir.h"
+#include "engine/data_dir_lock.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/outside_input.h"
@@ -67,6 +68,9 @@ void registerScenes(engine::Engine& engine) {
     game::registerMainScene(engine);
     game::registerDiagnosticsScene(engine);
 }
+
+// What a second copy of the game in a window says before it closes.
+constexpr const char* AlreadyOpenText = "Twinpath is already open. Switch to it to keep playing.";
 
 // A program copied away from its assets would open blank: what is missing, if anything.
 std::optional<std::string> missingAssets(const std::string& root, const std::vector<std::string>& places) {
@@ -161,6 +165,8 @@ std::optional<int> App::startWindow() {
         }
         _runner = std::make_unique<ScriptRunner>(std::move(s));
     }
+    // A second copy of the game stops here, before its window opens.
+    if (auto held = lockDataDir(false)) return held;
 
     platform::BackendOptions bo;
     bo.headless = _o.headless;
@@ -182,18 +188,50 @@ std::optional<int> App::startWindow() {
     return std::nullopt;
 }
 
+std::optional<int> App::lockDataDir(bool create) {
+    if (_folderLock) return std::nullopt;
+    if (_dataDir.empty()) _dataDir = _o.dataDir.empty() ? engine::defaultDataDir() : _o.dataDir;
+    std::error_code ec;
+    // A folder that is not there yet is made, and locked, with the store.
+    if (!create && !fs::is_directory(_dataDir, ec)) return std::nullopt;
+    _folderLock = std::make_unique<engine::DataDirLock>(_dataDir);
+    switch (_folderLock->state()) {
+    case engine::DataDirLock::State::Held: break;
+    case engine::DataDirLock::State::Unavailable:
+        engine::Log::warn("DataDir", "cannot lock " + _dataDir + " (" + _folderLock->error() +
+                                         "): another copy of the game could write there too");
+        break;
+    case engine::DataDirLock::State::HeldElsewhere:
+        std::cerr << "twinpath: the game is already open on the data folder \"" << engine::escapeControlBytes(_dataDir)
+                  << "\" (one copy at a time keeps its progress there)\n";
+        if (!_o.headless) platform::showMessageBox("Twinpath", AlreadyOpenText);
+        return 1;
+    }
+    return std::nullopt;
+}
+
 std::optional<int> App::startStore() {
-    _dataDir = _o.dataDir.empty() ? engine::defaultDataDir() : _o.dataDir;
+    if (_dataDir.empty()) _dataDir = _o.dataDir.empty() ? engine::defaultDataDir() : _o.dataDir;
     const std::string& dataDir = _dataDir;
-    if (engine::ensureDirectory(dataDir)) _prefs = engine::Prefs::open((fs::path(dataDir) / engine::Prefs::FileName).string());
+    if (engine::ensureDirectory(dataDir)) {
+        if (auto held = lockDataDir(true)) return held;
+        _prefs = engine::Prefs::open((fs::path(dataDir) / engine::Prefs::FileName).string());
+    }
     // Filling the screen as the player left it, unless the command line says otherwise.
     if (!_o.fullscreen && _prefs && _prefs->getInt(FullscreenKey, 0) != 0) _backend->setFullscreen(true);
-    // Fault injection for the crash tests: the process dies right after its N-th commit.
-    if (const char* n = std::getenv("TWINPATH_KILL_AFTER_COMMIT"); n && _prefs) {
-        long after = std::strtol(n, nullptr, 10);
-        _prefs->afterCommit = [after, count = 0L]() mutable {
-#ifdef SIGKILL
-            if (++count == after) std::raise(SIGKILL);
+    // Fault injection for the crash tests: the process dies right after its
+    // N-th commit; for the tests of two copies at once, it stops there until
+    // it is told to go on.
+    const char* killAt = std::getenv("TWINPATH_KILL_AFTER_COMMIT");
+    const char* stopAt = std::getenv("TWINPATH_STOP_AFTER_COMMIT");
+    if ((killAt || stopAt) && _prefs) {
+        long killAfter = killAt ? std::strtol(killAt, nullptr, 10) : 0;
+        long stopAfter = stopAt ? std::strtol(stopAt, nullptr, 10) : 0;
+        _prefs->afterCommit = [killAfter, stopAfter, count = 0L]() mutable {
+            ++count;
+#if defined(SIGKILL) && defined(SIGSTOP)
+            if (count == killAfter) std::raise(SIGKILL);
+            if (count == stopAfter) std::raise(SIGSTOP);
 #endif
         };
     }

@@ -11,6 +11,7 @@
 #include "game/progress/save.h"
 
 namespace engine {
+class DataDirLock;
 class Engine;
 class EventLog;
 class Prefs;
@@ -64,6 +65,9 @@ public:
 
 private:
     const AppOptions& _o;
+    // The data folder, held from before the store opens until after it
+    // closes: declared before everything that writes there.
+    std::unique_ptr<engine::DataDirLock> _folderLock;
     std::unique_ptr<ScriptRunner> _runner;
     std::unique_ptr<platform::Backend> _backend;
     std::unique_ptr<engine::Prefs> _prefs;
@@ -92,6 +96,9 @@ private:
     // engine; the ad networks and the first scene.
     std::optional<int> startWindow();
     std::optional<int> startStore();
+    // Takes the data folder's lock when the folder is there (or create says
+    // to make it); exit code 1 when another copy of the game holds it.
+    std::optional<int> lockDataDir(bool create);
     std::optional<int> startScenes();
     // A picture that could not be written ends the run with one line and exit code 1.
     bool screenshotFailed();

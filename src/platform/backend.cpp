@@ -143,6 +143,15 @@ SDL_Window* openWindow(const BackendOptions& options, WindowSize size) {
 #endif
 }
 
+bool showMessageBox(const std::string& title, const std::string& text) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    bool shown = !opensNoWindow(SDL_GetCurrentVideoDriver()) &&
+                 SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), nullptr) == 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+    return shown;
+}
+
 std::unique_ptr<Backend> Backend::create(const BackendOptions& options, std::string* noDisplay) {
     std::unique_ptr<Backend> b(new Backend(options));
     if (options.headless) {

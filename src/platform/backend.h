@@ -51,6 +51,11 @@ SDL_Window* openWindow(const BackendOptions& options, WindowSize size);
 // manager (its hints are lost when SDL builds the window anew for a renderer).
 void holdMinimumSize(SDL_Window* window);
 
+// Shows text in a small window of its own with an OK button, and returns
+// once the player closes it: for a window run that stops before its own
+// window opens. False when there is no screen to show it on.
+bool showMessageBox(const std::string& title, const std::string& text);
+
 class Backend {
 public:
     static constexpr double HeadlessFrame = 1.0 / 60.0;
