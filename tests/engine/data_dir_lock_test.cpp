@@ -104,7 +104,7 @@ TEST_F(DataDirLockTest, AProgramStartedByTheHolderDoesNotKeepTheLock) {
         dup2(input[0], 0);
         close(input[1]);
         close(started[0]);
-        execl("/bin/cat", "cat", static_cast<char*>(nullptr));
+        execlp("cat", "cat", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(input[0]);
