@@ -23,6 +23,7 @@
 #define W_OK 2
 #else
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 #endif
@@ -476,7 +477,16 @@ std::string diagnoseDisk(const std::string& filePath) {
         if (::access(p.c_str(), W_OK) != 0) {
             int err = errno;
             if (err == EROFS) return "the disk is read-only";
-            if (err == EACCES || err == EPERM) return p == filePath ? "its file is read-only" : "the folder is read-only";
+            if (err == EACCES || err == EPERM) {
+                bool file = p == filePath;
+#if !defined(_WIN32)
+                // Started once by another user (with sudo, say), the game left files of theirs.
+                struct stat st {};
+                if (::stat(p.c_str(), &st) == 0 && st.st_uid != ::geteuid())
+                    return file ? "its file belongs to another user" : "its folder belongs to another user";
+#endif
+                return file ? "its file is read-only" : "the folder is read-only";
+            }
         }
     }
     return {};

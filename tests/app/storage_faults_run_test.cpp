@@ -1,8 +1,11 @@
-// The program started where its progress cannot be kept: it says why in one
-// line, plays on from memory, and shows the strip that says so.
+// The program started where its progress cannot be kept (no folder can be
+// made, a path too long for SQLite, a link in place of the store): it says
+// why in one line, plays on from memory, and shows the strip that says so.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -42,6 +45,12 @@ TEST_P(UnusablePlace, IsOneLineAndTheStripAndTheGamePlaysOn) {
     if (std::string(GetParam().name) == "DataHomeIsAFile") {
         file("home", "a file where a folder should be");
         env = "XDG_DATA_HOME=\"" + path("home") + "\"";
+    } else if (std::string(GetParam().name) == "StoreIsALink") {
+        fs::create_directories(dir / "data");
+        fs::create_directories(dir / "elsewhere");
+        file("elsewhere/target", ""); // an empty file: SQLite would make a store of it
+        fs::create_symlink(dir / "elsewhere" / "target", dir / "data" / "prefs.sqlite3");
+        args = dataDir();
     } else {
         fs::path deep = dir / "data";
         while (deep.string().size() < 520) deep /= std::string(50, 'd');
@@ -54,6 +63,13 @@ TEST_P(UnusablePlace, IsOneLineAndTheStripAndTheGamePlaysOn) {
     EXPECT_EQ(storeLines(r.output), 1) << r.output;
     EXPECT_NE(r.output.find("loaded \"GamePlay\""), std::string::npos) << "a level is played: " << r.output;
 
+    if (std::string(GetParam().name) == "StoreIsALink") {
+        std::ifstream target(dir / "elsewhere" / "target");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(target), {}), "");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir / "elsewhere"), fs::directory_iterator()), 1)
+            << "nothing made beside the link's target";
+        fs::remove(dir / "data" / "prefs.sqlite3");
+    }
     std::string same = file("healthy.txt", "wait 1\nscreenshot " + healthy.string() + "\n");
     ASSERT_EQ(runApp("--headless --size 540x960 --new-game --script \"" + same + "\" " + dataDir()).exitCode, 0);
     Picture told(shot), plain(healthy);
@@ -63,7 +79,7 @@ TEST_P(UnusablePlace, IsOneLineAndTheStripAndTheGamePlaysOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, UnusablePlace,
-                         ::testing::Values(Place{"DataHomeIsAFile"}, Place{"PathTooLong"}),
+                         ::testing::Values(Place{"DataHomeIsAFile"}, Place{"PathTooLong"}, Place{"StoreIsALink"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

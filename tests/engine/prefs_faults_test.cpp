@@ -234,7 +234,7 @@ TEST(PrefsFaults, ALinkInPlaceOfAnyOfItsFilesIsRefused) {
                          (atStart ? "before the start" : "put there while running"));
             Folder dir, elsewhere;
             const fs::path target = elsewhere.path() / "target";
-            { std::ofstream(target) << "someone else's file"; }
+            { std::ofstream(target) << ""; } // an empty file: SQLite would make a store of it
             const std::string link = dir.store() + companion;
             std::unique_ptr<Prefs> prefs;
             if (!atStart) {
@@ -253,7 +253,7 @@ TEST(PrefsFaults, ALinkInPlaceOfAnyOfItsFilesIsRefused) {
             EXPECT_FALSE(prefs->commit());
             EXPECT_EQ(prefs->saveProblem(), "a link is in place of its file");
             EXPECT_EQ(log.count(link + " is a link"), 1) << (log.lines().empty() ? "" : log.lines().front());
-            EXPECT_EQ(bytesOf(target), "someone else's file");
+            EXPECT_EQ(bytesOf(target), "");
             EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere.path()), fs::directory_iterator()), 1);
 
             fs::remove(link);
