@@ -125,6 +125,7 @@ struct LoadResult {
     // number behind it (0 when none is known).
     int code = 0;
     int sysErrno = 0;
+    bool opened = true;  // false: SQLite could not even open the file
 };
 
 LoadResult failure(sqlite3* db, int rc, const std::string& doing) {
@@ -305,6 +306,7 @@ LoadResult openAndLoad(const std::string& filePath, sqlite3*& db, std::map<std::
     if (rc != SQLITE_OK) {
         LoadResult r = failure(db, rc, "opening");
         r.status = LoadStatus::Failed;  // the file was never read: nothing to judge it by
+        r.opened = false;
         closeDb(db);
         return r;
     }
@@ -397,7 +399,7 @@ bool sharedMemoryFailed(const LoadResult& r) {
     case SQLITE_IOERR_SHMSIZE:
     case SQLITE_IOERR_SHMLOCK:
     case SQLITE_IOERR_SHMMAP:
-    case SQLITE_CANTOPEN: return r.status == LoadStatus::Failed && r.error.rfind("opening:", 0) != 0;
+    case SQLITE_CANTOPEN: return r.status == LoadStatus::Failed && r.opened;
     default: return false;
     }
 }
@@ -520,7 +522,8 @@ std::string problemWords(int code, int sysErrno, const std::string& filePath) {
         if (std::string found = diagnoseDisk(filePath); !found.empty()) return found;
         std::error_code ec;
         fs::path dir = fs::path(filePath).parent_path();
-        if (!dir.empty() && !fs::is_directory(dir, ec)) return fs::exists(dir, ec) ? "a file is in the way of its folder" : "its folder is missing";
+        if (!dir.empty() && !fs::is_directory(dir, ec))
+            return fs::exists(dir, ec) ? "a file is in the way of its folder" : "its folder is missing";
     }
     switch (primary) {
     case SQLITE_READONLY: return code == SQLITE_READONLY_DIRECTORY ? "the folder is read-only" : "its file is read-only";
@@ -774,7 +777,8 @@ std::unique_ptr<Prefs> Prefs::open(const std::string& filePath) {
         if (copy.status == PrefsSnapshot::Status::Ok) {
             for (auto& entry : copy.entries) prefs->_values.insert_or_assign(entry.key, std::move(entry.value));
             prefs->_fileRead = true;
-            prefs->_problem = readOnlyWords(filePath);
+            std::string words = problemWords(r.code, r.sysErrno, filePath);
+            prefs->_problem = words != GenericWords ? words : readOnlyWords(filePath);
             prefs->_commitFailing = true;  // said here
             Log::error(Tag, "cannot use " + filePath + " in place (" + r.error +
                                 "); its progress is read from a copy, working in memory only");
