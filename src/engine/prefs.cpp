@@ -126,6 +126,7 @@ struct LoadResult {
     int code = 0;
     int sysErrno = 0;
     bool opened = true;  // false: SQLite could not even open the file
+    bool sharedIndex = false;  // the log's shared index may only be read, the store itself written
 };
 
 LoadResult failure(sqlite3* db, int rc, const std::string& doing) {
@@ -368,12 +369,23 @@ LoadResult openAndLoad(const std::string& filePath, sqlite3*& db, std::map<std::
         return r;
     }
     // A log that was just switched on reads its index at the next read:
-    // where that index cannot be shared, this is where it shows.
-    if (!alone && sameName(mode, "wal") && (rc = runSql(db, "SELECT count(*) FROM prefs")) != SQLITE_DONE) {
-        r = failure(db, rc, "reading");
-        r.status = LoadStatus::Failed;
-        closeDb(db);
-        return r;
+    // where that index cannot be shared, this is where it shows. An index
+    // that can only be read (its file may not be written, or is not a file)
+    // shows at the first write: the write lock is taken and let go at once.
+    if (!alone && sameName(mode, "wal")) {
+        rc = runSql(db, "SELECT count(*) FROM prefs");
+        if (rc == SQLITE_DONE && sqlite3_db_readonly(db, "main") == 0) {
+            int lock = runSql(db, "BEGIN IMMEDIATE");
+            if (lock == SQLITE_DONE) runSql(db, "ROLLBACK");
+            else if ((lock & 0xff) == SQLITE_READONLY) rc = lock;
+        }
+        if (rc != SQLITE_DONE) {
+            r = failure(db, rc, "reading");
+            r.status = LoadStatus::Failed;
+            r.sharedIndex = (rc & 0xff) == SQLITE_READONLY;
+            closeDb(db);
+            return r;
+        }
     }
     LoadResult done;
     done.freshLog = freshLog;
@@ -391,9 +403,10 @@ LoadResult openAndLoad(const std::string& filePath, sqlite3*& db, std::map<std::
 }
 
 // Whether a failure to read comes from the log's index in shared memory:
-// its file could not be made or mapped, or the system has no shared memory
-// for it.
+// its file could not be made or mapped, or only read, or the system has no
+// shared memory for it.
 bool sharedMemoryFailed(const LoadResult& r) {
+    if (r.sharedIndex) return true;
     switch (r.code) {
     case SQLITE_IOERR_SHMOPEN:
     case SQLITE_IOERR_SHMSIZE:

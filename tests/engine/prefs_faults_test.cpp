@@ -155,30 +155,36 @@ TEST(PrefsFaults, AFileSizeLimitFailsCommitsUntilItIsLifted) {
 }
 #endif
 
-// Where the log's index cannot be mapped, a store with progress is still read
-// whole (not taken for a fresh start), and it saves; so does a new one.
+// Where the log's index cannot be kept in shared memory (it cannot be
+// mapped, or a folder stands where its file would be made), a store with
+// progress is still read whole (not taken for a fresh start), and it saves;
+// so does a new one.
 TEST(PrefsFaults, WithoutSharedMemoryTheStoreIsReadAndSaves) {
-    for (bool existing : {true, false}) {
-        SCOPED_TRACE(existing ? "a store with progress" : "a new store");
-        Folder dir;
-        if (existing) savedProgress(dir.store());
-        {
-            FaultyVfs vfs;
-            vfs.noSharedMemory = true;
-            LogCapture log;
-            auto prefs = Prefs::open(dir.store());
-            EXPECT_EQ(prefs->getInt("level_lock", 2), existing ? 7 : 2);
-            EXPECT_EQ(prefs->saveProblem(), "");
-            for (int32_t i = 1; i <= 3; ++i) {
-                prefs->setInt("current_score", i);
-                EXPECT_TRUE(prefs->commit());
+    for (bool mapping : {true, false}) {
+        for (bool existing : {true, false}) {
+            SCOPED_TRACE(std::string(mapping ? "no mapping" : "a folder in place of the index") + ", " +
+                         (existing ? "a store with progress" : "a new store"));
+            Folder dir;
+            if (existing) savedProgress(dir.store());
+            if (!mapping) fs::create_directory(dir.store() + "-shm");
+            {
+                FaultyVfs vfs;
+                vfs.noSharedMemory = mapping;
+                LogCapture log;
+                auto prefs = Prefs::open(dir.store());
+                EXPECT_EQ(prefs->getInt("level_lock", 2), existing ? 7 : 2);
+                EXPECT_EQ(prefs->saveProblem(), "");
+                for (int32_t i = 1; i <= 3; ++i) {
+                    prefs->setInt("current_score", i);
+                    EXPECT_TRUE(prefs->commit());
+                }
+                EXPECT_EQ(log.count("no shared memory"), 1) << "said once";
             }
-            EXPECT_TRUE(log.contains("no shared memory")) << "said once";
-            EXPECT_EQ(log.count("no shared memory"), 1);
+            fs::remove(dir.store() + "-shm");
+            auto reread = Prefs::open(dir.store());
+            EXPECT_EQ(reread->getInt("current_score"), 3);
+            EXPECT_EQ(reread->getInt("level_lock", 2), existing ? 7 : 2);
         }
-        auto reread = Prefs::open(dir.store());
-        EXPECT_EQ(reread->getInt("current_score"), 3);
-        EXPECT_EQ(reread->getInt("level_lock", 2), existing ? 7 : 2);
     }
 }
 

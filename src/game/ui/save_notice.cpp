@@ -67,11 +67,12 @@ void SaveNotice::onDestroy() { _shownHeight = 0; }
 void SaveNotice::refresh() {
     Prefs* store = Save::store();
     const std::string* problem = store && !store->saveProblem().empty() ? &store->saveProblem() : nullptr;
-    _strip->gameObject()->setActive(problem != nullptr);
+    if (_strip->gameObject()->activeSelf() != (problem != nullptr)) _strip->gameObject()->setActive(problem != nullptr);
     float scale = _canvas->scaleFactor() > 0 ? _canvas->scaleFactor() : 1.f;
     // Under a banner that takes the top of the screen.
     float bannerTop = API::IsBannerShown() && API::BannerPosition() == API::BannerPositionInfo::Top ? API::BannerHeight() : 0.f;
-    _strip->anchoredPosition = {0, -bannerTop / scale};
+    Vec2f place{0, -bannerTop / scale};
+    if (_strip->anchoredPosition.x != place.x || _strip->anchoredPosition.y != place.y) _strip->anchoredPosition = place;
     _shownHeight = problem ? Height * scale : 0.f;
     if (problem) {
         std::string said = textFor(*problem);
