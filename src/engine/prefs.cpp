@@ -380,9 +380,10 @@ LoadResult openAndLoad(const std::string& filePath, sqlite3*& db, std::map<std::
             else if ((lock & 0xff) == SQLITE_READONLY) rc = lock;
         }
         if (rc != SQLITE_DONE) {
-            r = failure(db, rc, "reading");
+            bool readOnlyIndex = (rc & 0xff) == SQLITE_READONLY;
+            r = failure(db, rc, readOnlyIndex ? "taking the write lock" : "reading");
             r.status = LoadStatus::Failed;
-            r.sharedIndex = (rc & 0xff) == SQLITE_READONLY;
+            r.sharedIndex = readOnlyIndex;
             closeDb(db);
             return r;
         }
