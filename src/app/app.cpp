@@ -23,6 +23,7 @@
 #include "game/scenes/diagnostics_scene.h"
 #include "game/scenes/gameplay_scene.h"
 #include "game/scenes/main_scene.h"
+#include "game/ui/save_notice.h"
 #include "game/ui/scene_flow.h"
 #include "engine/asset_root.h"
 #include "engine/data_dir.h"
@@ -213,9 +214,17 @@ std::optional<int> App::lockDataDir(bool create) {
 std::optional<int> App::startStore() {
     if (_dataDir.empty()) _dataDir = _o.dataDir.empty() ? engine::defaultDataDir() : _o.dataDir;
     const std::string& dataDir = _dataDir;
-    if (engine::ensureDirectory(dataDir)) {
+    const std::string storePath = (fs::path(dataDir) / engine::Prefs::FileName).string();
+    std::error_code why;
+    if (engine::ensureDirectory(dataDir, &why)) {
         if (auto held = lockDataDir(true)) return held;
-        _prefs = engine::Prefs::open((fs::path(dataDir) / engine::Prefs::FileName).string());
+        _prefs = engine::Prefs::open(storePath);
+    } else {
+        // No folder (XDG_DATA_HOME names a file, say): the game is played from
+        // memory, and the player is told that progress is not kept.
+        engine::Log::error("DataDir", "cannot make the data folder " + dataDir + " (" + why.message() +
+                                          "); progress is kept in memory only");
+        _prefs = engine::Prefs::unavailable(storePath, engine::Prefs::problemFor(why.value(), storePath));
     }
     // Filling the screen as the player left it, unless the command line says otherwise.
     if (!_o.fullscreen && _prefs && _prefs->getInt(FullscreenKey, 0) != 0) _backend->setFullscreen(true);
@@ -266,6 +275,7 @@ std::optional<int> App::startScenes() {
     _ads = std::make_unique<platform::AdSimulation>(platform::AdSimSettings::load(simPath), _seed ^ 0xAD5u);
     _ads->setScreenWidth(_backend->renderDevice()->width());
     _engine->setAdNetworks({&_ads->admob(), &_ads->lumo(), _events.get()});
+    game::buildSaveNotice(*_engine); // over every scene, as long as progress cannot be saved
     AdOverlay* overlay = buildAdOverlay(*_engine, *_ads);
     overlay->gameObject()->addComponent<platform::AdSimulationDriver>()->attach(*_ads);
 

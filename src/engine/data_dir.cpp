@@ -18,9 +18,10 @@ std::string defaultDataDir() {
     return (fs::path(".") / "twinpath-data").string();
 }
 
-bool ensureDirectory(const std::string& path) {
+bool ensureDirectory(const std::string& path, std::error_code* why) {
     if (path.empty()) {
-        Log::error("DataDir", "no directory given");
+        if (why) *why = std::make_error_code(std::errc::invalid_argument);
+        else Log::error("DataDir", "no directory given");
         return false;
     }
     std::error_code ec;
@@ -28,7 +29,9 @@ bool ensureDirectory(const std::string& path) {
     fs::create_directories(path, ec);
     std::error_code probe;
     if (fs::is_directory(path, probe)) return true;
-    Log::error("DataDir", "cannot create " + path + (ec ? " (" + ec.message() + ")" : " (not a directory)"));
+    if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
+    if (why) *why = ec;
+    else Log::error("DataDir", "cannot create " + path + " (" + ec.message() + ")");
     return false;
 }
 

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -14,6 +16,17 @@
 #include <utility>
 
 #include "engine/log.h"
+
+#ifdef _WIN32
+#include <io.h>
+#define access _access
+#define W_OK 2
+#else
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -112,13 +125,22 @@ struct LoadResult {
     // A new store whose log has never been written: its first commit is
     // made durable by Prefs::commitFirst, with fewer syncs.
     bool freshLog = false;
+    // For a failure: SQLite's extended result code and the system's error
+    // number behind it (0 when none is known).
+    int code = 0;
+    int sysErrno = 0;
+    bool opened = true;  // false: SQLite could not even open the file
+    bool sharedIndex = false;  // the log's shared index may only be read, the store itself written
 };
 
 LoadResult failure(sqlite3* db, int rc, const std::string& doing) {
     int primary = rc & 0xff;
     bool corrupt = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
     std::string why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    return {corrupt ? LoadStatus::Corrupt : LoadStatus::Failed, doing + ": " + why};
+    LoadResult r{corrupt ? LoadStatus::Corrupt : LoadStatus::Failed, doing + ": " + why};
+    r.code = db ? sqlite3_extended_errcode(db) : rc;
+    r.sysErrno = db ? sqlite3_system_errno(db) : 0;
+    return r;
 }
 
 LoadResult corrupt(std::string why) { return {LoadStatus::Corrupt, std::move(why)}; }
@@ -279,17 +301,27 @@ void closeDb(sqlite3*& db) {
 // layout. On success db is the open connection, and oldLayout tells that the
 // move could not be written yet; otherwise db is closed, and out is untouched
 // unless the load went through.
+// alone: the store is held by this connection alone from its first read to
+// its close (SQLite's exclusive locking), so that a write-ahead log keeps its
+// index in the program's own memory rather than in shared memory beside the store.
 LoadResult openAndLoad(const std::string& filePath, sqlite3*& db, std::map<std::string, PrefValue>& out,
-                       bool logSkipped = true) {
+                       bool logSkipped, bool alone) {
     if (lacksDatabaseHeader(filePath)) return corrupt(NoHeader);
     int rc = sqlite3_open_v2(filePath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         LoadResult r = failure(db, rc, "opening");
         r.status = LoadStatus::Failed;  // the file was never read: nothing to judge it by
+        r.opened = false;
         closeDb(db);
         return r;
     }
     sqlite3_busy_timeout(db, BusyTimeoutMs);
+#ifdef __EMSCRIPTEN__
+    // A browser's file system has no shared memory for the log's index. The
+    // game is the store's only user there (one tab writes it).
+    alone = true;
+#endif
+    if (alone) runSql(db, "PRAGMA locking_mode=EXCLUSIVE");
     LoadResult r = loadTable(db, filePath, out, logSkipped);
     if (r.status == LoadStatus::Corrupt || r.status == LoadStatus::Failed) {
         closeDb(db);
@@ -319,12 +351,6 @@ LoadResult openAndLoad(const std::string& filePath, sqlite3*& db, std::map<std::
     // long and when the store is closed. A store that cannot switch (a file
     // that may only be read, a folder where the log cannot be made, a reader
     // in the way) keeps its rollback journal, with FULL sync too.
-#ifdef __EMSCRIPTEN__
-    // A browser's file system has no shared memory for the log's index. The
-    // game is the store's only user there (one tab writes it), so it holds the
-    // store alone and SQLite keeps the index in the program's own memory.
-    runSql(db, "PRAGMA locking_mode=EXCLUSIVE");
-#endif
     std::string mode = pragmaText(db, "PRAGMA journal_mode=WAL");
     bool freshLog = fresh && sameName(mode, "wal");
     // A new store that cannot switch takes the rollback journal, not the memory one.
@@ -346,6 +372,26 @@ LoadResult openAndLoad(const std::string& filePath, sqlite3*& db, std::map<std::
         closeDb(db);
         return r;
     }
+    // A log that was just switched on reads its index at the next read:
+    // where that index cannot be shared, this is where it shows. An index
+    // that can only be read (its file may not be written, or is not a file)
+    // shows at the first write: the write lock is taken and let go at once.
+    if (!alone && sameName(mode, "wal")) {
+        rc = runSql(db, "SELECT count(*) FROM prefs");
+        if (rc == SQLITE_DONE && sqlite3_db_readonly(db, "main") == 0) {
+            int lock = runSql(db, "BEGIN IMMEDIATE");
+            if (lock == SQLITE_DONE) runSql(db, "ROLLBACK");
+            else if ((lock & 0xff) == SQLITE_READONLY) rc = lock;
+        }
+        if (rc != SQLITE_DONE) {
+            bool readOnlyIndex = (rc & 0xff) == SQLITE_READONLY;
+            r = failure(db, rc, readOnlyIndex ? "taking the write lock" : "reading");
+            r.status = LoadStatus::Failed;
+            r.sharedIndex = readOnlyIndex;
+            closeDb(db);
+            return r;
+        }
+    }
     LoadResult done;
     done.freshLog = freshLog;
     if (r.oldLayout) {
@@ -359,6 +405,159 @@ LoadResult openAndLoad(const std::string& filePath, sqlite3*& db, std::map<std::
         done.oldLayout = moved.status != LoadStatus::Ok;
     }
     return done;
+}
+
+// Whether a failure to read comes from the log's index in shared memory:
+// its file could not be made or mapped, or only read, or the system has no
+// shared memory for it.
+bool sharedMemoryFailed(const LoadResult& r) {
+    if (r.sharedIndex) return true;
+    switch (r.code) {
+    case SQLITE_IOERR_SHMOPEN:
+    case SQLITE_IOERR_SHMSIZE:
+    case SQLITE_IOERR_SHMLOCK:
+    case SQLITE_IOERR_SHMMAP:
+    case SQLITE_CANTOPEN: return r.status == LoadStatus::Failed && r.opened;
+    default: return false;
+    }
+}
+
+// Opens the store as openAndLoad does. Where the log's index cannot be kept
+// in shared memory (some network and virtual file systems), the store is
+// opened again held by this program alone, which keeps the index in its own
+// memory: commits still go to the log, once each.
+LoadResult openStore(const std::string& filePath, sqlite3*& db, std::map<std::string, PrefValue>& out,
+                     bool logSkipped = true) {
+    LoadResult r = openAndLoad(filePath, db, out, logSkipped, false);
+    if (!sharedMemoryFailed(r)) return r;
+    LoadResult alone = openAndLoad(filePath, db, out, logSkipped, true);
+    if (logSkipped && alone.status == LoadStatus::Ok)
+        Log::info(Tag, "no shared memory beside " + filePath + " (" + r.error + "); the store is held by this program alone");
+    return alone;
+}
+
+// A link in place of the store or one of its companions: a write there
+// would go wherever the link points. The names are looked at (without
+// following links) before the store is opened and before every commit, so a
+// link put there in the meantime is refused before SQLite opens anything
+// through it. A link to the folder the store is in is the player's choice
+// and is followed. The name of the first link found; empty when none.
+std::string linkInPlace(const std::string& filePath) {
+    for (const char* companion : {"", "-wal", "-shm", "-journal"}) {
+        std::error_code ec;
+        if (fs::is_symlink(fs::symlink_status(filePath + companion, ec))) return filePath + companion;
+    }
+    return {};
+}
+
+// SQLite takes paths of a bounded length (its file system's mxPathname),
+// companions' names included: why a longer one cannot be used, or empty.
+std::string pathTooLong(const std::string& filePath) {
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    std::error_code ec;
+    fs::path full = fs::absolute(filePath, ec);
+    size_t length = (ec ? filePath : full.string()).size() + std::strlen("-journal");
+    if (!vfs || length < static_cast<size_t>(vfs->mxPathname)) return {};
+    return "its path is " + std::to_string(length) + " characters with \"-journal\", SQLite takes fewer than " +
+           std::to_string(vfs->mxPathname);
+}
+
+const char* const LinkWords = "a link is in place of its file";
+const char* const LongPathWords = "the folder's path is too long";
+const char* const GenericWords = "its file cannot be written";
+
+// What the system says of the disk and the folder the store is in, when
+// SQLite's own failure does not tell (it keeps no error number for many
+// failed writes): no room left, a disk mounted read-only, files that may not
+// grow (a file size limit), no permission. Empty when nothing is wrong there.
+std::string diagnoseDisk(const std::string& filePath) {
+    fs::path dir = fs::path(filePath).parent_path();
+    if (dir.empty()) dir = ".";
+#if !defined(_WIN32)
+    struct statvfs disk {};
+    if (::statvfs(dir.c_str(), &disk) == 0) {
+        if (disk.f_flag & ST_RDONLY) return "the disk is read-only";
+        if (disk.f_bavail == 0) return "the disk is full";
+    }
+    struct rlimit size {};
+    if (::getrlimit(RLIMIT_FSIZE, &size) == 0 && size.rlim_cur != RLIM_INFINITY) {
+        std::error_code ec;
+        uintmax_t biggest = 0;
+        for (const char* companion : {"", "-wal", "-journal"}) {
+            uintmax_t n = fs::file_size(filePath + companion, ec);
+            if (!ec) biggest = std::max(biggest, n);
+        }
+        // A commit writes a few pages past the end of its file.
+        if (static_cast<uintmax_t>(size.rlim_cur) < biggest + 65536) return "the disk is full";
+    }
+#endif
+    for (const std::string& p : {filePath, dir.string()}) {
+        std::error_code ec;
+        if (!fs::exists(p, ec)) continue;
+        if (::access(p.c_str(), W_OK) != 0) {
+            int err = errno;
+            if (err == EROFS) return "the disk is read-only";
+            if (err == EACCES || err == EPERM) {
+                bool file = p == filePath;
+#if !defined(_WIN32)
+                // Started once by another user (with sudo, say), the game left files of theirs.
+                struct stat st {};
+                if (::stat(p.c_str(), &st) == 0 && st.st_uid != ::geteuid())
+                    return file ? "its file belongs to another user" : "its folder belongs to another user";
+#endif
+                return file ? "its file is read-only" : "the folder is read-only";
+            }
+        }
+    }
+    return {};
+}
+
+// Why writing failed, in a few plain words for the player, from SQLite's
+// extended result code, the system's error number (0 when SQLite kept none)
+// and the state of the disk.
+std::string problemWords(int code, int sysErrno, const std::string& filePath) {
+    const int primary = code & 0xff;
+    if (primary == SQLITE_FULL) return "the disk is full";
+    // SQLite keeps the system's error number for these only.
+    bool ioFailure = primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN;
+    if (ioFailure) {
+        switch (sysErrno) {
+        case ENOSPC:
+#ifdef EDQUOT
+        case EDQUOT:
+#endif
+        case EFBIG: return "the disk is full";
+        case EROFS: return "the disk is read-only";
+        case EACCES:
+        case EPERM: return "no permission to write its folder";
+        case ENAMETOOLONG: return LongPathWords;
+        case ENOTDIR: return "a file is in the way of its folder";
+        case ELOOP: return LinkWords;
+        default: break;
+        }
+    }
+    if (ioFailure || primary == SQLITE_READONLY || primary == SQLITE_PERM) {
+        if (std::string found = diagnoseDisk(filePath); !found.empty()) return found;
+        std::error_code ec;
+        fs::path dir = fs::path(filePath).parent_path();
+        if (!dir.empty() && !fs::is_directory(dir, ec))
+            return fs::exists(dir, ec) ? "a file is in the way of its folder" : "its folder is missing";
+    }
+    switch (primary) {
+    case SQLITE_READONLY: return code == SQLITE_READONLY_DIRECTORY ? "the folder is read-only" : "its file is read-only";
+    case SQLITE_PERM: return "no permission to write its folder";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return "its file is in use";
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return "its file is damaged";
+    default: return GenericWords;
+    }
+}
+
+// Words for a store file that can be read but not written in place.
+std::string readOnlyWords(const std::string& filePath) {
+    std::string found = diagnoseDisk(filePath);
+    return found.empty() ? "its file is read-only" : found;
 }
 
 std::string utcStamp() {
@@ -559,8 +758,20 @@ std::string copyStore(const std::string& filePath, const fs::path& dir, std::str
 
 std::unique_ptr<Prefs> Prefs::open(const std::string& filePath) {
     std::unique_ptr<Prefs> prefs(new Prefs(filePath));
+    if (std::string link = linkInPlace(filePath); !link.empty()) {
+        Log::error(Tag, "cannot use " + filePath + " (" + link + " is a link; links are not followed); working in memory only");
+        prefs->_problem = LinkWords;
+        prefs->_commitFailing = true;  // said here
+        return prefs;
+    }
+    if (std::string tooLong = pathTooLong(filePath); !tooLong.empty()) {
+        Log::error(Tag, "cannot use " + filePath + " (" + tooLong + "); working in memory only");
+        prefs->_problem = LongPathWords;
+        prefs->_commitFailing = true;  // said here
+        return prefs;
+    }
     sqlite3* db = nullptr;
-    LoadResult r = openAndLoad(filePath, db, prefs->_values);
+    LoadResult r = openStore(filePath, db, prefs->_values);
     if (r.status == LoadStatus::Corrupt) {
         prefs->_values.clear();
         std::string problems;
@@ -568,27 +779,57 @@ std::unique_ptr<Prefs> Prefs::open(const std::string& filePath) {
         if (moved.empty()) {
             Log::error(Tag, filePath + " is not a readable store (" + r.error + ") and could not be moved aside (" +
                                 problems + "); working in memory only");
+            prefs->_problem = problemWords(SQLITE_CORRUPT, 0, filePath);
             return prefs;
         }
         Log::warn(Tag, filePath + " was not a readable store (" + r.error + "); moved it aside to " + moved +
                            (problems.empty() ? "" : " (" + problems + ")") + " and started empty");
-        r = openAndLoad(filePath, db, prefs->_values);
+        r = openStore(filePath, db, prefs->_values);
     }
     if (r.status != LoadStatus::Ok) {
+        // A store that cannot be opened in place may still be read: one whose
+        // log cannot be made beside it (a folder or file the player may not
+        // write), say. Its progress is then played on, from memory.
+        PrefsSnapshot copy;
+        if (r.status == LoadStatus::Failed && pathTaken(filePath)) copy = readFile(filePath);
+        if (copy.status == PrefsSnapshot::Status::Ok) {
+            for (auto& entry : copy.entries) prefs->_values.insert_or_assign(entry.key, std::move(entry.value));
+            prefs->_fileRead = true;
+            std::string words = problemWords(r.code, r.sysErrno, filePath);
+            prefs->_problem = words != GenericWords ? words : readOnlyWords(filePath);
+            prefs->_commitFailing = true;  // said here
+            Log::error(Tag, "cannot use " + filePath + " in place (" + r.error +
+                                "); its progress is read from a copy, working in memory only");
+            return prefs;
+        }
         Log::error(Tag, "cannot use " + filePath + " (" + r.error + "); working in memory only");
+        prefs->_problem = problemWords(r.code, r.sysErrno, filePath);
         return prefs;
     }
     sqlite3_busy_timeout(db, CommitBusyTimeoutMs);
     prefs->_db = db;
+    prefs->_fileRead = true;
     prefs->_oldLayout = r.oldLayout;
     prefs->_freshLog = r.freshLog;
+    if (!prefs->isWritable()) prefs->_problem = readOnlyWords(filePath);
+    return prefs;
+}
+
+std::string Prefs::problemFor(int sysErrno, const std::string& filePath) {
+    return problemWords(SQLITE_IOERR, sysErrno, filePath);
+}
+
+std::unique_ptr<Prefs> Prefs::unavailable(const std::string& filePath, const std::string& problem) {
+    std::unique_ptr<Prefs> prefs(new Prefs(filePath));
+    prefs->_problem = problem;
+    prefs->_commitFailing = true;  // the caller said why
     return prefs;
 }
 
 std::unique_ptr<Prefs> Prefs::openInMemory() {
     std::unique_ptr<Prefs> prefs(new Prefs(std::string()));
     sqlite3* db = nullptr;
-    LoadResult r = openAndLoad(":memory:", db, prefs->_values);
+    LoadResult r = openAndLoad(":memory:", db, prefs->_values, true, false);
     if (r.status != LoadStatus::Ok) Log::error(Tag, "cannot open a store in memory (" + r.error + ")");
     else prefs->_db = db;
     return prefs;
@@ -625,7 +866,7 @@ PrefsSnapshot Prefs::readFile(const std::string& filePath) {
         r.status = LoadStatus::Failed;
     } else {
         sqlite3* db = nullptr;
-        r = openAndLoad(copy, db, values, false);
+        r = openStore(copy, db, values, false);
         sqlite3_close(db);
     }
     switch (r.status) {
@@ -754,6 +995,48 @@ bool Prefs::syncFirstCommit() {
     return ok;
 }
 
+// A store that could not write its file tries it again: not opened at all
+// (its folder could not be used, a link was in the way, ...) or opened only
+// for reading. A file this run has read is written over as any commit would.
+// A file it never read is taken only while it holds no keys (it was missing,
+// or is new): the whole store then goes into it at this commit. One that holds
+// keys is progress this run knows nothing of, and is never written over.
+void Prefs::reopen() {
+    if (_filePath.empty() || !linkInPlace(_filePath).empty() || !pathTooLong(_filePath).empty()) return;
+    std::map<std::string, PrefValue> found;
+    sqlite3* db = nullptr;
+    LoadResult r = openStore(_filePath, db, found, false);
+    if (r.status != LoadStatus::Ok) {
+        // A file that is not a store is moved aside only when the game starts.
+        // A failure that says nothing new keeps the words found before.
+        std::string words = r.status == LoadStatus::Failed ? problemWords(r.code, r.sysErrno, _filePath) : GenericWords;
+        if (words != GenericWords || _problem.empty()) _problem = words;
+        return;
+    }
+    if (sqlite3_db_readonly(db, "main") != 0) {
+        _problem = readOnlyWords(_filePath);
+        closeDb(db);
+        return;
+    }
+    if (!_fileRead) {
+        if (!found.empty()) {
+            closeDb(db);
+            if (!_otherProgressSaid)
+                Log::warn(Tag, _filePath + " holds progress this run could not read at its start; it is left as it is");
+            _otherProgressSaid = true;
+            _problem = "its file could not be read at the start; restart the game";
+            return;
+        }
+        for (const auto& entry : _values) _pending[entry.first] = true;
+        _fileRead = true;
+    }
+    closeDb(_db);
+    sqlite3_busy_timeout(db, CommitBusyTimeoutMs);
+    _db = db;
+    _oldLayout = r.oldLayout;
+    _freshLog = r.freshLog;
+}
+
 bool Prefs::checkpoint() {
     if (!_db || !sqlite3_get_autocommit(_db)) return false;
     return sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) == SQLITE_OK;
@@ -762,6 +1045,7 @@ bool Prefs::checkpoint() {
 // A commit that fails is said once; the ones after it fail quietly until one
 // gets through, which is said once too.
 bool Prefs::commit() {
+    if (!isWritable()) reopen();
     if (!_db) {
         if (!_commitFailing)
             Log::error(Tag, "cannot save: " + _filePath + " could not be opened; changes are kept in memory only");
@@ -769,13 +1053,17 @@ bool Prefs::commit() {
         return false;
     }
     if (!hasPendingChanges()) return true;
-    std::string doing = "starting", why;
+    std::string doing = "starting", why, words;
     // With a write-ahead log, SQLite would go on writing the log beside a
     // store file that was moved or removed, and a log that outlives its file
     // must never meet another one: a store no longer at its path is not written.
     int moved = 0;
     if (sqlite3_file_control(_db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved)
         why = "the file is no longer at its path";
+    if (std::string link = linkInPlace(_filePath); why.empty() && !link.empty()) {
+        why = link + " is a link; links are not followed";
+        words = LinkWords;
+    }
     bool ok = why.empty() && runSql(_db, "BEGIN IMMEDIATE") == SQLITE_DONE;
     if (ok && _oldLayout) {
         doing = "moving to the current layout";
@@ -798,6 +1086,7 @@ bool Prefs::commit() {
     }
     if (!ok) {
         if (why.empty()) why = sqlite3_errmsg(_db);
+        _problem = !words.empty() ? words : problemWords(sqlite3_extended_errcode(_db), sqlite3_system_errno(_db), _filePath);
         if (!sqlite3_get_autocommit(_db)) runSql(_db, "ROLLBACK");
         if (!_commitFailing)
             Log::error(Tag, "commit to " + _filePath + " failed while " + doing + " (" + why +
@@ -807,6 +1096,7 @@ bool Prefs::commit() {
     }
     if (_commitFailing) Log::info(Tag, "commit to " + _filePath + " works again; the pending changes are saved");
     _commitFailing = false;
+    _problem.clear();
     _oldLayout = false;
     _pending.clear();
     _clearAll = false;

@@ -54,11 +54,22 @@ public:
     // an empty store. A table in the layout of older stores is moved to the
     // current one in place, in one transaction, each key keeping its newest
     // value. When no file can be used at all (e.g. the directory is missing or
-    // read-only) the store works in memory only: everything but commit()
-    // behaves, commit() fails.
+    // read-only, its path is longer than SQLite takes, a link is in its place)
+    // the store works in memory only: everything but commit() behaves,
+    // commit() fails and tries the file again. Where the write-ahead log's
+    // index cannot be kept in shared memory, the store is held by this
+    // program alone, which keeps the index in its own memory (logged once).
     static std::unique_ptr<Prefs> open(const std::string& filePath);
     // A store that lives in memory; commits succeed and go nowhere.
     static std::unique_ptr<Prefs> openInMemory();
+    // A store that should be at filePath but cannot be there yet (its folder
+    // could not be made, say): it works in memory, problem is its
+    // saveProblem(), and its commits fail without a word (the caller told
+    // why) until one finds the file usable.
+    static std::unique_ptr<Prefs> unavailable(const std::string& filePath, const std::string& problem);
+    // The words saveProblem() gives for a system error met while making a
+    // place for the store at filePath (its folder, say).
+    static std::string problemFor(int sysErrno, const std::string& filePath);
 
     // Told after every commit that reached the file (fault-injection tests use it).
     std::function<void()> afterCommit;
@@ -94,8 +105,18 @@ public:
     // Writes every change since the last commit in one durable transaction.
     // False when that failed; the changes then stay pending and visible, and
     // the next commit tries again. The first failure is logged, and so is the
-    // first commit that gets through after failures.
+    // first commit that gets through after failures. A store whose file could
+    // not be opened, or only for reading, tries to open it again first.
+    //
+    // Links are not followed: a link in place of the file or one of its
+    // companions ("-wal", "-shm", "-journal") is refused when the store opens
+    // and at every commit, as a file that cannot be used. The names are looked
+    // at just before SQLite opens them; a link to the store's folder is followed.
     bool commit();
+    // Why commits cannot reach the file now, in a few plain words for the
+    // player ("the disk is full"): set when the file cannot be used at the
+    // start or a commit fails, empty again once a commit gets through.
+    const std::string& saveProblem() const { return _problem; }
     bool hasPendingChanges() const { return _clearAll || !_pending.empty(); }
     // Moves what the commits appended to the write-ahead log into the store
     // file, so that commits stay one sync each and the log stays short. For
@@ -118,6 +139,7 @@ private:
     void set(const std::string& key, PrefValue value);
     bool writePending();
     bool syncFirstCommit();
+    void reopen();
 
     std::string _filePath;
     sqlite3* _db = nullptr;
@@ -129,6 +151,9 @@ private:
     bool _oldLayout = false;  // the file's table still awaits its move to the current layout
     bool _freshLog = false;  // a new store whose first commit is still to come (see syncFirstCommit)
     bool _commitFailing = false;  // the last commit failed (and that was logged)
+    std::string _problem;         // see saveProblem()
+    bool _fileRead = false;       // _values started from the file's contents (or the file started empty)
+    bool _otherProgressSaid = false;  // reopen() found progress it never read, and said so
 };
 
 } // namespace engine
