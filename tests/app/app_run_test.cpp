@@ -1,5 +1,6 @@
 // Runs the built program the way a player or a script would.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -229,6 +230,34 @@ TEST_F(AppRun, AScriptThatIsNoFileOrTooLongStopsWithExitCodeTwo) {
                                  "\" " + dataDir() + " 2>&1");
         EXPECT_EQ(r.exitCode, 2) << c.script << "\n" << r.output;
         EXPECT_EQ(r.output, "twinpath: " + c.script + ": cannot read the script: " + c.reason + "\n");
+    }
+}
+
+// Ad settings that would wait for a writer, never end or loop are one warning
+// line, and the game starts on the menu with the simulated networks' defaults.
+TEST_F(AppRun, AdSettingsThatArePipesDevicesOrLoopingLinksAreOneLineAndTheMenuOpens) {
+    fs::create_directories(dir / "pipe");
+    ASSERT_EQ(::mkfifo((dir / "pipe" / "ads-sim.json").c_str(), 0600), 0);
+    fs::create_symlink("loop.json", dir / "loop.json");
+    struct Case { std::string name, args, file; };
+    const Case cases[] = {
+        {"a pipe in the data folder", "--data-dir \"" + path("pipe") + "\"", path("pipe/ads-sim.json")},
+        {"a link to itself", "--ads-sim \"" + path("loop.json") + "\" " + dataDir(), path("loop.json")},
+        {"an endless device", "--ads-sim /dev/zero " + dataDir(), "/dev/zero"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path shot = dir / "menu.png";
+        fs::remove(shot);
+        // A start that would wait on the pipe or read the device to its end is stopped by the timeout.
+        RunResult r = runCommand("timeout 60 \"" + std::string(TWINPATH_APP_PATH) + "\" --headless --frames 30 --screenshot \"" +
+                                 shot.string() + "\" " + c.args + " 2>&1");
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        std::string line = "AdSim: ad settings \"" + c.file + "\": cannot be read (";
+        size_t at = r.output.find(line);
+        EXPECT_NE(at, std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("ad settings", at + line.size()), std::string::npos) << "one line:\n" << r.output;
+        EXPECT_TRUE(fs::is_regular_file(shot)) << "the menu was drawn";
     }
 }
 
