@@ -261,6 +261,27 @@ TEST_F(AppRun, AdSettingsThatArePipesDevicesOrLoopingLinksAreOneLineAndTheMenuOp
     }
 }
 
+// A link where the analytics file goes is not followed: one line, the file
+// it points to stays as it was (the menu's banner pays an impression, an
+// event, within the run), and the game plays on.
+TEST_F(AppRun, AnAnalyticsFileThatIsALinkIsNotWrittenThrough) {
+    fs::create_directories(dir / "data");
+    std::ofstream(dir / "elsewhere.txt") << "kept\n";
+    fs::create_symlink(dir / "elsewhere.txt", dir / "data" / "analytics.jsonl");
+    RunResult r = runApp("--headless --script \"" +
+                         file("play.txt", std::string(PastHowToPlay) + "tap 270 860\nwait 3\nquit\n") +
+                         "\" " + dataDir());
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    const std::string line = "Events: cannot open \"" + (dir / "data" / "analytics.jsonl").string() +
+                             "\" (it is a link, which is not followed): events are not saved until it works again";
+    size_t at = r.output.find(line);
+    EXPECT_NE(at, std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Events:", at + line.size()), std::string::npos) << "one line:\n" << r.output;
+    std::ifstream kept(dir / "elsewhere.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept\n");
+    EXPECT_TRUE(fs::is_symlink(dir / "data" / "analytics.jsonl"));
+}
+
 TEST_F(AppRun, BadOptionsAndScriptsStopWithExitCodeTwo) {
     RunResult r = runApp("--frobnicate");
     EXPECT_EQ(r.exitCode, 2);
