@@ -3,6 +3,7 @@
 // saved game. A board that reads is written back in the game's own form,
 // and that text must read again as the same board for both.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -27,8 +28,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
-    nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-    if (!json.is_discarded()) (void)game::GameStatic::savedBoardFault(json);
+    std::string refused;
+    std::optional<nlohmann::json> json = game::parseSavedBoardJson(text, refused);
+    if (json) (void)game::GameStatic::savedBoardFault(*json);
+    else if (refused.empty()) fuzz::broken("a text refused without a reason");
 
     game::SavedBoardParse parsed = readBoard(text);
     if (!parsed.board) {

@@ -270,7 +270,8 @@ std::optional<int> App::startScenes() {
     const std::string& dataDir = _dataDir;
     // The ad networks: simulated, on their own random source, drawn over everything.
     std::string simPath = _o.adsSim.empty() ? (fs::path(dataDir) / platform::AdSimSettings::FileName).string() : _o.adsSim;
-    if (!_o.adsSim.empty() && !fs::exists(simPath))
+    std::error_code noFile;
+    if (!_o.adsSim.empty() && !fs::exists(fs::symlink_status(simPath, noFile)))
         engine::Log::warn("Ads", "no ad settings file \"" + simPath + "\": the simulated networks use their defaults");
     _ads = std::make_unique<platform::AdSimulation>(platform::AdSimSettings::load(simPath), _seed ^ 0xAD5u);
     _ads->setScreenWidth(_backend->renderDevice()->width());

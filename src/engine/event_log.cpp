@@ -1,5 +1,10 @@
 #include "engine/event_log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +18,13 @@ namespace engine {
 
 namespace fs = std::filesystem;
 
+namespace {
+std::string errorText(int error) { return std::strerror(error); }
+
+// The part of a file's end that is looked at for an unfinished line: far more
+// than one event takes.
+constexpr std::uintmax_t TailBytes = 4 * 1024 * 1024;
+} // namespace
 
 std::string utcTimestamp(double utcSeconds) {
     int64_t t = static_cast<int64_t>(std::floor(utcSeconds));
@@ -28,23 +40,107 @@ std::string utcTimestamp(double utcSeconds) {
 
 EventLog::EventLog(std::string filePath, std::function<double()> utcNow) : _path(std::move(filePath)), _utcNow(std::move(utcNow)) {
     if (_path.empty()) return;
-    std::error_code ec;
-    if (fs::is_regular_file(_path, ec)) _bytes = fs::file_size(_path, ec);
-    if (ec) _bytes = 0;
+    std::string why;
+    if (!open(false, why)) failed(why);
+}
+
+EventLog::~EventLog() { close(); }
+
+void EventLog::close() {
+    if (_fd >= 0) ::close(_fd);
+    _fd = -1;
+}
+
+bool EventLog::open(bool empty, std::string& why) {
+    close();
+    // Read too, for a look at the last line. Not through a link (O_NOFOLLOW),
+    // and not held up by a pipe with no reader (O_NONBLOCK): what is not a
+    // plain file is refused below.
+    int flags = O_RDWR | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (empty ? O_TRUNC : 0);
     errno = 0;
-    _out.open(_path, std::ios::app | std::ios::binary);
-    if (!_out) failed("cannot open", errno);
+    int fd = ::open(_path.c_str(), flags, 0644);
+    if (fd < 0) {
+        int error = errno;
+        std::error_code ec;
+        fs::file_status there = fs::symlink_status(_path, ec);
+        std::string reason = fs::is_symlink(there)                          ? "it is a link, which is not followed"
+                             : fs::exists(there) && !fs::is_regular_file(there) ? "it is not a regular file"
+                                                                                  : errorText(error);
+        why = "cannot open \"" + _path + "\" (" + reason + ")";
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        why = "cannot open \"" + _path + "\" (it is not a regular file)";
+        return false;
+    }
+    _fd = fd;
+    _bytes = static_cast<std::uintmax_t>(st.st_size);
+    return true;
+}
+
+bool EventLog::rotate(std::string& why) {
+    const std::string older = _path + ".1";
+    std::error_code ec;
+    close();
+    // The older file's place is written by the move: a link there is left alone.
+    if (fs::is_symlink(fs::symlink_status(older, ec))) {
+        why = "cannot move \"" + _path + "\" aside (\"" + older + "\" is a link, which is not replaced)";
+        return false;
+    }
+    fs::rename(_path, older, ec);
+    if (ec) Log::warn("Events", "cannot move \"" + _path + "\" aside: " + ec.message());
+    return open(true, why);
+}
+
+// A crash in the middle of a line, or a file system that gave the file its
+// new length before its bytes, leaves a last line that is cut short or padded
+// with NUL bytes. It is cut off, so that the next event is not glued to it.
+void EventLog::cutUnfinishedLastLine() {
+    if (_fd < 0 || _bytes == 0) return;
+    std::uintmax_t from = _bytes > TailBytes ? _bytes - TailBytes : 0;
+    std::string tail(static_cast<size_t>(_bytes - from), '\0');
+    size_t got = 0;
+    while (got < tail.size()) {
+        ssize_t n = ::pread(_fd, tail.data() + got, tail.size() - got, static_cast<off_t>(from + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    tail.resize(got);
+    // Whole lines are kept: back to the end of the last finished line, and
+    // past that line too while it holds a NUL byte.
+    size_t keep = tail.size();
+    while (keep > 0) {
+        size_t end = tail.rfind('\n', keep - 1);
+        keep = end == std::string::npos ? 0 : end + 1;
+        if (keep == 0) break;
+        size_t start = keep == 1 ? std::string::npos : tail.rfind('\n', keep - 2);
+        start = start == std::string::npos ? 0 : start + 1;
+        if (tail.find('\0', start) >= keep - 1) break;
+        keep = start;
+    }
+    if (keep == tail.size()) return;
+    // All of a long tail unfinished, or a file that cannot be shortened: the
+    // next event begins on a line of its own instead.
+    if ((keep == 0 && from > 0) || ::ftruncate(_fd, static_cast<off_t>(from + keep)) != 0) {
+        _lineBreakFirst = "\n";
+        Log::warn("Events", "\"" + _path + "\" ends in an unfinished line that cannot be cut off");
+        return;
+    }
+    Log::info("Events", "cut an unfinished last line of " + std::to_string(tail.size() - keep) + " bytes off \"" +
+                            _path + "\"");
+    _bytes = from + keep;
 }
 
 // The first failure to write is logged; later events are not written either
 // (they stay in recorded()), quietly, until a write works again.
-void EventLog::failed(const std::string& doing, int error) {
-    _out.close();
-    _out.clear();
+void EventLog::failed(const std::string& why) {
+    close();
     if (_failing) return;
     _failing = true;
-    Log::warn("Events", doing + " \"" + _path + "\"" + (error ? std::string(" (") + std::strerror(error) + ")" : "") +
-                            ": events are not saved until it works again");
+    Log::warn("Events", why + ": events are not saved until it works again");
 }
 
 void EventLog::logEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) {
@@ -64,45 +160,48 @@ void EventLog::logEvent(const std::string& name, const std::vector<AnalyticsPara
 void EventLog::write(const nlohmann::ordered_json& event) {
     _recorded.push_back(event);
     if (_path.empty()) return;
-    std::string line = event.dump() + "\n";
-    errno = 0;
+    std::string why;
+    // Opening failed before: try again.
+    if (_fd < 0 && !open(false, why)) {
+        ++_unsaved;
+        return failed(why);
+    }
+    if (!_tailChecked) {
+        _tailChecked = true;
+        cutUnfinishedLastLine();
+    }
+    std::string line = _lineBreakFirst + event.dump() + "\n";
     if (_bytes > 0 && _bytes + line.size() > MaxBytes) {
         // The older file makes way: one file before the current one is kept.
-        _out.close();
-        std::error_code ec;
-        fs::rename(_path, _path + ".1", ec);
-        if (ec) Log::warn("Events", "cannot move \"" + _path + "\" aside: " + ec.message());
-        errno = 0;
-        _out.clear();
-        _out.open(_path, std::ios::trunc | std::ios::binary);
-        _bytes = 0;
-    } else if (!_out.is_open()) {
-        // Opening failed before: try again.
-        _out.clear();
-        _out.open(_path, std::ios::app | std::ios::binary);
-        int error = errno;
-        std::error_code ec;
-        _bytes = fs::is_regular_file(_path, ec) ? fs::file_size(_path, ec) : 0;
-        if (ec) _bytes = 0;
-        errno = error;
+        if (!rotate(why)) {
+            ++_unsaved;
+            return failed(why);
+        }
+        line = event.dump() + "\n";
     }
-    if (!_out) {
-        ++_unsaved;
-        return failed("cannot open", errno);
+    // Where this line starts: the file may have grown or shrunk since it was opened.
+    struct stat st {};
+    std::uintmax_t start = ::fstat(_fd, &st) == 0 ? static_cast<std::uintmax_t>(st.st_size) : _bytes;
+    size_t written = 0;
+    int error = 0;
+    while (written < line.size()) {
+        ssize_t n = ::write(_fd, line.data() + written, line.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        written += static_cast<size_t>(n);
     }
-    errno = 0;
-    _out << line;
-    _out.flush();
-    if (!_out) {
-        int error = errno;
-        _out.close();
+    if (written < line.size()) {
         // A full disk may have taken part of the line: the file keeps whole lines only.
-        std::error_code ec;
-        if (fs::is_regular_file(_path, ec) && fs::file_size(_path, ec) > _bytes) fs::resize_file(_path, _bytes, ec);
+        // Should that fail too, the next write looks at the file's end again first.
+        if (written > 0 && ::ftruncate(_fd, static_cast<off_t>(start)) != 0) _tailChecked = false;
         ++_unsaved;
-        return failed("cannot write", error);
+        return failed("cannot write \"" + _path + "\" (" + errorText(error) + ")");
     }
-    _bytes += line.size();
+    _lineBreakFirst.clear();
+    _bytes = start + line.size();
     if (_failing) {
         _failing = false;
         Log::info("Events", "writing \"" + _path + "\" works again; " + std::to_string(_unsaved) +

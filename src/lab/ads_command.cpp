@@ -13,6 +13,7 @@
 #include "engine/engine.h"
 #include "engine/event_log.h"
 #include "engine/log.h"
+#include "engine/outside_input.h"
 #include "engine/prefs.h"
 #include "game/ads/ad_time.h"
 #include "game/ads/api.h"
@@ -95,6 +96,12 @@ bool takesCallback(const std::string& call) { return call.rfind("Show", 0) == 0 
 
 // Reads the timeline; an error names what is wrong.
 std::optional<Timeline> parseTimeline(const std::string& text, std::string* error) {
+    // Far deeper than any timeline, far shallower than what writing one out again could not take.
+    std::string unread;
+    if (!engine::parseBoundedJson(text, unread, engine::MaxTextFileBytes, 32) && unread.rfind("nested", 0) == 0) {
+        *error = "the timeline is " + unread;
+        return std::nullopt;
+    }
     ordered_json j = ordered_json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         *error = "the timeline is not a JSON object";

@@ -1,5 +1,6 @@
 // Runs the built program the way a player or a script would.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -230,6 +231,55 @@ TEST_F(AppRun, AScriptThatIsNoFileOrTooLongStopsWithExitCodeTwo) {
         EXPECT_EQ(r.exitCode, 2) << c.script << "\n" << r.output;
         EXPECT_EQ(r.output, "twinpath: " + c.script + ": cannot read the script: " + c.reason + "\n");
     }
+}
+
+// Ad settings that would wait for a writer, never end or loop are one warning
+// line, and the game starts on the menu with the simulated networks' defaults.
+TEST_F(AppRun, AdSettingsThatArePipesDevicesOrLoopingLinksAreOneLineAndTheMenuOpens) {
+    fs::create_directories(dir / "pipe");
+    ASSERT_EQ(::mkfifo((dir / "pipe" / "ads-sim.json").c_str(), 0600), 0);
+    fs::create_symlink("loop.json", dir / "loop.json");
+    struct Case { std::string name, args, file; };
+    const Case cases[] = {
+        {"a pipe in the data folder", "--data-dir \"" + path("pipe") + "\"", path("pipe/ads-sim.json")},
+        {"a link to itself", "--ads-sim \"" + path("loop.json") + "\" " + dataDir(), path("loop.json")},
+        {"an endless device", "--ads-sim /dev/zero " + dataDir(), "/dev/zero"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path shot = dir / "menu.png";
+        fs::remove(shot);
+        // A start that would wait on the pipe or read the device to its end is stopped by the timeout.
+        RunResult r = runCommand("timeout 60 \"" + std::string(TWINPATH_APP_PATH) + "\" --headless --frames 30 --screenshot \"" +
+                                 shot.string() + "\" " + c.args + " 2>&1");
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        std::string line = "AdSim: ad settings \"" + c.file + "\": cannot be read (";
+        size_t at = r.output.find(line);
+        EXPECT_NE(at, std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("ad settings", at + line.size()), std::string::npos) << "one line:\n" << r.output;
+        EXPECT_TRUE(fs::is_regular_file(shot)) << "the menu was drawn";
+    }
+}
+
+// A link where the analytics file goes is not followed: one line, the file
+// it points to stays as it was (the menu's banner pays an impression, an
+// event, within the run), and the game plays on.
+TEST_F(AppRun, AnAnalyticsFileThatIsALinkIsNotWrittenThrough) {
+    fs::create_directories(dir / "data");
+    std::ofstream(dir / "elsewhere.txt") << "kept\n";
+    fs::create_symlink(dir / "elsewhere.txt", dir / "data" / "analytics.jsonl");
+    RunResult r = runApp("--headless --script \"" +
+                         file("play.txt", std::string(PastHowToPlay) + "tap 270 860\nwait 3\nquit\n") +
+                         "\" " + dataDir());
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    const std::string line = "Events: cannot open \"" + (dir / "data" / "analytics.jsonl").string() +
+                             "\" (it is a link, which is not followed): events are not saved until it works again";
+    size_t at = r.output.find(line);
+    EXPECT_NE(at, std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Events:", at + line.size()), std::string::npos) << "one line:\n" << r.output;
+    std::ifstream kept(dir / "elsewhere.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept\n");
+    EXPECT_TRUE(fs::is_symlink(dir / "data" / "analytics.jsonl"));
 }
 
 TEST_F(AppRun, BadOptionsAndScriptsStopWithExitCodeTwo) {

@@ -77,6 +77,32 @@ TEST_F(TurnEdgesWalk, FocusLostDuringTheLastPairThenResumeEndsWon) {
     EXPECT_GE(kept["level_lock"], 3);
 }
 
+// A stored level log nested far past any log once crashed every level end:
+// the last pair goes, the win stands, the old log is let go with one line and
+// the result is kept.
+TEST_F(TurnEdgesWalk, ALevelLogNestedDeepIsLetGoAtTheLevelsEndAndTheWinKept) {
+    saveGame(true, 300);
+    {
+        std::unique_ptr<engine::Prefs> store = engine::Prefs::open((dir / "data" / engine::Prefs::FileName).string());
+        store->setString("log_level_data", "[ {\"level\":" + std::string(100000, '[') + std::string(100000, ']') + "} ]");
+        ASSERT_TRUE(store->commit());
+    }
+    RunResult r = runApp("--headless --seed 3 --continue --script \"" +
+                         file("win.txt", "wait 0.5\n" + tapOnCell(1, 1) + tapOnCell(1, 2) + "wait 3\nscreenshot " +
+                                                path("won.png") + "\nquit\n") + "\" " +
+                         dataDir());
+    ASSERT_EQ(r.exitCode, 0) << r.output.substr(0, 2000);
+    size_t told = r.output.find("the level log does not read");
+    EXPECT_NE(told, std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("level log", r.output.find('\n', told)), std::string::npos) << "one line:\n" << r.output;
+    nlohmann::json kept = store();
+    ASSERT_TRUE(kept.is_object());
+    nlohmann::json log = nlohmann::json::parse(kept["log_level_data"].get<std::string>(), nullptr, false);
+    ASSERT_EQ(log.size(), 1u) << log.dump();
+    EXPECT_EQ(log[0]["status_name"], "Pass");
+    EXPECT_EQ(kept["current_level"], 2);
+}
+
 // The same win, then the win popup's Menu and, after a restart, Continue: the
 // next level on a full board.
 TEST_F(TurnEdgesWalk, FocusLostDuringTheLastPairThenMenuAndContinueOpensTheNextLevel) {

@@ -1,5 +1,11 @@
 #include "engine/event_log.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -24,7 +30,23 @@ protected:
         fs::create_directories(dir);
         path = (dir / EventLog::FileName).string();
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override {
+        limitFileSize(RLIM_INFINITY);
+        fs::remove_all(dir);
+    }
+    // Writes that would make a file larger than `bytes` fail, as on a full
+    // disk, with "File too large" (and no signal).
+    static void limitFileSize(rlim_t bytes) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = std::min(bytes, limit.rlim_max);
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    static std::string text(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
     static std::vector<ordered_json> lines(const std::string& file) {
         std::vector<ordered_json> out;
         std::ifstream in(file);
@@ -99,9 +121,11 @@ TEST_F(EventLogFile, AFailedWriteAndTheRecoveryAreLoggedOnceEach) {
         std::function<void(const std::string& file)> cause, mend;
     };
     std::vector<WriteFailure> cases;
+    cases.push_back({"a full disk", (dir / "full-disk.jsonl").string(), [](const std::string&) { limitFileSize(10); },
+                     [](const std::string&) { limitFileSize(RLIM_INFINITY); }});
 #ifdef __linux__
     if (fs::exists("/dev/full"))
-        cases.push_back({"a full disk", path,
+        cases.push_back({"a link to a full device", path,
                          [](const std::string& f) { fs::create_symlink("/dev/full", f); },
                          [](const std::string& f) { fs::remove(f); }});
 #endif
@@ -128,6 +152,119 @@ TEST_F(EventLogFile, AFailedWriteAndTheRecoveryAreLoggedOnceEach) {
         EXPECT_EQ(written.front()["params"]["n"], 4);
         EXPECT_EQ(written.back()["params"]["n"], 6);
         EXPECT_EQ(log.fileBytes(), fs::file_size(c.file));
+    }
+}
+
+// Nothing is written through a link, into a pipe or over a link where the
+// older file goes: each is one line, the events stay in memory, and the file
+// is written again once what stood in its place is gone.
+TEST_F(EventLogFile, ALinkOrPipeInPlaceOfTheFileOrTheOlderFileIsNeverWrittenThrough) {
+    const std::string target = (dir / "elsewhere.txt").string();
+    const std::string older = path + ".1";
+    // Whole lines just short of the bound: the next event moves the file aside.
+    auto oldLine = [](size_t pad) { return R"({"event":"Old","params":{"pad":")" + std::string(pad, 'o') + "\"}}\n"; };
+    const size_t fullSize = EventLog::MaxBytes - 20;
+    std::string full;
+    while (full.size() + oldLine(150).size() + oldLine(0).size() < fullSize) full += oldLine(150);
+    full += oldLine(fullSize - full.size() - oldLine(0).size());
+    int reader = -1;
+    struct Case {
+        const char* name;
+        std::function<void()> cause;
+        std::string place, reason; // what stands in the way, and what the warning says of it
+    };
+    const Case cases[] = {
+        {"a link to a file", [&] { std::ofstream(target) << "kept\n"; fs::create_symlink(target, path); }, path,
+         "it is a link, which is not followed"},
+        {"a link to no file yet", [&] { fs::create_symlink(target, path); }, path, "it is a link, which is not followed"},
+        // The test holds the pipe's reading end, so that opening it to write does not wait.
+        {"a pipe", [&] { ::mkfifo(path.c_str(), 0600); reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK); }, path,
+         "it is not a regular file"},
+        {"a link where the older file goes",
+         [&] {
+             std::ofstream(target) << "kept\n";
+             fs::create_symlink(target, older);
+             std::ofstream(path) << full;
+         },
+         older, "is a link, which is not replaced"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        c.cause();
+        const std::string before = fs::exists(target) ? text(target) : "";
+        engine::LogCapture captured;
+        {
+            EventLog log(path);
+            for (int32_t n = 1; n <= 3; ++n) log.logEvent("Lost", {{"n", n}});
+            EXPECT_EQ(log.recorded().size(), 3u);
+            ASSERT_EQ(captured.lines().size(), 1u);
+            EXPECT_EQ(captured.count("\"" + c.place + "\""), 1) << captured.lines()[0];
+            EXPECT_TRUE(captured.contains(c.reason)) << captured.lines()[0];
+            EXPECT_EQ(fs::exists(target) ? text(target) : "", before) << "written through the link";
+            EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(c.place))) << "the link or pipe was replaced";
+            if (reader >= 0) {
+                char buffer[64];
+                EXPECT_LE(::read(reader, buffer, sizeof buffer), 0) << "written into the pipe";
+                ::close(reader);
+                reader = -1;
+            }
+
+            fs::remove(c.place);
+            log.logEvent("Kept", {{"n", int32_t{4}}});
+            ASSERT_EQ(captured.lines().size(), 2u);
+            EXPECT_NE(captured.lines()[1].find("works again"), std::string::npos) << captured.lines()[1];
+        }
+        auto written = lines(path);
+        ASSERT_EQ(written.size(), 1u);
+        EXPECT_EQ(written.back()["event"], "Kept");
+        EXPECT_EQ(fs::exists(target) ? text(target) : "", before);
+        if (c.place == older) {
+            EXPECT_TRUE(text(older) == full) << "the full file moved aside whole: " << text(older).size() << " bytes, not "
+                                             << full.size();
+        }
+    }
+}
+
+// A run that ended in the middle of a line, or a file system that kept the
+// file's length but not its last bytes, leaves an unfinished last line: the
+// next run cuts it off before its first event, which reads whole on a line
+// of its own; whole lines before it stay as they were.
+TEST_F(EventLogFile, AnUnfinishedOrNulPaddedLastLineIsCutOffBeforeTheFirstEvent) {
+    const std::string whole = "{\"event\":\"A\",\"params\":{},\"types\":{}}\n{\"event\":\"B\",\"params\":{},\"types\":{}}\n";
+    struct Case { const char* name; std::string before, kept; };
+    const Case cases[] = {
+        {"cut in the middle of a line", whole + "{\"time\":\"2027-01-15T08:0", whole},
+        {"padded with NUL bytes", whole + std::string(4096, '\0'), whole},
+        {"cut, then padded", whole + "{\"event\":\"C\",\"par" + std::string(600, '\0'), whole},
+        {"a finished line of NUL bytes", whole + std::string(300, '\0') + "\n", whole},
+        {"a line broken off, its end in NUL bytes", whole + "{\"event\":\"C\"" + std::string(20, '\0') + "}\n", whole},
+        {"nothing but NUL bytes", std::string(8192, '\0'), ""},
+        {"no line finished", "{\"event\":\"A\",\"par", ""},
+        {"whole lines only", whole, whole},
+        {"empty", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.before;
+        engine::LogCapture captured;
+        {
+            EventLog log(path);
+            log.logEvent("First", {{"n", int32_t{1}}});
+            log.logEvent("Second", {{"n", int32_t{2}}});
+            EXPECT_EQ(log.fileBytes(), fs::file_size(path));
+        }
+        std::string after = text(path);
+        ASSERT_EQ(after.substr(0, c.kept.size()), c.kept);
+        auto read = lines(path); // every line is JSON
+        ASSERT_GE(read.size(), 2u);
+        EXPECT_EQ(read[read.size() - 2]["event"], "First");
+        EXPECT_EQ(read.back()["event"], "Second");
+        EXPECT_EQ(after.size(), c.kept.size() + read[read.size() - 2].dump().size() + read.back().dump().size() + 2)
+            << "nothing but the whole lines and the two events";
+        EXPECT_EQ(captured.count("cut an unfinished last line"), c.before == c.kept ? 0 : 1);
+        EXPECT_EQ(captured.lines().size(), c.before == c.kept ? 0u : 1u);
     }
 }
 

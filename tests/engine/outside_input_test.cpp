@@ -4,7 +4,10 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/outside_input.h"
 
@@ -44,6 +47,8 @@ TEST(OutsideInput, TextFilesAreRegularAndBounded) {
     fs::create_directories(dir);
     std::ofstream(dir / "ten.txt") << "0123456789";
     std::ofstream(dir / "eleven.txt") << "0123456789A";
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    fs::create_symlink("loop", dir / "loop");
     struct Case { fs::path path; std::optional<std::string> text; std::string error; };
     const Case cases[] = {
         {dir / "ten.txt", "0123456789", ""},
@@ -51,6 +56,8 @@ TEST(OutsideInput, TextFilesAreRegularAndBounded) {
         {dir, std::nullopt, "a folder, not a file"},
         {"/dev/null", std::nullopt, "not a regular file"},
         {dir / "missing.txt", std::nullopt, "no such file"},
+        {dir / "pipe", std::nullopt, "not a regular file"},
+        {dir / "loop", std::nullopt, "cannot be read (" + std::make_error_code(std::errc::too_many_symbolic_link_levels).message() + ")"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -62,6 +69,44 @@ TEST(OutsideInput, TextFilesAreRegularAndBounded) {
     EXPECT_EQ(engine::readTextStream(endless, error, 16384), std::nullopt);
     EXPECT_EQ(error, "larger than 16384 bytes");
     fs::remove_all(dir);
+}
+
+// A JSON text is parsed only within its bounds of size and depth, and what a
+// refusal quotes of it is short.
+TEST(OutsideInput, JsonIsParsedWithinItsSizeAndDepth) {
+    auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    const std::string open = "[\"" + std::string(5000, 'x');
+    struct Case { std::string text; size_t maxBytes; int maxDepth; std::string error; };
+    const Case cases[] = {
+        {nested(8), 16, 8, ""},
+        {nested(9), 18, 8, "nested deeper than 8"},
+        {"{\"a\": {\"b\": [[]]}}", 100, 4, ""},
+        {"{\"a\": {\"b\": [[{}]]}}", 100, 4, "nested deeper than 4"},
+        {nested(100000), 200000, 64, "nested deeper than 64"},
+        {"[1, 2]", 6, 4, ""},
+        {"[1, 2] ", 6, 4, "larger than 6 bytes"},
+        {"[1, ", 100, 4, "not JSON: parse error at line 1, column 5"},
+        {open, 10000, 4, "not JSON: parse error"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        std::optional<nlohmann::json> got = engine::parseBoundedJson(c.text, error, c.maxBytes, c.maxDepth);
+        EXPECT_EQ(got.has_value(), c.error.empty()) << c.text.substr(0, 40);
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text.substr(0, 40) << " -> " << error;
+        if (got) {
+            EXPECT_EQ(*got, nlohmann::json::parse(c.text));
+        }
+        EXPECT_EQ(error.find(std::string(engine::QuoteCharacters + 1, 'x')), std::string::npos) << error.substr(0, 300);
+    }
+}
+
+TEST(OutsideInput, AClippedQuoteKeepsWholeCharacters) {
+    EXPECT_EQ(engine::clipped("short"), "short");
+    EXPECT_EQ(engine::clipped(std::string(80, 'a')), std::string(80, 'a'));
+    EXPECT_EQ(engine::clipped(std::string(81, 'a')), std::string(80, 'a') + "...");
+    // Two-byte and four-byte characters count as one each and are never cut in two.
+    EXPECT_EQ(engine::clipped("\u00e9\u00e9\u00e9", 2), "\u00e9\u00e9...");
+    EXPECT_EQ(engine::clipped("a\U0001F42Fb", 2), "a\U0001F42F...");
 }
 
 } // namespace

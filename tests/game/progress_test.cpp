@@ -20,6 +20,7 @@
 #include "game/progress/game_static.h"
 #include "game/progress/item_controller.h"
 #include "game/progress/save.h"
+#include "game/progress/saved_board.h"
 #include "game/scenes/gameplay_scene.h"
 #include "game/ui/toast.h"
 
@@ -194,6 +195,33 @@ TEST_F(ProgressTest, AFullLevelLogKeepsItsNewestInItsOwnFormAndIsReadAgainWhenTh
     EXPECT_EQ(store->getString("log_level_data"), logText(1, 5));
 }
 
+// A stored log that is nested too deep or too large to read is let go at the
+// next result, with one warning, and the results from then on are kept.
+TEST_F(ProgressTest, ALevelLogPastItsDepthOrSizeIsLetGoOnceAndTheResultsAfterKept) {
+    const int deep = 100000;
+    std::string padded = logText(1, 5);
+    padded.insert(2, GameStatic::LogLevelMaxBytes, ' ');
+    struct Case { const char* what; std::string log, reason; };
+    const Case cases[] = {
+        {"a value nested 100,000 deep",
+         "[ {\"level\":" + std::string(deep, '[') + std::string(deep, ']') + "} ]",
+         "nested deeper than " + std::to_string(GameStatic::LogLevelMaxDepth)},
+        {"a list nested 100,000 deep", std::string(deep, '[') + std::string(deep, ']'),
+         "nested deeper than " + std::to_string(GameStatic::LogLevelMaxDepth)},
+        {"a log past its size", padded, "larger than 1 MB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        store->setString("log_level_data", c.log);
+        LogCapture capture;
+        GameStatic::LOGLevel(1, 1, 8, 0, 0, false);
+        GameStatic::LOGLevel(1, 1, 9, 1, 0, false);
+        EXPECT_EQ(Save::getLogLevelData(), "[ " + logEntry(8, "Fail") + ", " + logEntry(9) + " ]");
+        EXPECT_EQ(capture.count("the level log does not read"), 1);
+        EXPECT_TRUE(capture.contains("the level log does not read (" + c.reason + ")")) << c.reason;
+    }
+}
+
 // The level log written afresh, in its own form, from entries given as members.
 std::string freshLog(const std::deque<std::vector<std::string>>& entries) {
     const char* keys[] = {"current_score", "hint_remain", "random_remain", "level", "status", "status_name"};
@@ -295,9 +323,14 @@ TEST_F(ProgressTest, ASavedBoardThatDoesNotReadIsLetGoWhole) {
     outsized.replace(outsized.find("\"12\":{\"1\":\"3\""), 13, "\"12\":{\"1\":18446744073709551615");
     std::string onTheRing = good; // a board the time refresh would refuse
     onTheRing.replace(onTheRing.find("\"16\":{\"1\":\"-1\""), 14, "\"16\":{\"1\":\"4\"");
+    std::string deep = good; // a cell nested far past any board
+    deep.replace(deep.find("\"3\":{\"1\":\"3\""), 12, "\"3\":{\"1\":" + std::string(100000, '[') + std::string(100000, ']'));
+    std::string padded = good; // a whole board, but past the size a saved board may have
+    padded.insert(1, SavedBoardMaxBytes, ' ');
     const Case cases[] = {{good, ""}, {"{broken", "not JSON"}, {missing, "cell (5, 1) is missing"},
                           {outOfRange, "cell (2, 1) holds"}, {"{\"map_data\": 3}", "no \"map_data\""},
-                          {outsized, "cell (12, 1) holds 18446744073709551615"}, {onTheRing, "cell (16, 1) is on the empty ring"}};
+                          {outsized, "cell (12, 1) holds 18446744073709551615"}, {onTheRing, "cell (16, 1) is on the empty ring"},
+                          {deep, "nested deeper than " + std::to_string(SavedBoardMaxDepth)}, {padded, "larger than 1 MB"}};
     for (const Case& c : cases) {
         Save::saveMapData(c.text);
         Save::saveLevel(7);

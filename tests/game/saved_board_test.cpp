@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/outside_input.h"
 #include "game/level/game_config.h"
 #include "game/progress/saved_board.h"
 
@@ -66,6 +67,29 @@ TEST(SavedBoardReader, ATimeOutsideTheLevelCountsAsTheWholeLevel) {
     }
     EXPECT_FLOAT_EQ(savedTimeLeft(nlohmann::json::parse(R"({"map_data":{}})")), 720.f);
     EXPECT_FALSE(read(R"({"map_data":{}})").board->currentTime) << "absent stays absent";
+}
+
+// The reader behind the time refresh and the lab: a text nested past any
+// board, too large to be one, or quoting a long value in its reason is refused
+// with a short, one-line reason.
+TEST(SavedBoardReader, ATextPastTheBoundsOrWithALongValueGetsAShortReason) {
+    const std::string x(100000, 'x');
+    struct Case { std::string text, reason; };
+    const Case cases[] = {
+        {R"({"map_data":{"12":{"4":)" + std::string(100000, '[') + std::string(100000, ']') + "}}}",
+         "nested deeper than " + std::to_string(SavedBoardMaxDepth)},
+        {R"({"map_data":{}})" + std::string(SavedBoardMaxBytes, ' '), "larger than 1 MB"},
+        {R"({"map_data":{"12":{"4":")" + x + R"("}}})", "cell (12, 4) holds \"xxx"},
+        {R"({"map_data":{")" + x + R"(":{}}})", "row \"xxx"},
+        {R"({"map_data":{"12":{"a\nb":1}}})", "column \"a\\nb\" of row 12"},
+    };
+    for (const Case& c : cases) {
+        SavedBoardParse p = read(c.text);
+        EXPECT_FALSE(p.board) << c.reason;
+        EXPECT_NE(p.error.find(c.reason), std::string::npos) << p.error.substr(0, 200);
+        EXPECT_EQ(p.error.find(std::string(engine::QuoteCharacters + 1, 'x')), std::string::npos) << p.error.substr(0, 200);
+        EXPECT_EQ(p.error.find('\n'), std::string::npos) << p.error;
+    }
 }
 
 } // namespace

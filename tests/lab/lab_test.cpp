@@ -626,6 +626,8 @@ TEST(LabAds, BadTimelinesExitWithTwoAndOneLine) {
         {fromInput, R"({"sim": {"lumo": {"latency": -1}}})", R"("lumo.latency")"},
         {fromInput, R"({"sim": {"admob": {"paidMicros": {"banner": [5, 1]}}}})", "low above its high"},
         {fromInput, R"({"sim": {"unity": {}}})", R"(unknown key "unity")"},
+        {fromInput, R"({"sim": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
+         "the timeline is nested deeper than 32"},
         {fromInput, R"({"now": "yesterday"})", R"("now" is not a date)"},
         {fromInput, R"({"ids": {"bannerId": "x"}})", R"(unknown id "bannerId")"},
         {{"ads", "/nonexistent/timeline.json"}, "", "cannot read"},

@@ -1,12 +1,28 @@
 #include "platform/ads/ad_sim_settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 
 #include "engine/log.h"
+#include "engine/outside_input.h"
+
+// The address sanitizer reserves more address space than any bound on it allows.
+#if defined(__SANITIZE_ADDRESS__)
+#define TWINPATH_ADDRESS_SANITIZER
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TWINPATH_ADDRESS_SANITIZER
+#endif
+#endif
 
 namespace fs = std::filesystem;
 using platform::AdSimSettings;
@@ -37,6 +53,68 @@ protected:
     }
     fs::path _dir;
 };
+
+// What AdSimSettings::load did with a file, found in a child process: a reader
+// that waits on a pipe, reads a device for ever or runs out of stack ends
+// there (the alarm and the memory bound stop it), not in the test.
+struct LoadOutcome {
+    bool returned = false; // the child came back from load() and exited
+    bool defaults = false;
+    std::vector<std::string> lines;
+};
+
+LoadOutcome loadInChild(const std::string& path) {
+    int out[2];
+    if (::pipe(out) != 0) return {};
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(out[0]);
+        ::alarm(30);
+#ifndef TWINPATH_ADDRESS_SANITIZER
+        rlimit memory{rlim_t{2} << 30, rlim_t{2} << 30};
+        ::setrlimit(RLIMIT_AS, &memory);
+#endif
+        std::string text;
+        try {
+            engine::LogCapture log;
+            text = isDefaults(AdSimSettings::load(path)) ? "defaults\n" : "changed\n";
+            for (const std::string& line : log.lines()) text += line + "\n";
+        } catch (...) {
+            ::_exit(4); // thrown out of load(): not one of the test's own failures
+        }
+        for (size_t at = 0; at < text.size();) {
+            ssize_t n = ::write(out[1], text.data() + at, text.size() - at);
+            if (n <= 0) ::_exit(3);
+            at += static_cast<size_t>(n);
+        }
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    std::string text;
+    char buffer[65536];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    LoadOutcome outcome;
+    outcome.returned = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    std::istringstream in(text);
+    std::string first;
+    std::getline(in, first);
+    outcome.defaults = first == "defaults";
+    for (std::string line; std::getline(in, line);) outcome.lines.push_back(line);
+    return outcome;
+}
+
+// The longest run of characters of `filler` in `line`.
+size_t longestRun(const std::string& line, const std::string& filler) {
+    size_t longest = 0, run = 0;
+    for (char c : line) {
+        run = filler.find(c) != std::string::npos ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
 
 TEST(AdSimSettings, DefaultsFillEveryLoadAfterAboutASecondAndPayForEachFormat) {
     AdSimSettings d = AdSimSettings::defaults();
@@ -116,6 +194,59 @@ TEST_F(AdSimSettingsFile, ABadFileIsOneWarningNamingFileAndProblemAndTheDefaults
         EXPECT_TRUE(isDefaults(s)) << c.json;
         ASSERT_EQ(log.lines().size(), 1u) << c.json;
         EXPECT_EQ(log.lines()[0], "AdSim: ad settings \"" + path + "\": " + error + "; using the defaults");
+    }
+}
+
+// Files that once hung the start, filled memory, threw or ran out of stack,
+// and files whose warning once quoted all of them: each comes back with the
+// defaults and one warning line quoting at most a short stretch of the file.
+TEST_F(AdSimSettingsFile, AFileThatCouldHangOrOverflowIsOneShortWarning) {
+    const std::string fifo = (_dir / "fifo.json").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string loop = (_dir / "loop.json").string();
+    fs::create_symlink("loop.json", loop);
+    auto fileOf = [&](const std::string& name, const std::string& text) {
+        std::string path = (_dir / name).string();
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    };
+    const size_t deep = 100000;
+    const std::string x(900 * 1024, 'x');
+    std::string ones = "[1";
+    for (size_t i = 0; i < 30 * 1024 * 1024 - 1; ++i) ones += ",1";
+    ones += "]";
+    struct Case {
+        std::string name, path, problem;
+        std::string filler; // what the file is made of, of which little may be quoted
+    };
+    const Case cases[] = {
+        {"a pipe with no writer", fifo, "cannot be read (not a regular file)", ""},
+        {"an endless device", "/dev/zero", "cannot be read (not a regular file)", ""},
+        {"a link to itself", loop, "cannot be read (", ""},
+        {"nested 100,000 deep", fileOf("deep.json", "{\"admob\": " + std::string(deep, '[') + std::string(deep, ']') + "}"),
+         "nested deeper than", "[]"},
+        {"a 60 MB array", fileOf("huge.json", ones), "larger than 1 MB", "1,"},
+        {"a long array", fileOf("long.json", "[\"" + x + "\"]"), "must be an object", "x"},
+        {"a long key", fileOf("key.json", "{\"admob\": {\"" + x + "\": 1}}"), "unknown key", "x"},
+        {"a long value", fileOf("value.json", "{\"lumo\": {\"fill\": \"" + x + "\"}}"), "must be a number", "x"},
+        {"a string left open", fileOf("open.json", "{\"admob\": \"" + x), "not JSON", "x"},
+        {"a long number", fileOf("number.json", "{\"admob\": {\"latency\": 1" + std::string(400000, '0') + "}}"),
+         "number overflow", "0"},
+    };
+    ones.clear();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadOutcome got = loadInChild(c.path);
+        EXPECT_TRUE(got.returned);
+        EXPECT_TRUE(got.defaults);
+        EXPECT_EQ(got.lines.size(), 1u);
+        if (got.lines.empty()) continue;
+        const std::string& line = got.lines[0];
+        EXPECT_EQ(line.rfind("AdSim: ad settings \"" + c.path + "\": ", 0), 0u) << line;
+        EXPECT_NE(line.find(c.problem), std::string::npos) << line;
+        if (!c.filler.empty()) {
+            EXPECT_LE(longestRun(line, c.filler), engine::QuoteCharacters) << line.substr(0, 300);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/outside_input.h"
 #include "game/ads/api.h"
 #include "game/board/map.h"
 #include "game/level/game_config.h"
@@ -164,8 +165,9 @@ void GameStatic::LoadOldGameRegular() {
     if (sound()) sound()->play_music_back();
     std::string text = Save::getMapData();
     if (text.empty()) return;
-    nlohmann::json data = nlohmann::json::parse(text, nullptr, false);
-    std::string fault = data.is_discarded() ? std::string("not JSON") : savedBoardFault(data);
+    std::string fault;
+    std::optional<nlohmann::json> data = parseSavedBoardJson(text, fault);
+    if (data) fault = savedBoardFault(*data);
     if (!fault.empty()) {
         // A board that does not read is let go as a whole: the level starts afresh.
         engine::Log::warn("GameStatic", "the saved board is discarded (" + fault + "): level " +
@@ -173,18 +175,20 @@ void GameStatic::LoadOldGameRegular() {
         MapData.reset();
         return;
     }
-    MapData = std::move(data);
+    MapData = std::move(*data);
 }
 
 nlohmann::json GameStatic::GetLogLevelData() {
     std::string text = Save::getLogLevelData();
     if (text.empty()) return nlohmann::json::array();
-    nlohmann::json log = nlohmann::json::parse(text, nullptr, false);
-    if (log.is_discarded() || !log.is_array()) {
-        engine::Log::warn("GameStatic", "the level log does not read; a new one is started");
+    std::string error;
+    std::optional<nlohmann::json> log = engine::parseBoundedJson(text, error, LogLevelMaxBytes, LogLevelMaxDepth);
+    if (log && !log->is_array()) error = "not a list";
+    if (!log || !log->is_array()) {
+        engine::Log::warn("GameStatic", "the level log does not read (" + error + "); a new one is started");
         return nlohmann::json::array();
     }
-    return log;
+    return std::move(*log);
 }
 
 void GameStatic::LOGLevel(int32_t hintRemain, int32_t randomRemain, int32_t level, int32_t status, int32_t currentScore,

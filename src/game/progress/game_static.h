@@ -72,6 +72,10 @@ public:
     static void OpenRateGame(engine::Engine& engine);
 
     static constexpr size_t LogLevelLimit = 1000;
+    // The stored level log is read only within these bounds (1000 results
+    // take about 140 KB and nest 2 deep); past them it is let go as unreadable.
+    static constexpr size_t LogLevelMaxBytes = 1024 * 1024;
+    static constexpr int LogLevelMaxDepth = 8;
 };
 
 } // namespace game

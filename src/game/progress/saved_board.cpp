@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/outside_input.h"
 #include "game/level/game_config.h"
 
 namespace game {
@@ -66,14 +67,17 @@ float savedTimeLeft(const json& root) {
     return static_cast<float>(seconds);
 }
 
+std::optional<json> parseSavedBoardJson(const std::string& text, std::string& error) {
+    std::optional<json> root = engine::parseBoundedJson(text, error, SavedBoardMaxBytes, SavedBoardMaxDepth);
+    if (!root && error.rfind("not JSON", 0) == 0) error = "not JSON";
+    return root;
+}
+
 SavedBoardParse parseSavedBoard(const std::string& text, int32_t rows, int32_t cols, int32_t kinds) {
-    json root = json::parse(text, nullptr, false);
-    if (root.is_discarded()) {
-        SavedBoardParse out;
-        out.error = "not JSON";
-        return out;
-    }
-    return readSavedBoard(root, rows, cols, kinds);
+    SavedBoardParse out;
+    std::optional<json> root = parseSavedBoardJson(text, out.error);
+    if (!root) return out;
+    return readSavedBoard(*root, rows, cols, kinds);
 }
 
 SavedBoardParse readSavedBoard(const json& root, int32_t rows, int32_t cols, int32_t kinds) {
@@ -86,7 +90,8 @@ SavedBoardParse readSavedBoard(const json& root, int32_t rows, int32_t cols, int
     for (auto& [rowKey, rowValue] : root.at("map_data").items()) {
         auto r = asIndex(rowKey);
         if (!r || *r < 1 || *r > rows - 1) {
-            out.error = "row \"" + rowKey + "\" is not a board row (1 to " + std::to_string(rows - 1) + ")";
+            out.error = "row \"" + engine::clipped(engine::escapeControlBytes(rowKey)) + "\" is not a board row (1 to " +
+                        std::to_string(rows - 1) + ")";
             return out;
         }
         if (!rowValue.is_object()) {
@@ -96,14 +101,14 @@ SavedBoardParse readSavedBoard(const json& root, int32_t rows, int32_t cols, int
         for (auto& [colKey, cell] : rowValue.items()) {
             auto c = asIndex(colKey);
             if (!c || *c < 1 || *c > cols - 1) {
-                out.error = "column \"" + colKey + "\" of row " + rowKey + " is not a board column (1 to " +
-                            std::to_string(cols - 1) + ")";
+                out.error = "column \"" + engine::clipped(engine::escapeControlBytes(colKey)) + "\" of row " + rowKey +
+                            " is not a board column (1 to " + std::to_string(cols - 1) + ")";
                 return out;
             }
             auto kind = savedInteger(cell);
             if (!kind || *kind < -1 || *kind >= kinds) {
-                out.error = "cell (" + rowKey + ", " + colKey + ") holds " + cell.dump() + ", not a kind from -1 to " +
-                            std::to_string(kinds - 1);
+                out.error = "cell (" + rowKey + ", " + colKey + ") holds " + engine::clipped(cell.dump()) +
+                            ", not a kind from -1 to " + std::to_string(kinds - 1);
                 return out;
             }
             if (*kind != BoardGrid::Empty && !board.grid.isInner(*r, *c)) {

@@ -1,5 +1,6 @@
 #pragma once
 // The saved-board text: {"map_data": {"1": {"1": "5", ...}, ...}, "current_time": "412"}.
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,16 @@ struct SavedBoardParse {
     std::optional<SavedBoard> board;
     std::string error; // why the text is not a board, when it is not
 };
+
+// A saved board's text is read only within these bounds: a board the game
+// writes takes about 2.5 KB and nests 3 deep.
+inline constexpr std::size_t SavedBoardMaxBytes = 1024 * 1024;
+inline constexpr int SavedBoardMaxDepth = 8;
+
+// The text parsed, when it is JSON within the bounds above; otherwise
+// nothing, and `error` says why ("not JSON", "larger than 1 MB", "nested
+// deeper than 8").
+std::optional<nlohmann::json> parseSavedBoardJson(const std::string& text, std::string& error);
 
 // Reads a saved board onto a grid of `rows` × `cols`. Kinds may be JSON
 // strings or numbers; a missing cell is empty. A tile on the ring, a kind

@@ -2,13 +2,12 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/log.h"
+#include "engine/outside_input.h"
 
 namespace platform {
 
@@ -18,9 +17,18 @@ using Json = nlohmann::json;
 
 const char* const Formats[] = {"banner", "interstitial", "rewarded", "appOpen"};
 
+// The file's bounds: far more than any settings need, far less than could
+// hold up the start.
+constexpr std::size_t MaxBytes = 1024 * 1024;
+constexpr int MaxDepth = 16;
+
 // A name from the file, quoted and escaped as JSON writes it: a line break in a
-// key cannot split the one warning line.
-std::string quoted(const std::string& name) { return Json(name).dump(-1, ' ', false, Json::error_handler_t::replace); }
+// key cannot split the one warning line, and a long one is cut short.
+std::string quoted(const std::string& name) {
+    return engine::clipped(Json(name).dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+// A value from the file as JSON writes it, cut short.
+std::string shown(const Json& value) { return engine::clipped(value.dump()); }
 
 bool isFormat(const std::string& name) {
     for (const char* f : Formats)
@@ -33,7 +41,7 @@ bool readNumber(const Json& value, const std::string& key, double low, double hi
                 double& out, std::string* error) {
     if (!value.is_number() || !std::isfinite(value.get<double>()) || value.get<double>() < low ||
         value.get<double>() > high) {
-        *error = quoted(key) + " must be " + expected + ", not " + value.dump();
+        *error = quoted(key) + " must be " + expected + ", not " + shown(value);
         return false;
     }
     out = value.get<double>();
@@ -47,12 +55,12 @@ bool readMicros(const Json& value, const std::string& key, std::pair<int64_t, in
     if (!value.is_array() || value.size() != 2 || !isMicros(value[0]) || !isMicros(value[1]) ||
         value[0].get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) ||
         value[1].get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
-        *error = quoted(key) + " must be [low, high] in whole micros of 0 or more, not " + value.dump();
+        *error = quoted(key) + " must be [low, high] in whole micros of 0 or more, not " + shown(value);
         return false;
     }
     int64_t low = value[0].get<int64_t>(), high = value[1].get<int64_t>();
     if (low > high) {
-        *error = quoted(key) + " has its low above its high: " + value.dump();
+        *error = quoted(key) + " has its low above its high: " + shown(value);
         return false;
     }
     out = {low, high};
@@ -61,7 +69,7 @@ bool readMicros(const Json& value, const std::string& key, std::pair<int64_t, in
 
 bool readNetwork(const Json& object, const std::string& name, AdSimSettings::Network& network, std::string* error) {
     if (!object.is_object()) {
-        *error = quoted(name) + " must be an object, not " + object.dump();
+        *error = quoted(name) + " must be an object, not " + shown(object);
         return false;
     }
     for (const auto& [key, value] : object.items()) {
@@ -79,13 +87,13 @@ bool readNetwork(const Json& object, const std::string& name, AdSimSettings::Net
         } else if (key == "failuresBeforeFill") {
             bool whole = value.is_number_unsigned() || value.is_number_integer();
             if (!whole || value.get<int64_t>() < 0 || value.get<int64_t>() > std::numeric_limits<int>::max()) {
-                *error = quoted(path) + " must be a whole number, 0 or more, not " + value.dump();
+                *error = quoted(path) + " must be a whole number, 0 or more, not " + shown(value);
                 return false;
             }
             network.failuresBeforeFill = value.get<int>();
         } else if (key == "paidMicros") {
             if (!value.is_object()) {
-                *error = quoted(path) + " must be an object, not " + value.dump();
+                *error = quoted(path) + " must be an object, not " + shown(value);
                 return false;
             }
             for (const auto& [format, range] : value.items()) {
@@ -119,20 +127,11 @@ AdSimSettings AdSimSettings::defaults() { return AdSimSettings{}; }
 std::optional<AdSimSettings> AdSimSettings::parse(const std::string& json, std::string* error) {
     std::string ignored;
     if (!error) error = &ignored;
-    Json root;
-    try {
-        root = Json::parse(json);
-    } catch (const Json::exception& e) {
-        // A syntax error, or a number too large for a double ("number overflow parsing '9e400'").
-        std::string what = e.what();
-        // "[json.exception.parse_error.101] parse error at ..." -> "parse error at ..."
-        if (!what.empty() && what[0] == '[' && what.find("] ") != std::string::npos)
-            what = what.substr(what.find("] ") + 2);
-        *error = "not JSON: " + what;
-        return std::nullopt;
-    }
+    std::optional<Json> parsed = engine::parseBoundedJson(json, *error, MaxBytes, MaxDepth);
+    if (!parsed) return std::nullopt;
+    const Json& root = *parsed;
     if (!root.is_object()) {
-        *error = "must be an object {\"admob\": {...}, \"lumo\": {...}}, not " + root.dump();
+        *error = "must be an object {\"admob\": {...}, \"lumo\": {...}}, not " + shown(root);
         return std::nullopt;
     }
     AdSimSettings settings = defaults();
@@ -150,17 +149,18 @@ std::optional<AdSimSettings> AdSimSettings::parse(const std::string& json, std::
 AdSimSettings AdSimSettings::load(const std::string& path) {
     std::error_code ec;
     // No file at all is the usual case: the defaults, quietly.
-    if (!std::filesystem::exists(path, ec)) return defaults();
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return defaults();
     auto warn = [&](const std::string& problem) {
         engine::Log::warn("AdSim", "ad settings \"" + path + "\": " + problem + "; using the defaults");
         return defaults();
     };
-    std::ifstream in(path, std::ios::binary);
-    if (std::filesystem::is_directory(path, ec) || !in) return warn("cannot be read");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return warn("cannot be read");
+    // Only a regular file of a sane size is read: a pipe, a device or a link
+    // that loops is one warning, not a start that hangs or fails.
+    std::string why;
+    std::optional<std::string> text = engine::readTextFile(path, why, MaxBytes);
+    if (!text) return warn(why.rfind("cannot be read", 0) == 0 ? why : "cannot be read (" + why + ")");
     std::string error;
-    std::optional<AdSimSettings> settings = parse(text, &error);
+    std::optional<AdSimSettings> settings = parse(*text, &error);
     return settings ? *settings : warn(error);
 }
 

@@ -30,6 +30,8 @@ struct AdSimSettings {
     // Overlays the JSON text onto the defaults; nothing (and *error set) for a bad text.
     static std::optional<AdSimSettings> parse(const std::string& json, std::string* error);
     // Reads a file: missing -> defaults silently; bad -> one warning line, defaults.
+    // Only a regular file is opened (a pipe or device is refused unopened), of
+    // at most 1 MB and nested at most 16 deep.
     static AdSimSettings load(const std::string& path);
 };
 
