@@ -41,6 +41,15 @@ public:
 
     bool isOffscreen() const { return _surface != nullptr; }
 
+    // A font file is read once and each text size opened from the bytes
+    // read, so no size holds a file open. The sizes opened are kept, the
+    // least recently used let go past MostOpenFonts: a window dragged through
+    // many sizes keeps a few. (A text already made keeps its picture.)
+    static constexpr size_t MostOpenFonts = 32;
+    size_t openFonts() const { return _fonts.size(); }
+    // Sizes opened since the start, let go or not.
+    int64_t fontsOpened() const { return _fontsOpened; }
+
     // An accelerated window's frames are drawn into a picture of the
     // window's size, which is then copied to the window and kept, so that a
     // frame may draw anew only what changed (beginPartialFrame). Not for the
@@ -129,8 +138,22 @@ private:
     bool _clippedAway = false;      // the clip and the region share no pixel
     std::map<engine::TextureId, Texture> _textures;
     engine::TextureId _nextTexture = 1;
-    std::vector<std::string> _fontFiles; // FontId - 1 indexes this
-    std::map<std::pair<engine::FontId, int>, TTF_Font*> _fonts;
+    struct FontFile {
+        std::string path;
+        void* bytes = nullptr; // the whole file, SDL_free'd at the end
+        size_t size = 0;
+    };
+    struct OpenFont {
+        TTF_Font* font = nullptr;
+        SDL_RWops* reader = nullptr; // over the file's bytes, closed after the font
+        int64_t lastUsed = 0;
+    };
+    OpenFont openFont(const FontFile& file, int px);
+    static void closeFont(OpenFont& f);
+    std::vector<FontFile> _fontFiles; // FontId - 1 indexes this
+    std::map<std::pair<engine::FontId, int>, OpenFont> _fonts;
+    int64_t _fontUses = 0;
+    int64_t _fontsOpened = 0;
     std::map<std::tuple<engine::FontId, int, std::string>, TextEntry> _texts;
     std::map<std::tuple<engine::FontId, int, std::string>, engine::Vec2f> _measured;
     std::map<std::tuple<SDL_Texture*, int, int, int, int>, std::optional<SDL_Color>> _uniform;
