@@ -4,7 +4,7 @@
 // is of the frame the script asks for; a frame drawn only where it changed
 // shows what the frame drawn whole shows. A page's sound output waits for
 // the player's first press; a window's opens at once. A window dragged
-// through many sizes leaves no file open and keeps few fonts.
+// through many sizes leaves no file open, few fonts and its memory as it was.
 #include <gtest/gtest.h>
 
 // Before X11's headers, whose macros (None, Success) would clash with the engine's names.
@@ -240,9 +240,17 @@ int openDescriptors() {
     return n;
 }
 
+// This process's resident memory in megabytes.
+long residentMegabytes() {
+    long size = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> size >> resident;
+    return resident * sysconf(_SC_PAGESIZE) / (1 << 20);
+}
+
 // A window dragged through 300 sizes, on the menu and on the board: each size
 // lays the texts out at sizes of their own, yet no file is left open, the
-// fonts kept stay few, and once the window holds still none is opened again.
+// fonts kept stay few, once the window holds still none is opened again, and
+// a few seconds later the memory is about where it was.
 TEST_F(BackendOnX, DraggingTheWindowThroughManySizesKeepsNoFileOpenAndFewFonts) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::filesystem::path dir = std::filesystem::temp_directory_path() / ("twinpath-resize-" + std::to_string(getpid()));
@@ -271,6 +279,7 @@ TEST_F(BackendOnX, DraggingTheWindowThroughManySizesKeepsNoFileOpenAndFewFonts) 
         };
         frames(30);
         const int descriptors = openDescriptors();
+        const long resident = residentMegabytes();
         const int64_t opened = device->fontsOpened();
         for (int i = 0; i < 300; ++i) {
             SDL_SetWindowSize(window, 360 + 2 * i, 640 + 4 * i);
@@ -285,6 +294,8 @@ TEST_F(BackendOnX, DraggingTheWindowThroughManySizesKeepsNoFileOpenAndFewFonts) 
             << "text sizes the sweep opened: more than are kept";
         EXPECT_LE(openDescriptors(), descriptors + 2) << "descriptors left open by the sweep";
         EXPECT_LE(device->openFonts(), platform::SdlRenderDevice::MostOpenFonts);
+        frames(240); // the texts of the sizes gone are let go
+        EXPECT_LE(residentMegabytes(), resident + 96) << "megabytes resident, from " << resident;
         app.finish();
     }
     std::filesystem::remove_all(dir);

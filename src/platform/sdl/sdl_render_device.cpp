@@ -2,6 +2,9 @@
 
 #include <SDL_image.h>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -252,8 +255,15 @@ void SdlRenderDevice::destroyTexture(engine::TextureId id) {
     for (auto level : it->second.levels) destroyTexture(level);
     std::erase_if(_uniform, [&](const auto& e) { return std::get<0>(e.first) == it->second.texture; });
     dropScaledCopies(it->second.texture);
-    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-    if (it->second.pixels) SDL_FreeSurface(it->second.pixels);
+    int64_t bytes = static_cast<int64_t>(it->second.width) * it->second.height * 4;
+    if (it->second.texture) {
+        SDL_DestroyTexture(it->second.texture);
+        _freedBytes += bytes;
+    }
+    if (it->second.pixels) {
+        SDL_FreeSurface(it->second.pixels);
+        _freedBytes += bytes;
+    }
     _textures.erase(it);
 }
 
@@ -318,7 +328,10 @@ SdlRenderDevice::OpenFont SdlRenderDevice::openFont(const FontFile& file, int px
 }
 
 void SdlRenderDevice::closeFont(OpenFont& f) {
-    if (f.font) TTF_CloseFont(f.font);
+    if (f.font) {
+        TTF_CloseFont(f.font);
+        _freedBytes += 1 << 20; // a face and its glyphs, about a megabyte at the sizes drawn
+    }
     if (f.reader) SDL_RWclose(f.reader);
     f = {};
 }
@@ -671,6 +684,7 @@ void SdlRenderDevice::freeScaledCopy(ScaledCopy& e) {
     if (e.texture) SDL_DestroyTexture(e.texture);
     if (e.core) SDL_DestroyTexture(e.core);
     _scaledPixels -= e.pixels;
+    _freedBytes += e.pixels * 4;
     int64_t used = e.lastUsed;
     e = ScaledCopy{};
     e.lastUsed = used;
@@ -866,6 +880,12 @@ void SdlRenderDevice::endFrame() {
             }
         }
     }
+#ifdef __GLIBC__
+    if (_freedBytes >= GiveBackFreedBytes) {
+        malloc_trim(0);
+        _freedBytes = 0;
+    }
+#endif
 }
 
 std::optional<std::string> SdlRenderDevice::writePng(const std::string& filePath) {

@@ -82,6 +82,11 @@ public:
     size_t textsHeld() const { return _texts.size(); }
     // The copies together never hold more pixels than this.
     static constexpr int64_t ScaledCopyBudget = 8 << 20;
+    // Texts and copies let go free many small blocks, which the C library
+    // keeps for the program; once this many bytes are freed they are given
+    // back to the system (a window dragged through many sizes frees hundreds
+    // of megabytes).
+    static constexpr int64_t GiveBackFreedBytes = 32 << 20;
 
 private:
     SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* surface);
@@ -149,7 +154,7 @@ private:
         int64_t lastUsed = 0;
     };
     OpenFont openFont(const FontFile& file, int px);
-    static void closeFont(OpenFont& f);
+    void closeFont(OpenFont& f);
     std::vector<FontFile> _fontFiles; // FontId - 1 indexes this
     std::map<std::pair<engine::FontId, int>, OpenFont> _fonts;
     int64_t _fontUses = 0;
@@ -160,6 +165,7 @@ private:
     // Keyed by texture, source rectangle, drawn size, whether it is plain and the tint (RGBA bytes).
     std::map<std::tuple<SDL_Texture*, int, int, int, int, int, int, bool, Uint32>, ScaledCopy> _scaled;
     int64_t _scaledPixels = 0;
+    int64_t _freedBytes = 0; // of pictures let go since memory was last given back
     bool _software = false;
     bool _scaledCopies = false;
     std::optional<SDL_Rect> _clip; // as set on the renderer
