@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
@@ -59,6 +58,13 @@ std::string defaultAssetRoot() {
 }
 
 namespace {
+// A seed from the time of day, to the nanosecond; in unsigned arithmetic, so
+// that no date makes it overflow.
+uint64_t freshSeed() {
+    platform::DesktopServices::WallTime t = platform::DesktopServices::wallClock();
+    return static_cast<uint64_t>(t.seconds) * 1'000'000'007u + static_cast<uint64_t>(t.nanoseconds);
+}
+
 // Whether the window filled the screen when the player last switched (1) or not (0).
 constexpr const char* FullscreenKey = "window_fullscreen";
 
@@ -249,7 +255,7 @@ std::optional<int> App::startStore() {
     config.assetRoot = _assetRoot;
     config.touchFirst = _o.touchFirst;
     if (_o.seed) config.seed = *_o.seed;
-    else if (!_o.headless) config.seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    else if (!_o.headless) config.seed = freshSeed();
     _seed = config.seed;
     _services = std::make_unique<platform::DesktopServices>(_o.language);
     _engine = std::make_unique<engine::Engine>(config);

@@ -50,6 +50,8 @@ public:
     // The player's store, once started (none when it could not be opened).
     engine::Prefs* prefs() const { return _prefs.get(); }
     engine::Engine* engine() const { return _engine.get(); }
+    // The window (none headless) and the devices of this run, once started.
+    platform::Backend* backend() const { return _backend.get(); }
     // The application shown or hidden, delivered at once (see Engine::setApplicationFocusNow).
     void setShown(bool shown);
     // Has the next frame run and drawn, asleep or not: for a change the

@@ -5,9 +5,9 @@
 #endif
 
 #include <SDL.h>
+#include <time.h>
 
 #include <cctype>
-#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -21,9 +21,19 @@ namespace fs = std::filesystem;
 
 DesktopServices::DesktopServices(std::string language) : _language(std::move(language)) {}
 
+DesktopServices::WallTime DesktopServices::wallClock() {
+    timespec ts{};
+#ifdef _WIN32
+    if (timespec_get(&ts, TIME_UTC) != TIME_UTC) return {static_cast<int64_t>(std::time(nullptr)), 0};
+#else
+    if (clock_gettime(CLOCK_REALTIME, &ts) != 0) return {static_cast<int64_t>(std::time(nullptr)), 0};
+#endif
+    return {static_cast<int64_t>(ts.tv_sec), static_cast<int64_t>(ts.tv_nsec)};
+}
+
 double DesktopServices::utcNow() {
-    using namespace std::chrono;
-    return duration<double>(system_clock::now().time_since_epoch()).count();
+    WallTime t = wallClock();
+    return static_cast<double>(t.seconds) + static_cast<double>(t.nanoseconds) * 1e-9;
 }
 
 engine::LocalDateTime DesktopServices::localNow() {

@@ -1,5 +1,6 @@
 #pragma once
 // Operating-system services for desktop builds.
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -13,6 +14,14 @@ public:
     explicit DesktopServices(std::string language = {});
 
     double utcNow() override;
+    // The time of day as whole seconds since 1970 UTC and the nanoseconds
+    // past them: kept apart, since nanoseconds since 1970 in 64 bits (the
+    // standard library's clock) run out in 2262.
+    struct WallTime {
+        int64_t seconds = 0;
+        int64_t nanoseconds = 0;
+    };
+    static WallTime wallClock();
     engine::LocalDateTime localNow() override;
     std::string systemLanguage() override;
     std::string deviceModel() override;

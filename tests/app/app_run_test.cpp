@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -304,6 +305,48 @@ TEST_F(AppRun, BadOptionsAndScriptsStopWithExitCodeTwo) {
     r = runApp("--help");
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_NE(r.output.find("--screenshot FILE"), std::string::npos);
+}
+
+// The computer's clock set past 2262, where nanoseconds since 1970 no longer
+// fit in 64 bits, and into the year 3000: the analytics events carry the date
+// the clock shows, and energy counts from it.
+TEST_F(AppRun, AClockPast2262DatesTheEventsAndTheEnergyTimeAsItShows) {
+    // The address sanitizer's runtime must be the first library loaded.
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "not under the sanitizers";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "not under the sanitizers";
+#endif
+#endif
+    struct Case {
+        int64_t at;            // seconds since 1970
+        const char* shownFrom; // the events' time, to the ten minutes
+    } cases[] = {
+        {9'223'372'400, "2262-04-11T23:5"}, // six minutes past the last nanosecond a 64-bit count holds
+        {10'435'665'600, "2300-09-11T04:0"},
+        {32'503'680'000, "3000-01-01T00:0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shownFrom);
+        fs::remove_all(dir / "data");
+        const int64_t shift = c.at - static_cast<int64_t>(std::time(nullptr));
+        RunResult r = runApp("--headless --frames 240 " + dataDir(), std::string("LD_PRELOAD=") + TWINPATH_SHIFTED_CLOCK +
+                                                                        " TWINPATH_CLOCK_SHIFT=" + std::to_string(shift));
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        std::ifstream in(dir / "data" / "analytics.jsonl");
+        int events = 0;
+        for (std::string line; std::getline(in, line); ++events) {
+            nlohmann::json e = nlohmann::json::parse(line, nullptr, false);
+            EXPECT_EQ(e.value("time", "").substr(0, 15), c.shownFrom) << line;
+        }
+        EXPECT_GT(events, 0) << "the banner's impressions are events";
+        nlohmann::json store = storeOf(dir / "data");
+        ASSERT_TRUE(store.contains("time_energy")) << store.dump();
+        double energyTime = store["time_energy"].get<double>();
+        EXPECT_LE(energyTime, static_cast<double>(c.at + 600)) << "after the clock";
+        EXPECT_GE(energyTime, static_cast<double>(c.at) - 4096) << "more than a float's step before the clock";
+    }
 }
 
 } // namespace

@@ -31,6 +31,7 @@ protected:
     std::unique_ptr<platform::AdSimulation> sim;
     LocalDateTime start{2027, 3, 1, 12, 0, 0};
     double elapsed = 0;
+    int64_t clockShift = 0; // the device's clock set by hand, in seconds
     LogCapture log;
 
     void SetUp() override {
@@ -74,7 +75,7 @@ protected:
         for (int i = 0; i < frames; ++i) {
             step();
             elapsed += Frame;
-            os.local = addSeconds(start, static_cast<int64_t>(elapsed + 1e-9));
+            os.local = addSeconds(start, static_cast<int64_t>(elapsed + 1e-9) + clockShift);
         }
     }
     void regainFocus() {
@@ -213,6 +214,29 @@ TEST_F(ApiTest, AnInterstitialHoldsTheNextOneAndTheAppOpenAdFor30Seconds) {
     EXPECT_TRUE(API::IsInterstitialAvailable());
 }
 
+// The device's clock set an hour back (as when daylight saving ends) or an
+// hour forward just after an interstitial: the pause is 30 s of the run all
+// the same, for the next interstitial and for the app-open ad.
+TEST_F(ApiTest, AClockSetAnHourBackOrForwardLeavesThePauseAfterAnInterstitialAsItIs) {
+    place();
+    pass(3);
+    for (int64_t shift : {-3600, 3600, 3600, -3600}) {
+        SCOPED_TRACE(shift);
+        ASSERT_TRUE(API::IsInterstitialAvailable());
+        API::ShowInterstitial();
+        pass(0.1);
+        finishAd();
+        clockShift += shift;
+        pass(5);
+        EXPECT_FALSE(API::IsInterstitialAvailable()) << "let through 5 s after the last";
+        regainFocus();
+        pass(0.1);
+        EXPECT_EQ(sim->onScreen(), nullptr) << "an app-open ad 5 s after an interstitial";
+        pass(25);
+        EXPECT_TRUE(API::IsInterstitialAvailable()) << "still held 31 s after the last";
+    }
+}
+
 TEST_F(ApiTest, ARewardedVideoHoldsTheOtherFormatsFor45SecondsButNotItself) {
     place();
     pass(3);
@@ -247,14 +271,15 @@ TEST_F(ApiTest, AFocusGainShowsTheAppOpenAdAndHoldsInterstitials20AndAppOpen30Se
     pass(0.1);
     ASSERT_NE(sim->onScreen(), nullptr);
     EXPECT_EQ(sim->onScreen()->format, platform::SimAdFormat::AppOpen);
-    LocalDateTime gained = addSeconds(start, 3);
-    EXPECT_EQ(API::pacing().timeInterstitialAdCanShow, addSeconds(gained, 20));
-    EXPECT_EQ(API::pacing().timeAppOpenAdsCanShow, addSeconds(gained, 30));
+    // Milliseconds into the run: the focus arrives with the frame after 3 s.
+    const double gained = 3000 + Frame * 1000, within = 1;
+    EXPECT_NEAR(API::pacing().timeInterstitialAdCanShow, gained + 20'000, within);
+    EXPECT_NEAR(API::pacing().timeAppOpenAdsCanShow, gained + 30'000, within);
     sim->close();
     pass(0.1);
     // Closing it gives focus back, but the app-open wait still runs.
     EXPECT_EQ(sim->onScreen(), nullptr);
-    EXPECT_EQ(API::pacing().timeAppOpenAdsCanShow, addSeconds(gained, 30));
+    EXPECT_NEAR(API::pacing().timeAppOpenAdsCanShow, gained + 30'000, within);
     EXPECT_FALSE(API::IsInterstitialAvailable());
     pass(21);
     EXPECT_TRUE(API::IsInterstitialAvailable());
@@ -267,7 +292,7 @@ TEST_F(ApiTest, AFocusGainWithNoAppOpenAdReadyStillHoldsBothTimes) {
     engine.setApplicationFocus(true);
     pass(0.1);
     EXPECT_EQ(sim->onScreen(), nullptr);
-    EXPECT_GT(API::pacing().timeInterstitialAdCanShow, start);
+    EXPECT_GT(API::pacing().timeInterstitialAdCanShow, 200);
     EXPECT_GT(API::pacing().timeAppOpenAdsCanShow, API::pacing().timeInterstitialAdCanShow);
 }
 

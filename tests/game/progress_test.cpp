@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <deque>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "game/ads/api.h"
 #include "game/board/map.h"
 #include "game/board/zorbit.h"
+#include "game/level/game_config.h"
 #include "game/level/logic_level.h"
 #include "game/level/time_bar.h"
 #include "game/progress/energy.h"
@@ -432,6 +434,61 @@ TEST_F(ProgressTest, AFirstStartsEnergyCountsFromNowWithoutAWarning) {
         EXPECT_FALSE(capture.contains("Energy")) << now;
         EXPECT_LE(store->getFloat("time_energy"), static_cast<float>(now)) << now;
     }
+}
+
+// Energy over a hundred periods on a correct clock: the menu open for a while,
+// the game closed and opened again, three levels lost by time whenever energy
+// is full. It starts half a minute after an earlier version stored the time,
+// rounded to the nearest float and so a little after it. Every 900 s of low
+// energy gives its point (never later, and never more than two of the stored
+// float's steps sooner), and nothing says the clock went back.
+TEST_F(ProgressTest, AnEnergySoakOnACorrectClockGivesEveryPeriodsPoint) {
+    FixedServices services;
+    const int64_t begin = 1'800'000'070; // 70 s past a multiple of 128: the nearest float is 58 s on
+    ItemController::setEnergyItem(0);
+    store->setFloat("time_energy", static_cast<float>(begin));
+    services.utc = static_cast<double>(begin + 30);
+    ASSERT_GT(static_cast<double>(store->getFloat("time_energy")), services.utc) << "stored after the time";
+    const float stored = store->getFloat("time_energy");
+    const int64_t step = static_cast<int64_t>(std::nextafter(stored, INFINITY) - stored); // the float's step here
+    const int64_t period = EnergyRecovery::Period, cap = GameConfig::MaxEnergyOffline;
+    int64_t reference = begin; // where the rule counts from
+    int64_t atReference = 0;   // the energy then
+    auto due = [&](int64_t t) { return std::min<int64_t>(cap, atReference + (t - reference) / period); };
+    LogCapture log;
+    const double stays[] = {700, 2500, 4000, 1300}, aways[] = {0, 333, 1800, 5, 2711};
+    int sessions = 0, refills = 0;
+    while (services.utc < static_cast<double>(begin + 100 * period)) {
+        // The menu, with its energy bar, for a while or until energy is full.
+        {
+            Engine engine(EngineConfig{TWINPATH_ASSET_DIR, 3});
+            engine.setServices(&services);
+            engine.createObject("EnergyBar")->addComponent<EnergyBar>();
+            const double until = services.utc + stays[sessions % 4];
+            while (services.utc < until) {
+                engine.frame(0.25);
+                int64_t now = static_cast<int64_t>(services.utc);
+                int64_t energy = ItemController::getNumEnergyItem();
+                ASSERT_GE(energy, due(now)) << "a point late, " << now - begin << " s into the soak";
+                ASSERT_LE(energy, std::min<int64_t>(cap, due(now + 2 * step))) << now - begin << " s into the soak";
+                if (energy == cap) break;
+                services.utc += 0.25;
+            }
+        }
+        ++sessions;
+        // Full: three levels lost by time; the first point spent starts the count again.
+        if (ItemController::getNumEnergyItem() == cap) {
+            ++refills;
+            reference = static_cast<int64_t>(services.utc);
+            atReference = 0;
+            for (int i = 0; i < cap; ++i) ItemController::spendEnergyOnLoss(services.utc);
+            ASSERT_EQ(ItemController::getNumEnergyItem(), 0);
+        }
+        services.utc += aways[sessions % 5];
+    }
+    EXPECT_GE(refills, 25) << "energy filled up again and again";
+    EXPECT_FALSE(log.contains("clock went back")) << log.count("clock went back") << " times";
+    EXPECT_FALSE(log.contains("Energy")) << "no warning about energy at all";
 }
 
 // The board scene with a store: the game's save and continue, end to end in-process.

@@ -3,7 +3,8 @@
 // opens, and the window manager knows that minimum; a script's picture of it
 // is of the frame the script asks for; a frame drawn only where it changed
 // shows what the frame drawn whole shows. A page's sound output waits for
-// the player's first press; a window's opens at once.
+// the player's first press; a window's opens at once. A window dragged
+// through many sizes leaves no file open, few fonts and its memory as it was.
 #include <gtest/gtest.h>
 
 // Before X11's headers, whose macros (None, Success) would clash with the engine's names.
@@ -224,6 +225,77 @@ TEST_F(BackendOnX, APagesSoundWaitsForThePlayersFirstPressAWindowsOpensAtOnce) {
             frames(2);
             EXPECT_TRUE(Mix_PlayingMusic()) << "the menu's music did not start with it";
         }
+        app.finish();
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// Descriptors this process holds open.
+int openDescriptors() {
+    int n = 0;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator("/proc/self/fd", ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec))
+        ++n;
+    return n;
+}
+
+// This process's resident memory in megabytes.
+long residentMegabytes() {
+    long size = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> size >> resident;
+    return resident * sysconf(_SC_PAGESIZE) / (1 << 20);
+}
+
+// A window dragged through 300 sizes, on the menu and on the board: each size
+// lays the texts out at sizes of their own, yet no file is left open, the
+// fonts kept stay few, once the window holds still none is opened again, and
+// a few seconds later the memory is about where it was.
+TEST_F(BackendOnX, DraggingTheWindowThroughManySizesKeepsNoFileOpenAndFewFonts) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("twinpath-resize-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "ads-sim.json") << R"({"admob": {"fill": 0}, "lumo": {"fill": 0}})";
+    for (bool board : {false, true}) {
+        SCOPED_TRACE(board ? "the board" : "the menu");
+        app::AppOptions options;
+        options.software = true;
+        options.dataDir = dir.string();
+        options.assets = TWINPATH_ASSET_DIR;
+        options.seed = 5;
+        options.newGame = board;
+        options.fullscreen = false;
+        app::App app(options);
+        ASSERT_FALSE(app.start());
+        SDL_Window* window = app.backend()->window();
+        ASSERT_NE(window, nullptr);
+        auto* device = static_cast<platform::SdlRenderDevice*>(app.backend()->renderDevice());
+        auto frames = [&](int n) {
+            for (int i = 0; i < n; ++i) {
+                app.wake();
+                ASSERT_TRUE(app.frame());
+            }
+        };
+        frames(30);
+        const int descriptors = openDescriptors();
+        const long resident = residentMegabytes();
+        const int64_t opened = device->fontsOpened();
+        for (int i = 0; i < 300; ++i) {
+            SDL_SetWindowSize(window, 360 + 2 * i, 640 + 4 * i);
+            frames(1);
+        }
+        SDL_SetWindowSize(window, 540, 960);
+        frames(5);
+        int64_t settled = device->fontsOpened();
+        frames(60);
+        EXPECT_EQ(device->fontsOpened(), settled) << "fonts opened again in a second of a still window";
+        EXPECT_GT(device->fontsOpened() - opened, static_cast<int64_t>(platform::SdlRenderDevice::MostOpenFonts))
+            << "text sizes the sweep opened: more than are kept";
+        EXPECT_LE(openDescriptors(), descriptors + 2) << "descriptors left open by the sweep";
+        EXPECT_LE(device->openFonts(), platform::SdlRenderDevice::MostOpenFonts);
+        frames(240); // the texts of the sizes gone are let go
+        EXPECT_LE(residentMegabytes(), resident + 96) << "megabytes resident, from " << resident;
         app.finish();
     }
     std::filesystem::remove_all(dir);

@@ -9,17 +9,18 @@ bool adsActivationPassed(const std::string& systemLanguage, const std::optional<
     return now > *activeTime;
 }
 
-void AdPacing::record(Event event, const engine::LocalDateTime& now) {
+void AdPacing::record(Event event, int64_t now) {
+    constexpr int64_t Second = 1000;
     switch (event) {
     case Event::InterstitialShown:
-        timeInterstitialAdCanShow = timeAppOpenAdsCanShow = addSeconds(now, InterstitialPause);
+        timeInterstitialAdCanShow = timeAppOpenAdsCanShow = now + InterstitialPause * Second;
         break;
     case Event::RewardedVideoShown:
-        timeInterstitialAdCanShow = timeAppOpenAdsCanShow = addSeconds(now, RewardedVideoPause);
+        timeInterstitialAdCanShow = timeAppOpenAdsCanShow = now + RewardedVideoPause * Second;
         break;
     case Event::FocusGained:
-        timeInterstitialAdCanShow = addSeconds(now, FocusInterstitialPause);
-        timeAppOpenAdsCanShow = addSeconds(now, FocusAppOpenPause);
+        timeInterstitialAdCanShow = now + FocusInterstitialPause * Second;
+        timeAppOpenAdsCanShow = now + FocusAppOpenPause * Second;
         break;
     }
 }

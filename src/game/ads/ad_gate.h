@@ -1,6 +1,8 @@
 #pragma once
 // The rules that decide when ads may show: the activation gate and the two
 // earliest-show times of the full-screen formats. Pure, no engine object.
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -14,8 +16,11 @@ namespace game {
 bool adsActivationPassed(const std::string& systemLanguage, const std::optional<engine::LocalDateTime>& activeTime,
                          const engine::LocalDateTime& now);
 
-// The earliest-show times: a format may show only when the local time is
-// strictly later than its time. Both start at the smallest date.
+// The earliest-show times: a format may show only when the time is strictly
+// later than its time. They are kept on the run's steady clock, in whole
+// milliseconds since the program started, which no change of the device's
+// clock or of daylight saving moves: a pause is as long as it says. Both
+// start before any time.
 struct AdPacing {
     enum class Event { InterstitialShown, RewardedVideoShown, FocusGained };
     static constexpr int InterstitialPause = 30; // after an interstitial, both formats
@@ -23,13 +28,13 @@ struct AdPacing {
     static constexpr int FocusInterstitialPause = 20;
     static constexpr int FocusAppOpenPause = 30;
 
-    engine::LocalDateTime timeInterstitialAdCanShow = MinLocalDateTime;
-    engine::LocalDateTime timeAppOpenAdsCanShow = MinLocalDateTime;
+    int64_t timeInterstitialAdCanShow = std::numeric_limits<int64_t>::min();
+    int64_t timeAppOpenAdsCanShow = std::numeric_limits<int64_t>::min();
 
-    bool interstitialAllowed(const engine::LocalDateTime& now) const { return now > timeInterstitialAdCanShow; }
-    bool appOpenAllowed(const engine::LocalDateTime& now) const { return now > timeAppOpenAdsCanShow; }
+    bool interstitialAllowed(int64_t nowMs) const { return nowMs > timeInterstitialAdCanShow; }
+    bool appOpenAllowed(int64_t nowMs) const { return nowMs > timeAppOpenAdsCanShow; }
     // Each event replaces both times.
-    void record(Event event, const engine::LocalDateTime& now);
+    void record(Event event, int64_t nowMs);
 };
 
 } // namespace game

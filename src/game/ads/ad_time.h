@@ -1,6 +1,6 @@
 #pragma once
-// Local wall-clock arithmetic for the ad gates: the pacing times, the app-open
-// expiry and the two configured dates. Pure functions, no engine object.
+// Local wall-clock arithmetic for the ad gates: the app-open expiry and the
+// two configured dates. Pure functions, no engine object.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,7 +9,7 @@
 
 namespace game {
 
-// The smallest date the pacing times start at: nothing waits after launch.
+// The smallest date there is.
 inline constexpr engine::LocalDateTime MinLocalDateTime{1, 1, 1, 0, 0, 0};
 
 // Seconds since 0001-01-01 00:00:00 of the same wall clock (proleptic Gregorian).

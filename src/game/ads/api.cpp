@@ -1,5 +1,6 @@
 #include "game/ads/api.h"
 
+#include <cmath>
 #include <utility>
 
 #include "engine/engine.h"
@@ -80,6 +81,7 @@ AdmobManager* API::admobManager() const { return _admobManager.get(); }
 LumoAdsManager* API::lumoAdsManager() const { return _lumoAdsManager.get(); }
 
 engine::LocalDateTime API::now() const { return engine().services().localNow(); }
+int64_t API::steadyNow() const { return std::llround(engine().time().realtimeSinceStartup() * 1000.0); }
 
 std::optional<engine::LocalDateTime> API::configuredDate(const std::string& text, const char* what) const {
     if (text.empty()) return std::nullopt;
@@ -101,7 +103,7 @@ void API::onApplicationFocus(bool hasFocus) {
     }
     if (_adOnScreen) return; // our ad still holds the screen
     if (std::exchange(_focusWithAd, false)) return; // the gain that ends it
-    engine::LocalDateTime t = now();
+    int64_t t = steadyNow();
     if (!_pacing.appOpenAllowed(t) || IsRemoveAds() || !_admobManager) return;
     _pacing.record(AdPacing::Event::FocusGained, t);
     _admobManager->ShowAppOpenAd();
@@ -157,12 +159,12 @@ bool API::IsActiveAds() {
 }
 
 bool API::IsInterstitialAvailable() {
-    return _instance && _pacing.interstitialAllowed(_instance->now()) && IsActiveAds() && _instance->IsInterstitialAdsAvailable();
+    return _instance && _pacing.interstitialAllowed(_instance->steadyNow()) && IsActiveAds() && _instance->IsInterstitialAdsAvailable();
 }
 
 void API::ShowInterstitial(const std::function<void()>& onInterstitialClose) {
     if (IsActiveAds() && !IsRemoveAds() && _instance && IsInterstitialAvailable()) {
-        _pacing.record(AdPacing::Event::InterstitialShown, _instance->now());
+        _pacing.record(AdPacing::Event::InterstitialShown, _instance->steadyNow());
         _instance->ShowInterstitialAds(onInterstitialClose);
         return;
     }
@@ -173,7 +175,7 @@ bool API::IsRewardedVideoAvailable() { return IsActiveAds() && _instance && _ins
 
 void API::ShowRewardedVideo(const std::function<void()>& rewardVideoCallBack) {
     if (!IsActiveAds() || !_instance) return;
-    _pacing.record(AdPacing::Event::RewardedVideoShown, _instance->now());
+    _pacing.record(AdPacing::Event::RewardedVideoShown, _instance->steadyNow());
     _instance->ShowRewardedVideoAds(rewardVideoCallBack);
 }
 

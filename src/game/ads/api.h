@@ -66,7 +66,7 @@ public:
     static API* instance() { return _instance; }
     AdmobManager* admobManager() const;
     LumoAdsManager* lumoAdsManager() const;
-    // A new run of the program: the earliest-show times back at the smallest date.
+    // A new run of the program: the earliest-show times back before any time.
     static void resetPacing() { _pacing = {}; }
     static const AdPacing& pacing() { return _pacing; }
 
@@ -153,7 +153,10 @@ private:
     void ShowBannerAds();
     void HideBannerAds();
     float BannerHeightAds() const;
+    // The device's local time, for the configured dates.
     engine::LocalDateTime now() const;
+    // The run's steady clock in milliseconds, for the pauses between ads.
+    int64_t steadyNow() const;
     // A configured date read once; an unreadable text is logged once and counts as none.
     std::optional<engine::LocalDateTime> configuredDate(const std::string& text, const char* what) const;
 

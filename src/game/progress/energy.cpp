@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -55,6 +56,13 @@ int64_t storedEnergyTime(int64_t now) {
         engine::Log::warn("Energy", "the stored recovery time is not a time; recovery counts from now");
         return now;
     }
+    // The float holds a time to its step (128 s today): one stored rounded to
+    // the nearest, as earlier versions did, may lie up to a step after the
+    // time itself. Within that it is the rounding, not the clock going back:
+    // the period counts from now.
+    float f = static_cast<float>(stored);
+    double roundedBy = static_cast<double>(std::nextafter(f, std::numeric_limits<float>::infinity())) - stored;
+    if (stored > static_cast<double>(now) && stored - static_cast<double>(now) <= roundedBy) return now;
     return static_cast<int64_t>(stored);
 }
 

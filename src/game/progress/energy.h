@@ -41,7 +41,8 @@ struct EnergyRecovery {
 };
 
 // The stored reference time of recovery, in whole seconds; now when it is
-// absent or no time at all (logged).
+// absent or no time at all (logged), or after now by no more than the
+// stored float's step (a time rounded up when it was stored).
 int64_t storedEnergyTime(int64_t now);
 // Stores a reference time, held by the stored float to the nearest value
 // not after it: a point never takes longer than its period to come.

@@ -47,6 +47,8 @@ extern "C" void SDLCALL TTF_Quit(void) {
 }
 
 TWINPATH_LATE_FUNCTION(ttf(), TTF_Font*, TTF_OpenFont, (const char* file, int ptsize), (file, ptsize), nullptr)
+TWINPATH_LATE_FUNCTION(ttf(), TTF_Font*, TTF_OpenFontRW, (SDL_RWops * src, int freesrc, int ptsize), (src, freesrc, ptsize),
+                       nullptr)
 TWINPATH_LATE_PROCEDURE(ttf(), TTF_CloseFont, (TTF_Font * font), (font))
 TWINPATH_LATE_PROCEDURE(ttf(), TTF_SetFontHinting, (TTF_Font * font, int hinting), (font, hinting))
 TWINPATH_LATE_FUNCTION(ttf(), int, TTF_FontHeight, (const TTF_Font* font), (font), 0)

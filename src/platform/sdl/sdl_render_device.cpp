@@ -2,6 +2,9 @@
 
 #include <SDL_image.h>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -189,7 +192,8 @@ SdlRenderDevice::~SdlRenderDevice() {
         if (t.texture) SDL_DestroyTexture(t.texture);
         if (t.pixels) SDL_FreeSurface(t.pixels);
     }
-    for (auto& [k, f] : _fonts) TTF_CloseFont(f);
+    for (auto& [k, f] : _fonts) closeFont(f);
+    for (FontFile& f : _fontFiles) SDL_free(f.bytes);
     dropCanvas();
     SDL_DestroyRenderer(_renderer);
     if (_surface) SDL_FreeSurface(_surface);
@@ -251,8 +255,15 @@ void SdlRenderDevice::destroyTexture(engine::TextureId id) {
     for (auto level : it->second.levels) destroyTexture(level);
     std::erase_if(_uniform, [&](const auto& e) { return std::get<0>(e.first) == it->second.texture; });
     dropScaledCopies(it->second.texture);
-    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-    if (it->second.pixels) SDL_FreeSurface(it->second.pixels);
+    int64_t bytes = static_cast<int64_t>(it->second.width) * it->second.height * 4;
+    if (it->second.texture) {
+        SDL_DestroyTexture(it->second.texture);
+        _freedBytes += bytes;
+    }
+    if (it->second.pixels) {
+        SDL_FreeSurface(it->second.pixels);
+        _freedBytes += bytes;
+    }
     _textures.erase(it);
 }
 
@@ -291,16 +302,38 @@ engine::TextureId SdlRenderDevice::textureForScale(engine::TextureId texture, fl
 
 engine::FontId SdlRenderDevice::loadFont(const std::string& filePath) {
     for (size_t i = 0; i < _fontFiles.size(); ++i)
-        if (_fontFiles[i] == filePath) return static_cast<engine::FontId>(i + 1);
-    TTF_Font* probe = TTF_OpenFont(filePath.c_str(), 16);
-    if (!probe) {
-        Log::warn("Render", "cannot read font \"" + filePath + "\": " + TTF_GetError());
+        if (_fontFiles[i].path == filePath) return static_cast<engine::FontId>(i + 1);
+    FontFile file{filePath};
+    file.bytes = SDL_LoadFile(filePath.c_str(), &file.size);
+    OpenFont probe = file.bytes ? openFont(file, 16) : OpenFont{};
+    if (!probe.font) {
+        closeFont(probe);
+        Log::warn("Render", "cannot read font \"" + filePath + "\": " + (file.bytes ? TTF_GetError() : SDL_GetError()));
+        SDL_free(file.bytes);
         return 0;
     }
-    _fontFiles.push_back(filePath);
+    _fontFiles.push_back(file);
     engine::FontId id = static_cast<engine::FontId>(_fontFiles.size());
+    probe.lastUsed = ++_fontUses;
     _fonts[{id, 16}] = probe;
     return id;
+}
+
+SdlRenderDevice::OpenFont SdlRenderDevice::openFont(const FontFile& file, int px) {
+    OpenFont f;
+    f.reader = SDL_RWFromConstMem(file.bytes, static_cast<int>(file.size));
+    if (f.reader) f.font = TTF_OpenFontRW(f.reader, 0, px);
+    ++_fontsOpened;
+    return f;
+}
+
+void SdlRenderDevice::closeFont(OpenFont& f) {
+    if (f.font) {
+        TTF_CloseFont(f.font);
+        _freedBytes += 1 << 20; // a face and its glyphs, about a megabyte at the sizes drawn
+    }
+    if (f.reader) SDL_RWclose(f.reader);
+    f = {};
 }
 
 TTF_Font* SdlRenderDevice::fontAt(engine::FontId font, int px) {
@@ -308,14 +341,26 @@ TTF_Font* SdlRenderDevice::fontAt(engine::FontId font, int px) {
     px = std::clamp(px, 1, 512);
     auto key = std::make_pair(font, px);
     auto it = _fonts.find(key);
-    if (it != _fonts.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(_fontFiles[static_cast<size_t>(font - 1)].c_str(), px);
+    if (it != _fonts.end()) {
+        it->second.lastUsed = ++_fontUses;
+        return it->second.font;
+    }
+    // A font is used only within the call that asks for it, so the one
+    // least recently asked for can go.
+    if (_fonts.size() >= MostOpenFonts) {
+        auto oldest = std::min_element(_fonts.begin(), _fonts.end(),
+                                       [](const auto& a, const auto& b) { return a.second.lastUsed < b.second.lastUsed; });
+        closeFont(oldest->second);
+        _fonts.erase(oldest);
+    }
+    OpenFont f = openFont(_fontFiles[static_cast<size_t>(font - 1)], px);
     // Hinting sharpens small text on the pixel grid; large text (a phone's,
     // three pixels to the point) looks the same without, and its glyphs are
     // ready several times sooner.
-    if (f) TTF_SetFontHinting(f, px < UnhintedFromPx ? TTF_HINTING_LIGHT : TTF_HINTING_NONE);
+    if (f.font) TTF_SetFontHinting(f.font, px < UnhintedFromPx ? TTF_HINTING_LIGHT : TTF_HINTING_NONE);
+    f.lastUsed = ++_fontUses;
     _fonts[key] = f;
-    return f;
+    return f.font;
 }
 
 engine::Vec2f SdlRenderDevice::measureText(engine::FontId font, int px, const std::string& utf8) {
@@ -639,6 +684,7 @@ void SdlRenderDevice::freeScaledCopy(ScaledCopy& e) {
     if (e.texture) SDL_DestroyTexture(e.texture);
     if (e.core) SDL_DestroyTexture(e.core);
     _scaledPixels -= e.pixels;
+    _freedBytes += e.pixels * 4;
     int64_t used = e.lastUsed;
     e = ScaledCopy{};
     e.lastUsed = used;
@@ -834,6 +880,12 @@ void SdlRenderDevice::endFrame() {
             }
         }
     }
+#ifdef __GLIBC__
+    if (_freedBytes >= GiveBackFreedBytes) {
+        malloc_trim(0);
+        _freedBytes = 0;
+    }
+#endif
 }
 
 std::optional<std::string> SdlRenderDevice::writePng(const std::string& filePath) {

@@ -41,6 +41,15 @@ public:
 
     bool isOffscreen() const { return _surface != nullptr; }
 
+    // A font file is read once and each text size opened from the bytes
+    // read, so no size holds a file open. The sizes opened are kept, the
+    // least recently used let go past MostOpenFonts: a window dragged through
+    // many sizes keeps a few. (A text already made keeps its picture.)
+    static constexpr size_t MostOpenFonts = 32;
+    size_t openFonts() const { return _fonts.size(); }
+    // Sizes opened since the start, let go or not.
+    int64_t fontsOpened() const { return _fontsOpened; }
+
     // An accelerated window's frames are drawn into a picture of the
     // window's size, which is then copied to the window and kept, so that a
     // frame may draw anew only what changed (beginPartialFrame). Not for the
@@ -73,6 +82,11 @@ public:
     size_t textsHeld() const { return _texts.size(); }
     // The copies together never hold more pixels than this.
     static constexpr int64_t ScaledCopyBudget = 8 << 20;
+    // Texts and copies let go free many small blocks, which the C library
+    // keeps for the program; once this many bytes are freed they are given
+    // back to the system (a window dragged through many sizes frees hundreds
+    // of megabytes).
+    static constexpr int64_t GiveBackFreedBytes = 32 << 20;
 
 private:
     SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* surface);
@@ -129,14 +143,29 @@ private:
     bool _clippedAway = false;      // the clip and the region share no pixel
     std::map<engine::TextureId, Texture> _textures;
     engine::TextureId _nextTexture = 1;
-    std::vector<std::string> _fontFiles; // FontId - 1 indexes this
-    std::map<std::pair<engine::FontId, int>, TTF_Font*> _fonts;
+    struct FontFile {
+        std::string path;
+        void* bytes = nullptr; // the whole file, SDL_free'd at the end
+        size_t size = 0;
+    };
+    struct OpenFont {
+        TTF_Font* font = nullptr;
+        SDL_RWops* reader = nullptr; // over the file's bytes, closed after the font
+        int64_t lastUsed = 0;
+    };
+    OpenFont openFont(const FontFile& file, int px);
+    void closeFont(OpenFont& f);
+    std::vector<FontFile> _fontFiles; // FontId - 1 indexes this
+    std::map<std::pair<engine::FontId, int>, OpenFont> _fonts;
+    int64_t _fontUses = 0;
+    int64_t _fontsOpened = 0;
     std::map<std::tuple<engine::FontId, int, std::string>, TextEntry> _texts;
     std::map<std::tuple<engine::FontId, int, std::string>, engine::Vec2f> _measured;
     std::map<std::tuple<SDL_Texture*, int, int, int, int>, std::optional<SDL_Color>> _uniform;
     // Keyed by texture, source rectangle, drawn size, whether it is plain and the tint (RGBA bytes).
     std::map<std::tuple<SDL_Texture*, int, int, int, int, int, int, bool, Uint32>, ScaledCopy> _scaled;
     int64_t _scaledPixels = 0;
+    int64_t _freedBytes = 0; // of pictures let go since memory was last given back
     bool _software = false;
     bool _scaledCopies = false;
     std::optional<SDL_Rect> _clip; // as set on the renderer
