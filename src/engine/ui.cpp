@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/line_breaks.h"
 #include "engine/log.h"
+#include "engine/ui_layout.h"
 
 namespace engine {
 
@@ -28,50 +29,53 @@ size_t codePoints(const std::string& s) {
     for (size_t i = 0; i < s.size(); i += utf8Length(static_cast<unsigned char>(s[i]))) ++n;
     return n;
 }
+
+// Placed at a point, turned and scaled: Affine2::trs, without the sine and
+// cosine of no turn at all (the same figures to the bit).
+Affine2 placed(Vec2f t, float degrees, Vec2f s) {
+    if (degrees == 0 && !std::signbit(degrees)) return {s.x, 0.f * s.x, -0.f * s.y, s.y, t.x, t.y};
+    return Affine2::trs(t, degrees, s);
+}
 } // namespace
 
-// ---------------------------------------------------------------- RectTransform
+// ---------------------------------------------------------------- layout
 
-RectTransform* RectTransform::parentRect() const {
-    GameObject* p = gameObject()->parent();
-    return p ? p->rectTransform() : nullptr;
+LaidOut layOut(const GameObject& o, const RectTransform& rt, const Canvas* canvasHere, const LaidOut& parent) {
+    LaidOut out;
+    out.rect = true;
+    if (canvasHere) {
+        Vec2f cs = canvasHere->size();
+        out.size = cs;
+        out.local = {-cs.x * rt.pivot.x, -cs.y * rt.pivot.y, cs.x, cs.y};
+        out.matrix = Affine2::trs(canvasHere->size() * 0.5f, 0, {1, 1});
+        return out;
+    }
+    out.size = parent.rect ? mul(parent.size, rt.anchorMax - rt.anchorMin) + rt.sizeDelta : rt.sizeDelta;
+    out.local = {-out.size.x * rt.pivot.x, -out.size.y * rt.pivot.y, out.size.x, out.size.y};
+    Vec3 s = o.localScale();
+    Vec2f local = o.localPosition().xy();
+    if (!parent.rect) {
+        out.matrix = placed(rt.anchoredPosition + local, o.localRotation(), {s.x, s.y});
+        return out;
+    }
+    const Rect& pr = parent.local;
+    Vec2f amin{pr.x + pr.w * rt.anchorMin.x, pr.y + pr.h * rt.anchorMin.y};
+    Vec2f amax{pr.x + pr.w * rt.anchorMax.x, pr.y + pr.h * rt.anchorMax.y};
+    Vec2f pivotPos = amin + mul(amax - amin, rt.pivot) + rt.anchoredPosition + local;
+    out.matrix = parent.matrix * placed(pivotPos, o.localRotation(), {s.x, s.y});
+    return out;
 }
 
-void RectTransform::stretchToParent() {
-    anchorMin = {0, 0};
-    anchorMax = {1, 1};
-    anchoredPosition = {0, 0};
-    sizeDelta = {0, 0};
+LaidOut layOutOf(const RectTransform& rt) {
+    const GameObject& o = *rt.gameObject();
+    const Canvas* here = o.getComponent<Canvas>();
+    LaidOut parent;
+    if (!here)
+        if (GameObject* p = o.parent())
+            if (RectTransform* prt = p->rectTransform()) parent = layOutOf(*prt);
+    return layOut(o, rt, here, parent);
 }
 
-Vec2f RectTransform::size() const {
-    if (auto* c = gameObject()->getComponent<Canvas>()) return c->size();
-    RectTransform* parent = parentRect();
-    if (!parent) return sizeDelta;
-    return mul(parent->size(), anchorMax - anchorMin) + sizeDelta;
-}
-
-Rect RectTransform::localRect() const {
-    Vec2f s = size();
-    return {-s.x * pivot.x, -s.y * pivot.y, s.x, s.y};
-}
-
-Affine2 RectTransform::canvasMatrix() const {
-    GameObject* o = gameObject();
-    if (auto* c = o->getComponent<Canvas>()) return Affine2::trs(c->size() * 0.5f, 0, {1, 1});
-    Vec3 s = o->localScale();
-    Vec2f local = o->localPosition().xy();
-    RectTransform* parent = parentRect();
-    if (!parent) return Affine2::trs(anchoredPosition + local, o->localRotation(), {s.x, s.y});
-    Rect pr = parent->localRect();
-    Vec2f amin{pr.x + pr.w * anchorMin.x, pr.y + pr.h * anchorMin.y};
-    Vec2f amax{pr.x + pr.w * anchorMax.x, pr.y + pr.h * anchorMax.y};
-    Vec2f pivotPos = amin + mul(amax - amin, pivot) + anchoredPosition + local;
-    return parent->canvasMatrix() * Affine2::trs(pivotPos, o->localRotation(), {s.x, s.y});
-}
-
-namespace {
-// The axis-aligned bounds of a rectangle carried through a matrix.
 Rect transformedBounds(const Rect& r, const Affine2& m) {
     Vec2f pts[4] = {m.apply({r.x, r.y}), m.apply({r.x + r.w, r.y}), m.apply({r.x + r.w, r.y + r.h}),
                     m.apply({r.x, r.y + r.h})};
@@ -82,17 +86,35 @@ Rect transformedBounds(const Rect& r, const Affine2& m) {
     }
     return {x0, y0, x1 - x0, y1 - y0};
 }
-} // namespace
 
-Rect RectTransform::canvasRect() const { return transformedBounds(localRect(), canvasMatrix()); }
+// ---------------------------------------------------------------- RectTransform
+
+void RectTransform::stretchToParent() {
+    anchorMin = {0, 0};
+    anchorMax = {1, 1};
+    anchoredPosition = {0, 0};
+    sizeDelta = {0, 0};
+}
+
+Vec2f RectTransform::size() const { return layOutOf(*this).size; }
+
+Rect RectTransform::localRect() const { return layOutOf(*this).local; }
+
+Affine2 RectTransform::canvasMatrix() const { return layOutOf(*this).matrix; }
+
+Rect RectTransform::canvasRect() const {
+    LaidOut l = layOutOf(*this);
+    return transformedBounds(l.local, l.matrix);
+}
 
 Canvas* RectTransform::canvas() const { return gameObject()->getComponentInParent<Canvas>(); }
 
 bool RectTransform::containsScreenPoint(Vec2f screen) const {
     Canvas* c = canvas();
     if (!c) return false;
-    Vec2f p = canvasMatrix().inverse().apply(c->screenToCanvas(screen));
-    Rect r = localRect();
+    LaidOut l = layOutOf(*this);
+    Vec2f p = l.matrix.inverse().apply(c->screenToCanvas(screen));
+    const Rect& r = l.local;
     return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h;
 }
 
@@ -751,14 +773,6 @@ struct CanvasPlan {
         uint32_t end = 0; // one past the last node of its subtree
         uint32_t firstGraphic = 0, graphicCount = 0;
     };
-    // Where a rectangle lies, the same figures as RectTransform::size,
-    // localRect and canvasMatrix, worked out top-down from the parent's.
-    struct LaidOut {
-        bool rect = false; // false when the object has no rectangle
-        Vec2f size{};
-        Rect local{};
-        Affine2 matrix{};
-    };
     // A part of the canvas in canvas units; `unknown` when some graphic in it cannot tell.
     struct Box {
         bool unknown = false, any = false;
@@ -785,7 +799,7 @@ struct CanvasPlan {
     uint64_t version = 0; // of the tree it was made from
     std::vector<Node> nodes; // each object before its children
     std::vector<Graphic*> graphics;
-    std::vector<LaidOut> laid;
+    std::vector<LaidOut> laid; // where each rectangle lies this frame
     std::vector<Box> own, subtree; // an object's graphics; them and all below
 };
 
@@ -832,41 +846,6 @@ CanvasPlan& UiSystem::plan(const Canvas& canvas) {
 }
 
 namespace {
-using LaidOut = CanvasPlan::LaidOut;
-
-// Placed at a point, turned and scaled: Affine2::trs, without the sine and
-// cosine of no turn at all (the same figures to the bit).
-Affine2 placed(Vec2f t, float degrees, Vec2f s) {
-    if (degrees == 0 && !std::signbit(degrees)) return {s.x, 0.f * s.x, -0.f * s.y, s.y, t.x, t.y};
-    return Affine2::trs(t, degrees, s);
-}
-
-LaidOut layOut(const GameObject& o, const RectTransform& rt, const Canvas* canvasHere, const LaidOut& parent) {
-    LaidOut out;
-    out.rect = true;
-    if (canvasHere) {
-        Vec2f cs = canvasHere->size();
-        out.size = cs;
-        out.local = {-cs.x * rt.pivot.x, -cs.y * rt.pivot.y, cs.x, cs.y};
-        out.matrix = Affine2::trs(canvasHere->size() * 0.5f, 0, {1, 1});
-        return out;
-    }
-    out.size = parent.rect ? mul(parent.size, rt.anchorMax - rt.anchorMin) + rt.sizeDelta : rt.sizeDelta;
-    out.local = {-out.size.x * rt.pivot.x, -out.size.y * rt.pivot.y, out.size.x, out.size.y};
-    Vec3 s = o.localScale();
-    Vec2f local = o.localPosition().xy();
-    if (!parent.rect) {
-        out.matrix = placed(rt.anchoredPosition + local, o.localRotation(), {s.x, s.y});
-        return out;
-    }
-    const Rect& pr = parent.local;
-    Vec2f amin{pr.x + pr.w * rt.anchorMin.x, pr.y + pr.h * rt.anchorMin.y};
-    Vec2f amax{pr.x + pr.w * rt.anchorMax.x, pr.y + pr.h * rt.anchorMax.y};
-    Vec2f pivotPos = amin + mul(amax - amin, rt.pivot) + rt.anchoredPosition + local;
-    out.matrix = parent.matrix * placed(pivotPos, o.localRotation(), {s.x, s.y});
-    return out;
-}
-
 Rect boundsOf(const LaidOut& l) { return transformedBounds(l.local, l.matrix); }
 
 // A hint that the walk reads an object soon: its first two cache lines.
@@ -1015,13 +994,7 @@ void drawCanvas(Engine& engine, RenderDevice& device, Canvas& canvas) {
         if (auto* group = o->getComponent<CanvasGroup>()) w.groups.insert(w.groups.begin(), group->alpha);
     // A canvas under another rectangle lies where that one puts it.
     LaidOut above;
-    if (GameObject* p = root->parent(); p && p->rectTransform()) {
-        RectTransform* prt = p->rectTransform();
-        above.rect = true;
-        above.size = prt->size();
-        above.local = prt->localRect();
-        above.matrix = prt->canvasMatrix();
-    }
+    if (GameObject* p = root->parent(); p && p->rectTransform()) above = layOutOf(*p->rectTransform());
     if (!plan.nodes.empty()) {
         w.layOutAll(above);
         w.walk(0, Rect{}, false);
