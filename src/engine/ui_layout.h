@@ -30,4 +30,7 @@ LaidOut layOutOf(const RectTransform& rt);
 // The axis-aligned bounds of a rectangle carried through a matrix.
 Rect transformedBounds(const Rect& r, const Affine2& m);
 
+// A scroll view's screen rectangle narrows the clip its children draw in.
+void clipTo(const Rect& screen, Rect& clip, bool& clipped);
+
 } // namespace engine
