@@ -41,9 +41,6 @@ public:
     Canvas* canvas() const;
     // Whether a screen point (pixels, bottom-left origin) falls inside.
     bool containsScreenPoint(Vec2f screen) const;
-
-private:
-    RectTransform* parentRect() const;
 };
 
 class Canvas : public Component {
