@@ -119,6 +119,13 @@ Image* slicedImage(Engine& e, RectTransform* rt, float slice, Color color) {
     return image;
 }
 
+// ---- The toasts --------------------------------------------------------
+
+constexpr struct {
+    Place container{{0.5f, 0.5f}, {0, -560}, {0, 0}};
+    int firstRow = 1, firstCol = 1, lastRow = 15, lastCol = 8; // the cells a level starts with tiles in
+} ToastLayout{};
+
 // ---- The item buttons and the score bar --------------------------------
 
 constexpr struct {
@@ -366,13 +373,14 @@ TimeBar* timeBarPanel(Engine& e, GameObject* hud) {
 }
 
 RectTransform* toastContainer(Engine& e, GameObject* canvasObj) {
-    RectTransform* toasts = ui::rect(e, "Toasts", canvasObj, {0.5f, 0.5f}, {0, -560}, {0, 0});
+    RectTransform* toasts = rectAt(e, "Toasts", canvasObj, ToastLayout.container);
     ToastRoom* room = toasts->gameObject()->addComponent<ToastRoom>();
     room->keepClear = [&e, canvasObj]() -> std::vector<Rect> {
         Map* map = Map::ins;
         Camera* cam = e.mainCamera();
         Canvas* canvas = canvasObj->getComponent<Canvas>();
-        if (!map || !cam || !canvas || map->row < 17 || map->col < 10) return {};
+        // The board reaches a cell past those on every side: its frame of empty cells.
+        if (!map || !cam || !canvas || map->row < ToastLayout.lastRow + 2 || map->col < ToastLayout.lastCol + 2) return {};
         // Every cell that holds a tile at the start, edge to edge.
         auto toCanvas = [&](Vec3 world) {
             world.y += GameConfig::ValuePositionYBottom;
@@ -380,7 +388,7 @@ RectTransform* toastContainer(Engine& e, GameObject* canvasObj) {
             return canvas->screenToCanvas({p.x, p.y});
         };
         float half = static_cast<float>(Map::CELL_WIDH) / 2, halfH = static_cast<float>(Map::CELL_HEIGHT) / 2;
-        Vec3 lo = map->POS(1, 1), hi = map->POS(15, 8);
+        Vec3 lo = map->POS(ToastLayout.firstRow, ToastLayout.firstCol), hi = map->POS(ToastLayout.lastRow, ToastLayout.lastCol);
         Vec2f a = toCanvas({std::min(lo.x, hi.x) - half, std::min(lo.y, hi.y) - halfH, 0});
         Vec2f b = toCanvas({std::max(lo.x, hi.x) + half, std::max(lo.y, hi.y) + halfH, 0});
         return {Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)}};
@@ -403,12 +411,14 @@ BoardCore boardCore(Engine& e, TimeBar* timer) {
     return {logic, map, board};
 }
 
-void itemButtons(Engine& e, GameObject* hud, Map* map) {
+ItemButtons itemButtons(Engine& e, GameObject* hud, Map* map) {
     const auto& at = ItemBarLayout;
-    map->hintController = itemButton(e, hud, "HintButton", "Hint", "Images/ui/hint", at.hintX,
-                                     ItemController::ItemType::hint, [map] { map->Hint(); });
-    map->randomController = itemButton(e, hud, "ShuffleButton", "Shuffle", "Images/ui/shuffle", at.shuffleX,
-                                       ItemController::ItemType::random, [map] { map->ItemRandomMap(); });
+    ItemButtons items;
+    items.hint = itemButton(e, hud, "HintButton", "Hint", "Images/ui/hint", at.hintX, ItemController::ItemType::hint,
+                            [map] { map->Hint(); });
+    items.shuffle = itemButton(e, hud, "ShuffleButton", "Shuffle", "Images/ui/shuffle", at.shuffleX,
+                               ItemController::ItemType::random, [map] { map->ItemRandomMap(); });
+    return items;
 }
 
 ScoreBar* keptScoreBar(Engine& e) {

@@ -47,8 +47,12 @@ struct BoardCore {
 BoardCore boardCore(engine::Engine& e, TimeBar* timer);
 
 // The hint and shuffle buttons along the bottom, each with its icon and its
-// counter; the map keeps the counters.
-void itemButtons(engine::Engine& e, engine::GameObject* hud, Map* map);
+// counter; a press asks the map for a hint or a shuffle.
+struct ItemButtons {
+    ItemController* hint = nullptr;
+    ItemController* shuffle = nullptr;
+};
+ItemButtons itemButtons(engine::Engine& e, engine::GameObject* hud, Map* map);
 
 // The bar of level, score and moves along the top. It lives on a canvas of
 // its own that is kept across scene loads: the first board scene makes it,

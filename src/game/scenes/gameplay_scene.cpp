@@ -188,14 +188,19 @@ BoardCursor* boardCursor(Engine& e, GameObject* board, Map* map, std::vector<Gam
     return cursor;
 }
 
+constexpr struct {
+    Vec3 position{0, 0, -10};
+    float orthographicSize = 160; // half the view's height, in world units
+} CameraLayout{};
+
 // The camera over the board and the scene's services: the sound player
 // (effects and music on two sources), the ads facade (the first one placed
 // lives on across scenes), the banner's room and the tile views' picture cache.
 void cameraAndServices(Engine& engine) {
     GameObject* camObj = engine.createObject("Main Camera");
-    camObj->setPosition({0, 0, -10});
+    camObj->setPosition(CameraLayout.position);
     Camera* cam = camObj->addComponent<Camera>();
-    cam->orthographicSize = 160;
+    cam->orthographicSize = CameraLayout.orthographicSize;
     camObj->addComponent<CameraController>();
     cam->backgroundColor = Color::rgb(40, 52, 94);
     createSoundSystem(engine);
@@ -298,7 +303,9 @@ void buildGamePlay(Engine& engine) {
     GameStatic::ToastPool = toasts->gameObject()->ref();
     BoardCore core = boardCore(engine, timer);
     GameStatic::Map = core.map;
-    itemButtons(engine, canvases.hud, core.map);
+    ItemButtons items = itemButtons(engine, canvases.hud, core.map);
+    core.map->hintController = items.hint;
+    core.map->randomController = items.shuffle;
     ScoreBar* scoreBar = keptScoreBar(engine); // one bar for the whole run
     scoreBar->gameObject()->parent()->setActive(true);
     core.logic->scoreBar = scoreBar;
