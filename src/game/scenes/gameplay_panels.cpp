@@ -32,6 +32,9 @@ using namespace engine;
 
 namespace {
 
+// Each panel keeps its layout numbers in one table below, in the units of the
+// canvas's reference size; its builder follows the table's names.
+
 // Where a rectangle stands: the point of its parent it hangs from, its
 // centre's offset from there and its size, in the canvas's units.
 struct Place {
@@ -40,7 +43,7 @@ struct Place {
 
 // A line of text across a card, hung from the card's top: its centre's
 // offset, its height and the font's size.
-struct Line {
+struct TextLine {
     float y, height, fontSize;
 };
 
@@ -53,7 +56,7 @@ Button* buttonAt(Engine& e, const std::string& name, GameObject* parent, const P
     return ui::button(e, name, parent, at.anchor, at.offset, at.size, label, color, std::move(onClick));
 }
 
-Text* line(Engine& e, GameObject* card, const std::string& name, Line at, const std::string& value, bool bold = false) {
+Text* line(Engine& e, GameObject* card, const std::string& name, TextLine at, const std::string& value, bool bold = false) {
     RectTransform* rt = ui::rect(e, name, card, {0.5f, 1}, {0, at.y}, {760, at.height});
     return ui::text(e, "Text", rt->gameObject(), value, at.fontSize, ui::Ink, bold);
 }
@@ -170,7 +173,7 @@ constexpr struct {
 
 constexpr struct {
     Vec2f card{860, 880};
-    Line title{-90, 90, 60}, level{-400, 60, 40}, score{-470, 70, 50}, best{-540, 60, 36};
+    TextLine title{-90, 90, 60}, level{-400, 60, 40}, score{-470, 70, 50}, best{-540, 60, 36};
     Place stars{{0.5f, 1}, {0, -250}, {600, 170}};
     float starStep = 190, middleStarLift = 22, starSide = 170, starSize = 140, middleStarSize = 170;
     Place next{{0.5f, 0}, {150, 200}, {330, 110}};
@@ -179,7 +182,7 @@ constexpr struct {
 
 constexpr struct {
     Vec2f card{860, 700};
-    Line title{-90, 90, 60}, level{-200, 60, 40}, score{-280, 70, 50}, best{-350, 60, 36};
+    TextLine title{-90, 90, 60}, level{-200, 60, 40}, score{-280, 70, 50}, best{-350, 60, 36};
     Place tryAgain{{0.5f, 0}, {0, 200}, {420, 110}};
 } FailLayout{};
 
@@ -188,7 +191,7 @@ constexpr Place ResultMenuAt{{0.5f, 0}, {0, 72}, {300, 88}};
 
 constexpr struct {
     Vec2f card{760, 760};
-    Line title{-100, 90, 60};
+    TextLine title{-100, 90, 60};
     Place note{{0.5f, 1}, {0, -222}, {680, 60}};
     float noteSize = 32;
     Place resume{{0.5f, 0}, {0, 370}, {440, 110}};
@@ -200,7 +203,7 @@ constexpr struct {
 constexpr struct {
     Place drawer{{0.5f, 0}, {0, -300}, {1000, 560}};
     Vec2f hidePos{0, -300}, showPos{0, 300};
-    Line title{-70, 80, 48};
+    TextLine title{-70, 80, 48};
     Place sound{{0.5f, 0.5f}, {-235, 60}, {420, 100}};
     Place vibration{{0.5f, 0.5f}, {235, 60}, {420, 100}};
     Place removeAds{{0.5f, 0.5f}, {0, -60}, {420, 100}};
@@ -211,7 +214,7 @@ constexpr struct {
 
 constexpr struct {
     Vec2f card{860, 720};
-    Line title{-90, 90, 58}, body{-190, 90, 34};
+    TextLine title{-90, 90, 58}, body{-190, 90, 34};
     float giftX = 170, giftY = 20;
     Vec2f gift{300, 170};
     Place giftLabel{{0.5f, 1}, {0, -45}, {280, 60}};

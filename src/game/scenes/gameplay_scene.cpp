@@ -105,24 +105,22 @@ void wireBackKey(const PlayPanels& p) {
     GameObject* winCover = coverOf(p.win);
     GameObject* failCover = coverOf(p.fail);
     GameObject* pauseCover = coverOf(p.pause);
-    GameObject* drawerObj = p.settings.cover;
-    GameObject* recoverObj = coverOf(p.offer);
-    GameObject* removeAdsObj = coverOf(p.settings.removeAds);
-    escape->action = [=, map = p.map, win = p.win, fail = p.fail, pause = p.pause, settings = p.settings.bar,
-                      removeAds = p.settings.removeAds, popup = p.offer, pauseButton = p.pauseButton] {
-        if (removeAdsObj->activeSelf()) {
-            removeAds->cancel(); // the question over the drawer goes first
-        } else if (drawerObj->activeSelf()) {
-            settings->toogle();
-            map->HideSetting();
-        } else if (recoverObj->activeSelf()) {
-            popup->hidePopup();
+    GameObject* offerCover = coverOf(p.offer);
+    GameObject* questionCover = coverOf(p.settings.removeAds);
+    escape->action = [p, winCover, failCover, pauseCover, offerCover, questionCover] {
+        if (questionCover->activeSelf()) {
+            p.settings.removeAds->cancel(); // the question over the drawer goes first
+        } else if (p.settings.cover->activeSelf()) {
+            p.settings.bar->toogle();
+            p.map->HideSetting();
+        } else if (offerCover->activeSelf()) {
+            p.offer->hidePopup();
         } else if (pauseCover->activeSelf()) {
-            pause->hideResult();
-        } else if (map->mapState == MapState::result && (winCover->activeSelf() || failCover->activeSelf())) {
-            (winCover->activeSelf() ? win : fail)->toMainMenu(); // as the popup's Menu
+            p.pause->hideResult();
+        } else if (p.map->mapState == MapState::result && (winCover->activeSelf() || failCover->activeSelf())) {
+            (winCover->activeSelf() ? p.win : p.fail)->toMainMenu(); // as the popup's Menu
         } else if (!winCover->activeSelf() && !failCover->activeSelf()) {
-            pauseButton->click(); // as a click of the pause button
+            p.pauseButton->click(); // as a click of the pause button
         }
     };
 }
