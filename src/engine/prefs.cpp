@@ -666,9 +666,23 @@ const std::string* Prefs::findString(const std::string& key) const {
     return it == _values.end() ? nullptr : std::get_if<std::string>(&it->second);
 }
 
+namespace {
+// The same value as the store would keep it: a float by its bits, so that
+// 0 and -0 stay apart.
+bool sameValue(const PrefValue& a, const PrefValue& b) {
+    if (a.index() != b.index()) return false;
+    if (auto f = std::get_if<float>(&a)) return std::memcmp(f, &std::get<float>(b), sizeof(float)) == 0;
+    return a == b;
+}
+} // namespace
+
 void Prefs::set(const std::string& key, PrefValue value) {
+    auto it = _values.find(key);
+    // The value it holds already: in the file, or pending to be written there.
+    if (it != _values.end() && sameValue(it->second, value)) return;
     _pending[key] = true;
-    _values[key] = std::move(value);
+    if (it != _values.end()) it->second = std::move(value);
+    else _values.emplace(key, std::move(value));
 }
 
 void Prefs::setInt(const std::string& key, int32_t value) { set(key, value); }

@@ -83,7 +83,9 @@ public:
     // holds another type. Good until the store next changes.
     const std::string* findString(const std::string& key) const;
 
-    // Sets replace whatever was under key, whatever its type.
+    // Sets replace whatever was under key, whatever its type. Setting the
+    // value a key already holds (of the same type; a float to the same bits)
+    // leaves nothing for the next commit to write.
     void setInt(const std::string& key, int32_t value);
     // NaN cannot be stored: it is refused (logged) and the key keeps its value.
     void setFloat(const std::string& key, float value);
