@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <iterator>
 #include <random>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/log.h"
@@ -188,7 +190,7 @@ std::optional<PrefValue> readValue(const Statement& rows, int column) {
 // Checks the database and reads the prefs table into out. Corrupt means the
 // file is not a store we can trust: not a database, damaged, or a prefs table
 // of some other shape. Rows holding values of no store type are skipped.
-LoadResult loadTable(sqlite3* db, const std::string& filePath, std::map<std::string, PrefValue>& out, bool logSkipped) {
+LoadResult loadTable(sqlite3* db, const std::string& filePath, std::unordered_map<std::string, PrefValue>& out, bool logSkipped) {
     bool oldLayout = false;
     {
         Statement info(db, "PRAGMA table_info(prefs)");
@@ -219,7 +221,7 @@ LoadResult loadTable(sqlite3* db, const std::string& filePath, std::map<std::str
     // structure of the file is checked here, all of it once the table moved.
     LoadResult checked = checkFile(db, oldLayout ? "PRAGMA quick_check" : "PRAGMA integrity_check");
     if (checked.status != LoadStatus::Ok) return checked;
-    std::map<std::string, PrefValue> values;
+    std::unordered_map<std::string, PrefValue> values;
     // In row order, so that in the old layout a key's newest row wins.
     Statement rows(db, oldLayout ? "SELECT key, value FROM prefs NOT INDEXED ORDER BY rowid" : "SELECT key, value FROM prefs");
     if (!rows.prepared()) return failure(db, rows.prepareCode(), "reading");
@@ -257,6 +259,10 @@ bool lacksDatabaseHeader(const std::string& filePath) {
 
 const char* const NoHeader = "not an SQLite database";
 
+void sortByKey(std::vector<PrefEntry>& entries) {
+    std::sort(entries.begin(), entries.end(), [](const PrefEntry& a, const PrefEntry& b) { return a.key < b.key; });
+}
+
 // Syncs the store file (SQLITE_FCNTL_FILE_POINTER) or its log
 // (SQLITE_FCNTL_JOURNAL_POINTER) as SQLite's own commit would.
 bool syncFile(sqlite3* db, int which) {
@@ -275,7 +281,7 @@ void closeDb(sqlite3*& db) {
 // layout. On success db is the open connection, and oldLayout tells that the
 // move could not be written yet; otherwise db is closed, and out is untouched
 // unless the load went through.
-LoadResult openAndLoad(const std::string& filePath, sqlite3*& db, std::map<std::string, PrefValue>& out,
+LoadResult openAndLoad(const std::string& filePath, sqlite3*& db, std::unordered_map<std::string, PrefValue>& out,
                        bool logSkipped = true) {
     if (lacksDatabaseHeader(filePath)) return corrupt(NoHeader);
     int rc = sqlite3_open_v2(filePath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -612,7 +618,7 @@ PrefsSnapshot Prefs::readFile(const std::string& filePath) {
     // moved there, as the game would, while the player's files stay as
     // they are.
     LoadResult r;
-    std::map<std::string, PrefValue> values;
+    std::unordered_map<std::string, PrefValue> values;
     PrivateDir dir;
     std::string copy = dir.path().empty() ? std::string() : copyStore(filePath, dir.path(), r.error);
     if (dir.path().empty()) r.error = dir.error();
@@ -631,6 +637,7 @@ PrefsSnapshot Prefs::readFile(const std::string& filePath) {
     }
     snap.error = r.error;
     for (auto& [k, v] : values) snap.entries.push_back({k, v});
+    sortByKey(snap.entries);
     return snap;
 }
 
@@ -712,6 +719,7 @@ std::vector<PrefEntry> Prefs::entries() const {
     std::vector<PrefEntry> out;
     out.reserve(_values.size());
     for (auto& [k, v] : _values) out.push_back({k, v});
+    sortByKey(out);
     return out;
 }
 

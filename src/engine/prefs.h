@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -123,7 +124,9 @@ private:
 
     std::string _filePath;
     sqlite3* _db = nullptr;
-    std::map<std::string, PrefValue> _values;
+    // Looked up by the board and the ads every few frames: hashed, so that
+    // the keys of every level played do not make each lookup longer.
+    std::unordered_map<std::string, PrefValue> _values;
     // The keys changed since the last commit: true to write the key's value
     // (read from _values at commit), false to delete the key.
     std::map<std::string, bool> _pending;
