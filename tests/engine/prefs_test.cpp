@@ -370,6 +370,28 @@ TEST(PrefsTest, CommitsLeaveTheFileToTheCheckpoint) {
     EXPECT_EQ(copy.text("SELECT value FROM prefs WHERE key = 'level'"), "1200");
 }
 
+// The store's log goes into its file when the store is closed, whatever the
+// commits before: a closed store is one file, readable on its own.
+TEST(PrefsTest, ClosingAStoreLeavesItsWholeStateInTheFileAlone) {
+    TempDir dir;
+    {
+        auto prefs = Prefs::open(dir.file());
+        prefs->setInt("a", 1);
+        prefs->setString("b", std::string(5000, 'b'));
+        ASSERT_TRUE(prefs->commit());
+        prefs->setInt("a", 2);
+        prefs->deleteKey("b");
+        ASSERT_TRUE(prefs->commit());
+        ASSERT_TRUE(fs::exists(dir.file() + "-wal"));
+    }
+    EXPECT_FALSE(fs::exists(dir.file() + "-wal"));
+    const std::string fileOnly = dir.file("file-only.sqlite3");
+    writeBytes(fileOnly, readBytes(dir.file()));
+    RawStore copy(fileOnly);
+    EXPECT_EQ(copy.text("SELECT value FROM prefs WHERE key = 'a'"), "2");
+    EXPECT_EQ(copy.text("SELECT count(*) FROM prefs WHERE key = 'b'"), "0");
+}
+
 // The engine commits the store when the application loses focus: an
 // application sent to the background may be ended without another word.
 TEST(PrefsTest, LosingFocusCommitsWhatWasWrittenWithoutACommit) {
