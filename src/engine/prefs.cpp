@@ -641,25 +641,7 @@ PrefsSnapshot Prefs::readFile(const std::string& filePath) {
     return snap;
 }
 
-struct Prefs::Statements {
-    // An upsert finds the key's row once and writes the value there; a replace
-    // would look the key up a second time to insert the row again, and each
-    // lookup that meets a long value on its way (the level log) reads it whole.
-    Statement put;
-    Statement remove;
-    explicit Statements(sqlite3* db)
-        : put(db, "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value"),
-          remove(db, "DELETE FROM prefs WHERE key = ?1") {}
-};
-
-Prefs::Prefs(std::string filePath) : _filePath(std::move(filePath)) {}
-
-Prefs::~Prefs() { closeDb(); }
-
-void Prefs::closeDb() {
-    _statements.reset(); // a connection with statements left open would stay open
-    engine::closeDb(_db);
-}
+Prefs::~Prefs() { sqlite3_close(_db); }
 
 bool Prefs::isWritable() const { return _db != nullptr && sqlite3_db_readonly(_db, "main") == 0; }
 
@@ -743,13 +725,9 @@ std::vector<PrefEntry> Prefs::entries() const {
 
 bool Prefs::writePending() {
     if (_clearAll && runSql(_db, "DELETE FROM prefs") != SQLITE_DONE) return false;
-    if (!_statements) _statements = std::make_unique<Statements>(_db);
-    Statement& put = _statements->put;
-    Statement& remove = _statements->remove;
-    if (!put.prepared() || !remove.prepared()) {
-        _statements.reset(); // prepared again at the next commit
-        return false;
-    }
+    Statement put(_db, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)");
+    Statement remove(_db, "DELETE FROM prefs WHERE key = ?1");
+    if (!put.prepared() || !remove.prepared()) return false;
     for (const auto& [key, write] : _pending) {
         auto value = write ? _values.find(key) : _values.end();
         if (write && value == _values.end()) return false; // cannot happen: every set keeps its value
@@ -786,7 +764,7 @@ bool Prefs::syncFirstCommit() {
         // Commits without syncs must never follow: the store gives up its file.
         Log::error(Tag, "cannot make commits to " + _filePath + " durable (" + sqlite3_errmsg(_db) +
                             "); working in memory only");
-        closeDb();
+        closeDb(_db);
         _commitFailing = true;
         return false;
     }

@@ -117,15 +117,10 @@ public:
     bool isWritable() const;
 
 private:
-    explicit Prefs(std::string filePath);
+    explicit Prefs(std::string filePath) : _filePath(std::move(filePath)) {}
     void set(const std::string& key, PrefValue value);
     bool writePending();
     bool syncFirstCommit();
-    void closeDb();
-
-    // The statements every commit runs, prepared once for the connection.
-    struct Statements;
-    std::unique_ptr<Statements> _statements;
 
     std::string _filePath;
     sqlite3* _db = nullptr;
