@@ -13,6 +13,7 @@
 #include <iterator>
 #include <random>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/log.h"
@@ -214,7 +215,7 @@ std::optional<PrefValue> readValue(const Statement& rows, int column) {
 // Checks the database and reads the prefs table into out. Corrupt means the
 // file is not a store we can trust: not a database, damaged, or a prefs table
 // of some other shape. Rows holding values of no store type are skipped.
-LoadResult loadTable(sqlite3* db, const std::string& filePath, std::map<std::string, PrefValue>& out, bool logSkipped) {
+LoadResult loadTable(sqlite3* db, const std::string& filePath, std::unordered_map<std::string, PrefValue>& out, bool logSkipped) {
     bool oldLayout = false;
     {
         Statement info(db, "PRAGMA table_info(prefs)");
@@ -245,7 +246,7 @@ LoadResult loadTable(sqlite3* db, const std::string& filePath, std::map<std::str
     // structure of the file is checked here, all of it once the table moved.
     LoadResult checked = checkFile(db, oldLayout ? "PRAGMA quick_check" : "PRAGMA integrity_check");
     if (checked.status != LoadStatus::Ok) return checked;
-    std::map<std::string, PrefValue> values;
+    std::unordered_map<std::string, PrefValue> values;
     // In row order, so that in the old layout a key's newest row wins.
     Statement rows(db, oldLayout ? "SELECT key, value FROM prefs NOT INDEXED ORDER BY rowid" : "SELECT key, value FROM prefs");
     if (!rows.prepared()) return failure(db, rows.prepareCode(), "reading");
@@ -283,6 +284,10 @@ bool lacksDatabaseHeader(const std::string& filePath) {
 
 const char* const NoHeader = "not an SQLite database";
 
+void sortByKey(std::vector<PrefEntry>& entries) {
+    std::sort(entries.begin(), entries.end(), [](const PrefEntry& a, const PrefEntry& b) { return a.key < b.key; });
+}
+
 // Syncs the store file (SQLITE_FCNTL_FILE_POINTER) or its log
 // (SQLITE_FCNTL_JOURNAL_POINTER) as SQLite's own commit would.
 bool syncFile(sqlite3* db, int which) {
@@ -304,7 +309,7 @@ void closeDb(sqlite3*& db) {
 // alone: the store is held by this connection alone from its first read to
 // its close (SQLite's exclusive locking), so that a write-ahead log keeps its
 // index in the program's own memory rather than in shared memory beside the store.
-LoadResult openAndLoad(const std::string& filePath, sqlite3*& db, std::map<std::string, PrefValue>& out,
+LoadResult openAndLoad(const std::string& filePath, sqlite3*& db, std::unordered_map<std::string, PrefValue>& out,
                        bool logSkipped, bool alone) {
     if (lacksDatabaseHeader(filePath)) return corrupt(NoHeader);
     int rc = sqlite3_open_v2(filePath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -426,7 +431,7 @@ bool sharedMemoryFailed(const LoadResult& r) {
 // in shared memory (some network and virtual file systems), the store is
 // opened again held by this program alone, which keeps the index in its own
 // memory: commits still go to the log, once each.
-LoadResult openStore(const std::string& filePath, sqlite3*& db, std::map<std::string, PrefValue>& out,
+LoadResult openStore(const std::string& filePath, sqlite3*& db, std::unordered_map<std::string, PrefValue>& out,
                      bool logSkipped = true) {
     LoadResult r = openAndLoad(filePath, db, out, logSkipped, false);
     if (!sharedMemoryFailed(r)) return r;
@@ -858,7 +863,7 @@ PrefsSnapshot Prefs::readFile(const std::string& filePath) {
     // moved there, as the game would, while the player's files stay as
     // they are.
     LoadResult r;
-    std::map<std::string, PrefValue> values;
+    std::unordered_map<std::string, PrefValue> values;
     PrivateDir dir;
     std::string copy = dir.path().empty() ? std::string() : copyStore(filePath, dir.path(), r.error);
     if (dir.path().empty()) r.error = dir.error();
@@ -877,6 +882,7 @@ PrefsSnapshot Prefs::readFile(const std::string& filePath) {
     }
     snap.error = r.error;
     for (auto& [k, v] : values) snap.entries.push_back({k, v});
+    sortByKey(snap.entries);
     return snap;
 }
 
@@ -912,9 +918,23 @@ const std::string* Prefs::findString(const std::string& key) const {
     return it == _values.end() ? nullptr : std::get_if<std::string>(&it->second);
 }
 
+namespace {
+// The same value as the store would keep it: a float by its bits, so that
+// 0 and -0 stay apart.
+bool sameValue(const PrefValue& a, const PrefValue& b) {
+    if (a.index() != b.index()) return false;
+    if (auto f = std::get_if<float>(&a)) return std::memcmp(f, &std::get<float>(b), sizeof(float)) == 0;
+    return a == b;
+}
+} // namespace
+
 void Prefs::set(const std::string& key, PrefValue value) {
+    auto it = _values.find(key);
+    // The value it holds already: in the file, or pending to be written there.
+    if (it != _values.end() && sameValue(it->second, value)) return;
     _pending[key] = true;
-    _values[key] = std::move(value);
+    if (it != _values.end()) it->second = std::move(value);
+    else _values.emplace(key, std::move(value));
 }
 
 void Prefs::setInt(const std::string& key, int32_t value) { set(key, value); }
@@ -944,6 +964,7 @@ std::vector<PrefEntry> Prefs::entries() const {
     std::vector<PrefEntry> out;
     out.reserve(_values.size());
     for (auto& [k, v] : _values) out.push_back({k, v});
+    sortByKey(out);
     return out;
 }
 
@@ -1003,7 +1024,7 @@ bool Prefs::syncFirstCommit() {
 // keys is progress this run knows nothing of, and is never written over.
 void Prefs::reopen() {
     if (_filePath.empty() || !linkInPlace(_filePath).empty() || !pathTooLong(_filePath).empty()) return;
-    std::map<std::string, PrefValue> found;
+    std::unordered_map<std::string, PrefValue> found;
     sqlite3* db = nullptr;
     LoadResult r = openStore(_filePath, db, found, false);
     if (r.status != LoadStatus::Ok) {

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -94,7 +95,9 @@ public:
     // holds another type. Good until the store next changes.
     const std::string* findString(const std::string& key) const;
 
-    // Sets replace whatever was under key, whatever its type.
+    // Sets replace whatever was under key, whatever its type. Setting the
+    // value a key already holds (of the same type; a float to the same bits)
+    // leaves nothing for the next commit to write.
     void setInt(const std::string& key, int32_t value);
     // NaN cannot be stored: it is refused (logged) and the key keeps its value.
     void setFloat(const std::string& key, float value);
@@ -143,7 +146,9 @@ private:
 
     std::string _filePath;
     sqlite3* _db = nullptr;
-    std::map<std::string, PrefValue> _values;
+    // Looked up by the board and the ads every few frames: hashed, so that
+    // the keys of every level played do not make each lookup longer.
+    std::unordered_map<std::string, PrefValue> _values;
     // The keys changed since the last commit: true to write the key's value
     // (read from _values at commit), false to delete the key.
     std::map<std::string, bool> _pending;

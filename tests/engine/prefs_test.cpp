@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -114,6 +115,62 @@ TEST(PrefsTest, ValuesKeepTheirTypeAcrossReopen) {
     std::vector<std::string> keys;
     for (auto& e : prefs->entries()) keys.push_back(e.key);
     EXPECT_EQ(keys, (std::vector<std::string>{"float", "float.whole", "int.max", "int.min", Tricky, "retyped", "string"}));
+}
+
+// The board saves the level and a few flags that rarely change beside its
+// cells: only what changed reaches the file.
+TEST(PrefsTest, SettingTheValueAKeyHoldsLeavesNothingToWrite) {
+    struct Case {
+        const char* what;
+        std::function<void(Prefs&)> before, after;
+        bool written;
+        std::function<bool(Prefs&)> holds;
+    };
+    const std::vector<Case> cases{
+        {"the same int", [](Prefs& p) { p.setInt("k", 5); }, [](Prefs& p) { p.setInt("k", 5); }, false,
+         [](Prefs& p) { return p.getInt("k") == 5; }},
+        {"another int", [](Prefs& p) { p.setInt("k", 5); }, [](Prefs& p) { p.setInt("k", 6); }, true,
+         [](Prefs& p) { return p.getInt("k") == 6; }},
+        {"the same string", [](Prefs& p) { p.setString("k", Tricky); }, [](Prefs& p) { p.setString("k", Tricky); },
+         false, [](Prefs& p) { return p.getString("k") == Tricky; }},
+        {"the same float", [](Prefs& p) { p.setFloat("k", 0.1f); }, [](Prefs& p) { p.setFloat("k", 0.1f); }, false,
+         [](Prefs& p) { return p.getFloat("k") == 0.1f; }},
+        {"0 over -0", [](Prefs& p) { p.setFloat("k", -0.f); }, [](Prefs& p) { p.setFloat("k", 0.f); }, true,
+         [](Prefs& p) { return p.hasKey("k") && !std::signbit(p.getFloat("k", -1.f)); }},
+        {"the same number as a float", [](Prefs& p) { p.setInt("k", 1); }, [](Prefs& p) { p.setFloat("k", 1.f); },
+         true, [](Prefs& p) { return p.getFloat("k") == 1.f && p.getInt("k", -1) == -1; }},
+        {"a deleted key set again", [](Prefs& p) { p.setInt("k", 5); },
+         [](Prefs& p) {
+             p.deleteKey("k");
+             p.setInt("k", 5);
+         },
+         true, [](Prefs& p) { return p.getInt("k") == 5; }},
+        {"a key set after deleteAll",
+         [](Prefs& p) {
+             p.setInt("k", 5);
+             p.setInt("other", 1);
+         },
+         [](Prefs& p) {
+             p.deleteAll();
+             p.setInt("k", 5);
+         },
+         true, [](Prefs& p) { return p.getInt("k") == 5 && !p.hasKey("other"); }},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        auto prefs = Prefs::open(dir.file());
+        c.before(*prefs);
+        ASSERT_TRUE(prefs->commit()) << c.what;
+        int commits = 0;
+        prefs->afterCommit = [&commits] { ++commits; };
+        c.after(*prefs);
+        EXPECT_EQ(prefs->hasPendingChanges(), c.written) << c.what;
+        ASSERT_TRUE(prefs->commit()) << c.what;
+        EXPECT_EQ(commits, c.written ? 1 : 0) << c.what;
+        EXPECT_TRUE(c.holds(*prefs)) << c.what << ": as set";
+        prefs.reset();
+        EXPECT_TRUE(c.holds(*Prefs::open(dir.file()))) << c.what << ": after reopening";
+    }
 }
 
 TEST(PrefsTest, DeletesAreVisibleAtOnceAndPersist) {
@@ -313,6 +370,28 @@ TEST(PrefsTest, CommitsLeaveTheFileToTheCheckpoint) {
     writeBytes(fileOnly, readBytes(dir.file()));
     RawStore copy(fileOnly);
     EXPECT_EQ(copy.text("SELECT value FROM prefs WHERE key = 'level'"), "1200");
+}
+
+// The store's log goes into its file when the store is closed, whatever the
+// commits before: a closed store is one file, readable on its own.
+TEST(PrefsTest, ClosingAStoreLeavesItsWholeStateInTheFileAlone) {
+    TempDir dir;
+    {
+        auto prefs = Prefs::open(dir.file());
+        prefs->setInt("a", 1);
+        prefs->setString("b", std::string(5000, 'b'));
+        ASSERT_TRUE(prefs->commit());
+        prefs->setInt("a", 2);
+        prefs->deleteKey("b");
+        ASSERT_TRUE(prefs->commit());
+        ASSERT_TRUE(fs::exists(dir.file() + "-wal"));
+    }
+    EXPECT_FALSE(fs::exists(dir.file() + "-wal"));
+    const std::string fileOnly = dir.file("file-only.sqlite3");
+    writeBytes(fileOnly, readBytes(dir.file()));
+    RawStore copy(fileOnly);
+    EXPECT_EQ(copy.text("SELECT value FROM prefs WHERE key = 'a'"), "2");
+    EXPECT_EQ(copy.text("SELECT count(*) FROM prefs WHERE key = 'b'"), "0");
 }
 
 // The engine commits the store when the application loses focus: an
