@@ -440,7 +440,8 @@ LoadingScene* loadingScreen(Engine& e, GameObject* canvas) {
     loadBack->sprite = e.resources().loadSprite("Images/ui/background");
     gameName(e, loadCover->gameObject());
     RectTransform* loadTextRt = placed(e, "Progress", loadCover->gameObject(), LoadingLayout.progress);
-    Text* loadText = ui::text(e, "Text", loadTextRt->gameObject(), "Loading...0%", LoadingLayout.progressFont, ui::Cream, true);
+    Text* loadText =
+        ui::text(e, "Text", loadTextRt->gameObject(), "Loading...0%", LoadingLayout.progressFont, ui::Cream, true);
     Image* bar = loadingBar(e, loadCover->gameObject());
     LoadingScene* loading = canvas->addComponent<LoadingScene>();
     loading->background = loadCover->gameObject();
