@@ -45,6 +45,16 @@ namespace {
 constexpr float ButtonSize = 150;
 const Color Gold = Color::rgb(255, 200, 70);
 
+// Where a part of a panel stands on its parent: its anchor, the offset of its
+// centre from it, and its size, in canvas units.
+struct Place {
+    Vec2f anchor, offset, size;
+};
+
+RectTransform* placed(Engine& e, const std::string& name, GameObject* parent, const Place& p) {
+    return ui::rect(e, name, parent, p.anchor, p.offset, p.size);
+}
+
 // The pictures every level button shows, looked up once for all 300.
 struct LevelButtonLook {
     const Sprite* rounded = nullptr;
@@ -63,27 +73,28 @@ Image* plate(GameObject* on, const Sprite* rounded, Color color, float corner) {
     return img;
 }
 
-GameObject* makeLevelButton(Engine& e, GameObject* parent, const LevelButtonLook& look) {
-    RectTransform* rt = ui::rect(e, "LevelButton", parent, {0, 0.5f}, {0, 0}, {ButtonSize, ButtonSize});
-    GameObject* o = rt->gameObject();
-    RectTransform* backRt = ui::fill(e, "Back", o);
-    // The plate catches the tap for the button, and darkens while pressed.
-    // It is drawn white and tinted; the locked one is a dimmer plate.
-    Image* back = plate(backRt->gameObject(), look.rounded, ui::Cream, 1.3f);
-    Level* level = o->addComponent<Level>();
-    level->button = o;
-    level->gray = look.rounded;
-    // The number is drawn by its own rectangle, with no child of the same size under it.
-    RectTransform* numRt = ui::rect(e, "Number", o, {0.5f, 0.5f}, {0, 20}, {ButtonSize, 80});
-    Text* number = numRt->gameObject()->addComponent<Text>();
-    number->fontSize = 56;
-    number->color = ui::Ink;
-    number->font = ui::BoldFont;
-    level->txtLevel = number;
-    GameObject* stars[3] = {};
+// A level button: the plate, the number, three stars along its foot, and
+// the lock's shade with a small padlock in the stars' row.
+constexpr struct {
+    Place number{{0.5f, 0.5f}, {0, 20}, {ButtonSize, 80}};
+    float numberFont = 56;
+    float plateCorner = 1.3f;
+    float firstStarX = -40, starStep = 40, starY = 28, middleStarY = 32, star = 38;
+    Color shade{0.16f, 0.2f, 0.36f, 0.55f};
+    Place shackle{{0.5f, 0}, {0, 40}, {28, 32}};
+    Place hole{{0.5f, 0.5f}, {0, 0}, {15, 19}};
+    Color holeColor = Color::rgb(120, 124, 150);
+    Place body{{0.5f, 0}, {0, 23}, {38, 28}};
+    float bodyCorner = 0.35f;
+} LevelButtonLayout{};
+
+// The three stars of a level button, lit or not as the level earned them.
+void levelStars(Engine& e, GameObject* o, const LevelButtonLook& look, GameObject* (&stars)[3]) {
+    const auto& t = LevelButtonLayout;
     static const char* const starNames[] = {"Star1", "Star2", "Star3"};
     for (int i = 0; i < 3; ++i) {
-        RectTransform* st = ui::rect(e, starNames[i], o, {0.5f, 0}, {-40.f + 40.f * i, i == 1 ? 32.f : 28.f}, {38, 38});
+        Vec2f at{t.firstStarX + t.starStep * i, i == 1 ? t.middleStarY : t.starY};
+        RectTransform* st = ui::rect(e, starNames[i], o, {0.5f, 0}, at, {t.star, t.star});
         Image* img = st->gameObject()->addComponent<Image>();
         img->raycastTarget = false;
         Star* star = st->gameObject()->addComponent<Star>();
@@ -92,8 +103,13 @@ GameObject* makeLevelButton(Engine& e, GameObject* parent, const LevelButtonLook
         img->sprite = star->on;
         stars[i] = st->gameObject();
     }
+}
+
+// The lock over a level button, hidden while the level is open.
+GameObject* levelLock(Engine& e, GameObject* o, const LevelButtonLook& look, Level* level) {
+    const auto& t = LevelButtonLayout;
     RectTransform* lockRt = ui::fill(e, "Lock", o);
-    Image* shade = plate(lockRt->gameObject(), look.rounded, Color(0.16f, 0.2f, 0.36f, 0.55f), 1.3f);
+    Image* shade = plate(lockRt->gameObject(), look.rounded, t.shade, t.plateCorner);
     // The shade takes a tap on a locked level, which says what opens it; keys pass it by.
     Button* lockTap = lockRt->gameObject()->addComponent<Button>();
     lockTap->targetGraphic = shade;
@@ -102,19 +118,43 @@ GameObject* makeLevelButton(Engine& e, GameObject* parent, const LevelButtonLook
     // A small padlock from the round shapes, a shackle ring and a body, in
     // the row the stars take on an open level: below the number, so no digit
     // is ever under it.
-    RectTransform* ring = ui::rect(e, "Shackle", lockRt->gameObject(), {0.5f, 0}, {0, 40}, {28, 32});
+    RectTransform* ring = placed(e, "Shackle", lockRt->gameObject(), t.shackle);
     Image* ringImg = ring->gameObject()->addComponent<Image>();
     ringImg->sprite = look.circle;
     ringImg->color = ui::Cream;
-    RectTransform* hole = ui::rect(e, "Hole", ring->gameObject(), {0.5f, 0.5f}, {0, 0}, {15, 19});
+    RectTransform* hole = placed(e, "Hole", ring->gameObject(), t.hole);
     Image* holeImg = hole->gameObject()->addComponent<Image>();
     holeImg->sprite = look.circle;
-    holeImg->color = Color::rgb(120, 124, 150);
-    RectTransform* body = ui::rect(e, "Body", lockRt->gameObject(), {0.5f, 0}, {0, 23}, {38, 28});
-    plate(body->gameObject(), look.rounded, ui::Cream, 0.35f)->raycastTarget = false;
+    holeImg->color = t.holeColor;
+    RectTransform* body = placed(e, "Body", lockRt->gameObject(), t.body);
+    plate(body->gameObject(), look.rounded, ui::Cream, t.bodyCorner)->raycastTarget = false;
     for (Image* i : {ringImg, holeImg}) i->raycastTarget = false;
     lockRt->gameObject()->setActive(false);
-    level->setParts(back, lockRt->gameObject(), stars[0], stars[1], stars[2]);
+    return lockRt->gameObject();
+}
+
+GameObject* makeLevelButton(Engine& e, GameObject* parent, const LevelButtonLook& look) {
+    const auto& t = LevelButtonLayout;
+    RectTransform* rt = ui::rect(e, "LevelButton", parent, {0, 0.5f}, {0, 0}, {ButtonSize, ButtonSize});
+    GameObject* o = rt->gameObject();
+    RectTransform* backRt = ui::fill(e, "Back", o);
+    // The plate catches the tap for the button, and darkens while pressed.
+    // It is drawn white and tinted; the locked one is a dimmer plate.
+    Image* back = plate(backRt->gameObject(), look.rounded, ui::Cream, t.plateCorner);
+    Level* level = o->addComponent<Level>();
+    level->button = o;
+    level->gray = look.rounded;
+    // The number is drawn by its own rectangle, with no child of the same size under it.
+    RectTransform* numRt = placed(e, "Number", o, t.number);
+    Text* number = numRt->gameObject()->addComponent<Text>();
+    number->fontSize = t.numberFont;
+    number->color = ui::Ink;
+    number->font = ui::BoldFont;
+    level->txtLevel = number;
+    GameObject* stars[3] = {};
+    levelStars(e, o, look, stars);
+    GameObject* lock = levelLock(e, o, look, level);
+    level->setParts(back, lock, stars[0], stars[1], stars[2]);
     Button* b = o->addComponent<Button>();
     b->targetGraphic = back;
     b->disabledColor = Color::white(); // the lock's shade greys a locked level
@@ -130,16 +170,6 @@ GameObject* makeWuggle(Engine& e, GameObject* parent) {
     img->raycastTarget = false;
     rt->gameObject()->addComponent<Animal>();
     return rt->gameObject();
-}
-
-// Where a part of a panel stands on its parent: its anchor, the offset of its
-// centre from it, and its size, in canvas units.
-struct Place {
-    Vec2f anchor, offset, size;
-};
-
-RectTransform* placed(Engine& e, const std::string& name, GameObject* parent, const Place& p) {
-    return ui::rect(e, name, parent, p.anchor, p.offset, p.size);
 }
 
 // The title: the game's name with a twinkling star either side, the tagline
