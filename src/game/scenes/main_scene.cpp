@@ -421,9 +421,15 @@ GameObject* slideNote(Engine& e, GameObject* card) {
     return rt->gameObject();
 }
 
+// The level popup, and the question its Play asks while a game is saved.
+struct LevelPopup {
+    LevelRank* rank = nullptr;
+    NewGameQuestion* question = nullptr;
+};
+
 // The level popup's card: the level, a tip, the note that tiles slide, Play
 // (which asks first while a game is saved) and Close.
-LevelRank* levelPopup(Engine& e, GameObject* canvas, NewGameQuestion*& question) {
+LevelPopup levelPopup(Engine& e, GameObject* canvas) {
     const auto& t = LevelPopupLayout;
     RectTransform* card = ui::popupCard(e, canvas, "LevelRank", t.card);
     LevelRank* rank = card->gameObject()->addComponent<LevelRank>();
@@ -435,7 +441,7 @@ LevelRank* levelPopup(Engine& e, GameObject* canvas, NewGameQuestion*& question)
              Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, t.tipAlpha));
     rank->slideNote = slideNote(e, card->gameObject());
     // The question is the canvas's, built here so that it lies over the card.
-    NewGameQuestion* ask = question = newGameQuestion(e, canvas);
+    NewGameQuestion* ask = newGameQuestion(e, canvas);
     Button* play = ui::button(e, "PlayButton", card->gameObject(), t.play.anchor, t.play.offset, t.play.size, "Play",
                               ui::Mint, [rank, ask] { ask->ask([rank] { rank->play(); }); });
     play->gameObject()->addComponent<EnergyUsing>(); // needs a point of energy
@@ -443,7 +449,7 @@ LevelRank* levelPopup(Engine& e, GameObject* canvas, NewGameQuestion*& question)
     ui::button(e, "CloseButton", card->gameObject(), t.close.anchor, t.close.offset, t.close.size, "Close", ui::Sky,
                [rank] { rank->hidePopup(); });
     card->gameObject()->parent()->setActive(false);
-    return rank;
+    return {rank, ask};
 }
 
 // The loading screen's progress bar: a rounded track and a rounded fill that
@@ -632,7 +638,9 @@ struct MenuPopups {
 
 MenuPopups menuPopups(Engine& e, GameObject* canvas) {
     MenuPopups p;
-    p.rank = levelPopup(e, canvas, p.question);
+    LevelPopup level = levelPopup(e, canvas);
+    p.rank = level.rank;
+    p.question = level.question;
     // Rating and plain messages, over the strip and the level popup.
     p.rate = ratePopup(e, canvas);
     rateEntry(e, canvas, p.rate);
@@ -645,14 +653,15 @@ MenuPopups menuPopups(Engine& e, GameObject* canvas) {
     return p;
 }
 
-// Keys start on the main action, whichever scene came before; the popups lie
-// over every button of the menu, each over the ones before it; How to play
-// comes up on the first start.
-void wireFocus(Engine& e, const MenuButtons& buttons, const MenuPopups& p) {
+// Keys start on the main action, whichever scene came before.
+void wireFocus(Engine& e, const MenuButtons& buttons) {
     MenuFocus::focusMainAction(e.navigator(), buttons.resume, buttons.play);
+}
+
+// The popups lie over every button of the menu, each over the ones before it.
+void stackPopups(const MenuPopups& p) {
     for (Popup* popup : std::initializer_list<Popup*>{p.rank, p.question, p.rate, p.message, p.howTo})
         popup->gameObject()->parent()->setAsLastSibling();
-    p.howTo->showIfNew();
 }
 
 // Back (Escape, or the gamepad's B) closes the popup on top; with none open,
@@ -681,17 +690,26 @@ void menuOverlays(Engine& e, GameObject* canvas) {
     turnUprightCard(e, canvas, nullptr);
 }
 
+// The top bar's switch and counter; Rate and "?" join it with their popups.
+void topBar(Engine& e, GameObject* canvas) {
+    const Place& sound = TopBarLayout.sound;
+    soundIconSwitch(e, canvas, sound.anchor, sound.offset, sound.size);
+    energyPanel(e, canvas);
+}
+
+// The menu, panel by panel in the order they lie on the canvas, then wired.
 void buildMenu(Engine& engine, Scene& scene) {
     menuGround(engine);
     GameObject* canvas = menuCanvas(engine);
     titlePanel(engine, canvas);
-    soundIconSwitch(engine, canvas, TopBarLayout.sound.anchor, TopBarLayout.sound.offset, TopBarLayout.sound.size);
-    energyPanel(engine, canvas);
+    topBar(engine, canvas);
     walkers(engine, scene, canvas);
     levelStrip(engine, canvas);
     MenuButtons buttons = menuButtons(engine, canvas);
     MenuPopups popups = menuPopups(engine, canvas);
-    wireFocus(engine, buttons, popups);
+    wireFocus(engine, buttons);
+    stackPopups(popups);
+    popups.howTo->showIfNew(); // How to play comes up on the first start
     popups.rank->loading = loadingScreen(engine, canvas);
     wireBack(engine, canvas, popups);
     menuOverlays(engine, canvas);
