@@ -51,9 +51,42 @@ Text* plate(Engine& e, const std::string& name, GameObject* parent, Vec2f anchor
     return t;
 }
 
-} // namespace
+// The banner: a strip across the full width, a hairline along its top edge,
+// the network's badge on the left and a line of text beside it.
+constexpr struct {
+    float height = 168, edge = 4;
+    Color edgeColor{0, 0, 0, 0.18f};
+    Vec2f badgeAt{190, 0}, badgeSize{320, 64};
+    float badgeFont = 28, textFont = 32;
+    Vec2f textFrom{0.36f, 0}, textTo{0.98f, 1}; // anchors of the text's rectangle
+} BannerLayout{};
 
-AdOverlay* buildAdOverlay(Engine& e, platform::AdSimulation& ads) {
+// The full-screen ad: the badge top left, the creative card in the middle,
+// and its ways out top right (the countdown, then ×) or at the foot.
+constexpr struct {
+    Vec2f badgeAt{210, -90}, badgeSize{360, 72};
+    float badgeFont = 32;
+    Vec2f cardAt{0, 10}, cardSize{900, 1240};
+    float cardCorner = 1.8f;
+    Vec2f kindAt{0, -90}, kindSize{520, 64};
+    float kindFont = 30;
+    float firstTileX = -230, tileStep = 230, tileY = -330, tileSide = 200, tileInset = 30;
+    float titleFont = 66;
+    Vec2f titleFrom{0.05f, 0.44f}, titleTo{0.95f, 0.56f};
+    float bodyFont = 38;
+    Vec2f bodyFrom{0.08f, 0.3f}, bodyTo{0.92f, 0.44f};
+    Vec2f ctaAt{0, 150}, ctaSize{440, 120};
+    Vec2f progressAt{0, 150}, progressSize{720, 40};
+    float progressCorner = 0.6f, captionFont = 36, captionRise = 70;
+    Vec2f cornerAt{-100, -90}, cornerSize{110, 110}; // the countdown and the close button
+    float secondsFont = 48, crossFont = 64;
+    Vec2f continueAt{0, 120}, continueSize{600, 130};
+    Vec2f questionSize{900, 560};
+    float answerFont = 40;
+} ScreenLayout{};
+
+// The overlay's own canvas, kept across scenes, over every other canvas.
+AdOverlay* overlayCanvas(Engine& e, platform::AdSimulation& ads) {
     GameObject* root = e.createObject("AdOverlay");
     root->addComponent<RectTransform>();
     Canvas* canvas = root->addComponent<Canvas>();
@@ -63,9 +96,13 @@ AdOverlay* buildAdOverlay(Engine& e, platform::AdSimulation& ads) {
     auto* overlay = root->addComponent<AdOverlay>();
     overlay->ads = &ads;
     overlay->_canvas = canvas;
+    return overlay;
+}
 
-    // The banner: a strip across the full width; a tap on it is a click.
-    RectTransform* banner = ui::rect(e, "Banner", root, {0.5f, 0}, {0, 0}, {0, 168});
+// The banner: a strip across the full width; a tap on it is a click.
+void bannerStrip(Engine& e, AdOverlay* overlay, platform::AdSimulation& ads) {
+    const auto& t = BannerLayout;
+    RectTransform* banner = ui::rect(e, "Banner", overlay->gameObject(), {0.5f, 0}, {0, 0}, {0, t.height});
     banner->anchorMin = {0, 0};
     banner->anchorMax = {1, 0};
     banner->pivot = {0.5f, 0};
@@ -73,96 +110,131 @@ AdOverlay* buildAdOverlay(Engine& e, platform::AdSimulation& ads) {
     strip->color = BannerFill;
     banner->gameObject()->addComponent<Button>()->addListener([&ads] { ads.clickBanner(); });
     banner->gameObject()->addComponent<Unfocusable>(); // keys never click an ad
-    RectTransform* hairline = ui::rect(e, "Edge", banner->gameObject(), {0.5f, 1}, {0, 0}, {0, 4});
+    RectTransform* hairline = ui::rect(e, "Edge", banner->gameObject(), {0.5f, 1}, {0, 0}, {0, t.edge});
     hairline->anchorMin = {0, 1};
     hairline->anchorMax = {1, 1};
     hairline->pivot = {0.5f, 1};
     Image* edge = hairline->gameObject()->addComponent<Image>();
-    edge->color = Color(0, 0, 0, 0.18f);
+    edge->color = t.edgeColor;
     edge->raycastTarget = false;
-    overlay->_bannerLabel = plate(e, "Badge", banner->gameObject(), {0, 0.5f}, {190, 0}, {320, 64}, Badge, 28);
-    overlay->_bannerText = ui::text(e, "Text", banner->gameObject(), "Your banner here \xC2\xB7 tap to count a click", 32, ui::Ink);
+    overlay->_bannerLabel =
+        plate(e, "Badge", banner->gameObject(), {0, 0.5f}, t.badgeAt, t.badgeSize, Badge, t.badgeFont);
+    overlay->_bannerText =
+        ui::text(e, "Text", banner->gameObject(), "Your banner here \xC2\xB7 tap to count a click", t.textFont, ui::Ink);
     overlay->_bannerText->wrap = false;
-    overlay->_bannerText->rectTransform()->anchorMin = {0.36f, 0};
-    overlay->_bannerText->rectTransform()->anchorMax = {0.98f, 1};
+    overlay->_bannerText->rectTransform()->anchorMin = t.textFrom;
+    overlay->_bannerText->rectTransform()->anchorMax = t.textTo;
     overlay->_banner = banner;
+}
 
-    // The full-screen ad: it covers the whole program while it shows.
-    RectTransform* screen = ui::fill(e, "FullScreenAd", root);
-    screen->gameObject()->addComponent<Image>()->color = Backdrop;
-    overlay->_screen = screen->gameObject();
-    overlay->_badge = plate(e, "Badge", screen->gameObject(), {0, 1}, {210, -90}, {360, 72}, Badge, 32);
-
-    // The creative: a card whose every tap counts as a click.
-    RectTransform* creative = ui::rect(e, "Creative", screen->gameObject(), {0.5f, 0.5f}, {0, 10}, {900, 1240});
-    ui::rounded(e, creative->gameObject(), ui::Cream, 1.8f);
-    creative->gameObject()->addComponent<Button>()->addListener([&ads] { ads.click(); });
-    creative->gameObject()->addComponent<Unfocusable>();
-    GameObject* card = creative->gameObject();
-    RectTransform* kindRt = ui::rect(e, "Kind", card, {0.5f, 1}, {0, -90}, {520, 64});
-    ui::rounded(e, kindRt->gameObject(), ui::Sky, 1.2f)->raycastTarget = false;
-    overlay->_kind = ui::text(e, "Text", kindRt->gameObject(), "", 30, ui::Ink, true);
-    // Three creatures, as a picture for the ad.
+// Three creatures, as a picture for the ad.
+void creativeTiles(Engine& e, GameObject* card) {
+    static const char* const Pictures[] = {"Images/item/h3", "Images/item/h12", "Images/item/h21"};
+    const auto& t = ScreenLayout;
     for (int i = 0; i < 3; ++i) {
-        static const char* const Pictures[] = {"Images/item/h3", "Images/item/h12", "Images/item/h21"};
-        RectTransform* tile = ui::rect(e, "Tile", card, {0.5f, 1}, {-230.f + 230.f * i, -330}, {200, 200});
+        RectTransform* tile = ui::rect(e, "Tile", card, {0.5f, 1}, {t.firstTileX + t.tileStep * i, t.tileY},
+                                       {t.tileSide, t.tileSide});
         ui::rounded(e, tile->gameObject(), Color::white(), 1.4f)->raycastTarget = false;
         RectTransform* pic = ui::fill(e, "Picture", tile->gameObject());
-        pic->sizeDelta = {-30, -30};
+        pic->sizeDelta = {-t.tileInset, -t.tileInset};
         Image* img = pic->gameObject()->addComponent<Image>();
         img->sprite = e.resources().loadSprite(Pictures[i]);
         img->preserveAspect = true;
         img->raycastTarget = false;
     }
-    overlay->_title = ui::text(e, "Title", card, "", 66, ui::Ink, true);
-    overlay->_title->rectTransform()->anchorMin = {0.05f, 0.44f};
-    overlay->_title->rectTransform()->anchorMax = {0.95f, 0.56f};
-    overlay->_body = ui::text(e, "Body", card, "", 38, Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.75f));
-    overlay->_body->rectTransform()->anchorMin = {0.08f, 0.3f};
-    overlay->_body->rectTransform()->anchorMax = {0.92f, 0.44f};
-    overlay->_cta = ui::button(e, "LearnMore", card, {0.5f, 0}, {0, 150}, {440, 120}, "Learn more", ui::Mint,
+}
+
+// The creative: a card whose every tap counts as a click. Returns the card.
+GameObject* creative(Engine& e, AdOverlay* overlay, GameObject* screen, platform::AdSimulation& ads) {
+    const auto& t = ScreenLayout;
+    RectTransform* creativeRt = ui::rect(e, "Creative", screen, {0.5f, 0.5f}, t.cardAt, t.cardSize);
+    ui::rounded(e, creativeRt->gameObject(), ui::Cream, t.cardCorner);
+    creativeRt->gameObject()->addComponent<Button>()->addListener([&ads] { ads.click(); });
+    creativeRt->gameObject()->addComponent<Unfocusable>();
+    GameObject* card = creativeRt->gameObject();
+    RectTransform* kindRt = ui::rect(e, "Kind", card, {0.5f, 1}, t.kindAt, t.kindSize);
+    ui::rounded(e, kindRt->gameObject(), ui::Sky, 1.2f)->raycastTarget = false;
+    overlay->_kind = ui::text(e, "Text", kindRt->gameObject(), "", t.kindFont, ui::Ink, true);
+    creativeTiles(e, card);
+    overlay->_title = ui::text(e, "Title", card, "", t.titleFont, ui::Ink, true);
+    overlay->_title->rectTransform()->anchorMin = t.titleFrom;
+    overlay->_title->rectTransform()->anchorMax = t.titleTo;
+    overlay->_body = ui::text(e, "Body", card, "", t.bodyFont, Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.75f));
+    overlay->_body->rectTransform()->anchorMin = t.bodyFrom;
+    overlay->_body->rectTransform()->anchorMax = t.bodyTo;
+    overlay->_cta = ui::button(e, "LearnMore", card, {0.5f, 0}, t.ctaAt, t.ctaSize, "Learn more", ui::Mint,
                                [&ads] { ads.click(); })
                         ->gameObject();
     overlay->_cta->addComponent<Unfocusable>(); // only the ways out: close, continue, the question's answers
+    return card;
+}
 
-    // Rewarded video: the video's progress, where the call to action would be.
-    RectTransform* progress = ui::rect(e, "Progress", card, {0.5f, 0}, {0, 150}, {720, 40});
-    ui::rounded(e, progress->gameObject(), Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.15f), 0.6f)->raycastTarget = false;
+// Rewarded video: the video's progress, where the call to action would be.
+void videoProgress(Engine& e, AdOverlay* overlay, GameObject* card) {
+    const auto& t = ScreenLayout;
+    RectTransform* progress = ui::rect(e, "Progress", card, {0.5f, 0}, t.progressAt, t.progressSize);
+    ui::rounded(e, progress->gameObject(), Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.15f), t.progressCorner)
+        ->raycastTarget = false;
     RectTransform* fillRt = ui::fill(e, "Fill", progress->gameObject());
     fillRt->pivot = {0, 0.5f};
-    ui::rounded(e, fillRt->gameObject(), ui::Mint, 0.6f)->raycastTarget = false;
+    ui::rounded(e, fillRt->gameObject(), ui::Mint, t.progressCorner)->raycastTarget = false;
     overlay->_progress = progress->gameObject();
     overlay->_progressFill = fillRt;
-    overlay->_progressText = ui::text(e, "Caption", progress->gameObject(), "", 36, ui::Ink, true);
-    overlay->_progressText->rectTransform()->anchoredPosition = {0, 70};
+    overlay->_progressText = ui::text(e, "Caption", progress->gameObject(), "", t.captionFont, ui::Ink, true);
+    overlay->_progressText->rectTransform()->anchoredPosition = {0, t.captionRise};
+}
 
-    // Interstitial: a countdown, then the close button; the others close at once.
-    RectTransform* countdown = ui::rect(e, "Countdown", screen->gameObject(), {1, 1}, {-100, -90}, {110, 110});
+// Interstitial: a countdown, then the close button; the others close at once.
+void waysOut(Engine& e, AdOverlay* overlay, GameObject* screen, platform::AdSimulation& ads) {
+    const auto& t = ScreenLayout;
+    RectTransform* countdown = ui::rect(e, "Countdown", screen, {1, 1}, t.cornerAt, t.cornerSize);
     Image* ring = countdown->gameObject()->addComponent<Image>();
     ring->sprite = e.resources().loadSprite("Images/ui/circle");
     ring->color = Color(1, 1, 1, 0.2f);
     ring->raycastTarget = false;
-    overlay->_countdownText = ui::text(e, "Seconds", countdown->gameObject(), "", 48, ui::Cream, true);
+    overlay->_countdownText = ui::text(e, "Seconds", countdown->gameObject(), "", t.secondsFont, ui::Cream, true);
     overlay->_countdown = countdown->gameObject();
-    Button* close = ui::button(e, "CloseAd", screen->gameObject(), {1, 1}, {-100, -90}, {110, 110}, "\xC3\x97", ui::Cream,
+    Button* close = ui::button(e, "CloseAd", screen, {1, 1}, t.cornerAt, t.cornerSize, "\xC3\x97", ui::Cream,
                                [&ads] { ads.requestClose(); });
-    close->gameObject()->find("Label")->getComponent<Text>()->fontSize = 64;
+    close->gameObject()->find("Label")->getComponent<Text>()->fontSize = t.crossFont;
     overlay->_close = close->gameObject();
-    overlay->_continue = ui::button(e, "ContinueToApp", screen->gameObject(), {0.5f, 0}, {0, 120}, {600, 130},
+    overlay->_continue = ui::button(e, "ContinueToApp", screen, {0.5f, 0}, t.continueAt, t.continueSize,
                                     "Continue to app", ui::Mint, [&ads] { ads.close(); })
                              ->gameObject();
+}
 
-    // Closing a rewarded video before its end asks first, on a card as wide as the ad's.
-    RectTransform* ask =
-        ui::questionCard(e, screen->gameObject(), "CloseVideo", {900, 560}, "Close the video?", "You will lose your reward");
+// Closing a rewarded video before its end asks first, on a card as wide as the ad's.
+void closeQuestion(Engine& e, AdOverlay* overlay, GameObject* screen, platform::AdSimulation& ads) {
+    RectTransform* ask = ui::questionCard(e, screen, "CloseVideo", ScreenLayout.questionSize, "Close the video?",
+                                          "You will lose your reward");
     overlay->_question = ask->gameObject()->parent();
     ui::answers(e, ask, {"KeepWatching", "Keep watching", ui::Mint, [&ads] { ads.cancelClose(); }},
                 {"CloseVideo", "Close video", ui::Coral, [&ads] { ads.confirmClose(); }});
     // "Keep watching" is a long answer: both labels a little smaller, so it
     // keeps clear of its button's rounded ends.
     for (const char* answer : {"KeepWatching", "CloseVideo"})
-        ask->gameObject()->find(answer)->find("Label")->getComponent<Text>()->fontSize = 40;
+        ask->gameObject()->find(answer)->find("Label")->getComponent<Text>()->fontSize = ScreenLayout.answerFont;
+}
 
+// The full-screen ad: it covers the whole program while it shows.
+void fullScreenAd(Engine& e, AdOverlay* overlay, platform::AdSimulation& ads) {
+    RectTransform* screen = ui::fill(e, "FullScreenAd", overlay->gameObject());
+    screen->gameObject()->addComponent<Image>()->color = Backdrop;
+    overlay->_screen = screen->gameObject();
+    overlay->_badge = plate(e, "Badge", screen->gameObject(), {0, 1}, ScreenLayout.badgeAt, ScreenLayout.badgeSize, Badge,
+                            ScreenLayout.badgeFont);
+    GameObject* card = creative(e, overlay, screen->gameObject(), ads);
+    videoProgress(e, overlay, card);
+    waysOut(e, overlay, screen->gameObject(), ads);
+    closeQuestion(e, overlay, screen->gameObject(), ads);
+}
+
+} // namespace
+
+AdOverlay* buildAdOverlay(Engine& e, platform::AdSimulation& ads) {
+    AdOverlay* overlay = overlayCanvas(e, ads);
+    bannerStrip(e, overlay, ads);
+    fullScreenAd(e, overlay, ads);
     overlay->refresh();
     return overlay;
 }

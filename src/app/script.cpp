@@ -106,99 +106,156 @@ std::string number(double v) {
     s << v;
     return s.str();
 }
+
+const std::string& secondsRange() {
+    static const std::string text = "seconds from 0 to " + number(MaxSeconds);
+    return text;
+}
+
+const std::string& pixelRange() {
+    static const std::string text = "in pixels from the window's top-left (0 to " + number(MaxPixel) + ")";
+    return text;
+}
+
+// Each reader fills the command from its line's words (the rest of the line
+// after the command, for names) and says why the line is bad, or nothing.
+using Words = std::vector<std::string>;
+
+std::string readWait(const Words& w, const std::string&, ScriptCommand& c) {
+    if (w.size() != 2 || !toNumber(w[1], c.seconds) || c.seconds < 0 || c.seconds > MaxSeconds)
+        return "wait needs one number of " + secondsRange();
+    c.kind = ScriptCommand::Kind::Wait;
+    return {};
+}
+
+std::string readTap(const Words& w, const std::string&, ScriptCommand& c) {
+    double v[2] = {0, 0};
+    if (w.size() != 3 || !numbers(w, 1, 2, v, 2)) return "tap needs two coordinates X Y " + pixelRange();
+    c.kind = ScriptCommand::Kind::Tap;
+    c.x = static_cast<float>(v[0]);
+    c.y = static_cast<float>(v[1]);
+    return {};
+}
+
+std::string readDrag(const Words& w, const std::string&, ScriptCommand& c) {
+    double v[5] = {0, 0, 0, 0, DefaultDragSeconds};
+    if ((w.size() != 5 && w.size() != 6) || !numbers(w, 1, w.size() - 1, v, 4) || v[4] <= 0 || v[4] > MaxSeconds)
+        return "drag needs X1 Y1 X2 Y2 " + pixelRange() + " and, if given, " + secondsRange() + ", above 0";
+    c.kind = ScriptCommand::Kind::Drag;
+    c.x = static_cast<float>(v[0]);
+    c.y = static_cast<float>(v[1]);
+    c.x2 = static_cast<float>(v[2]);
+    c.y2 = static_cast<float>(v[3]);
+    c.seconds = v[4];
+    return {};
+}
+
+std::string readWheel(const Words& w, const std::string&, ScriptCommand& c) {
+    double v[3] = {0, 0, 0};
+    if (w.size() != 4 || !numbers(w, 1, 3, v, 2) || v[2] == 0 || std::fabs(v[2]) > MaxNotches)
+        return "wheel needs X Y " + pixelRange() + " and a number of notches other than 0, from -" + number(MaxNotches) +
+               " to " + number(MaxNotches);
+    c.kind = ScriptCommand::Kind::Wheel;
+    c.x = static_cast<float>(v[0]);
+    c.y = static_cast<float>(v[1]);
+    c.notches = static_cast<float>(v[2]);
+    return {};
+}
+
+// A name that runs to the end of the line: an object, a key or a file.
+std::string readName(const std::string& cmd, const std::string& line, ScriptCommand& c, ScriptCommand::Kind kind) {
+    c.text = restAfterCommand(line);
+    if (c.text.empty()) return cmd + " needs a name";
+    c.kind = kind;
+    return {};
+}
+
+std::string readPress(const Words&, const std::string& line, ScriptCommand& c) {
+    return readName("press", line, c, ScriptCommand::Kind::Press);
+}
+
+std::string readScreenshot(const Words&, const std::string& line, ScriptCommand& c) {
+    return readName("screenshot", line, c, ScriptCommand::Kind::Screenshot);
+}
+
+std::string readKey(const Words&, const std::string& line, ScriptCommand& c) {
+    if (std::string why = readName("key", line, c, ScriptCommand::Kind::Key); !why.empty()) return why;
+    // Pressed as the keyboard would: under the name a real key of it sends.
+    // Keys held with it come first, joined by "+" (Shift+Tab, Alt+Return).
+    std::vector<std::string> parts = splitCombination(c.text);
+    c.text.clear();
+    for (size_t i = 0; i < parts.size(); ++i) {
+        std::string name = parts[i];
+        if (i + 1 < parts.size()) name = modifierKeyName(name);
+        SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
+        if (key == SDLK_UNKNOWN) return "unknown key name \"" + parts[i] + "\"";
+        if (i + 1 < parts.size()) c.modifiers.push_back(SDL_GetKeyName(key));
+        else c.text = SDL_GetKeyName(key);
+    }
+    return {};
+}
+
+std::string readButton(const Words&, const std::string& line, ScriptCommand& c) {
+    c.kind = ScriptCommand::Kind::Button;
+    c.text = restAfterCommand(line);
+    std::string known;
+    for (const std::string& b : engine::Input::gamepadButtons()) {
+        known += (known.empty() ? "" : ", ") + b;
+        if (lowerCase(b) == lowerCase(c.text)) c.text = b;
+    }
+    const auto& names = engine::Input::gamepadButtons();
+    if (std::find(names.begin(), names.end(), c.text) == names.end())
+        return c.text.empty() ? "button needs a gamepad button name (" + known + ")"
+                              : "unknown gamepad button \"" + c.text + "\" (" + known + ")";
+    return {};
+}
+
+std::string readFocus(const Words& w, const std::string&, ScriptCommand& c) {
+    if (w.size() != 2 || (w[1] != "gained" && w[1] != "lost")) return "focus needs \"gained\" or \"lost\"";
+    c.kind = ScriptCommand::Kind::Focus;
+    c.text = w[1];
+    return {};
+}
+
+std::string readQuit(const Words& w, const std::string&, ScriptCommand& c) {
+    if (w.size() != 1) return "quit takes nothing after it";
+    c.kind = ScriptCommand::Kind::Quit;
+    return {};
+}
+
+using Reader = std::string (*)(const Words&, const std::string&, ScriptCommand&);
+
+// The reader of a command, null for a word that is none.
+Reader readerOf(const std::string& cmd) {
+    static const std::pair<const char*, Reader> Readers[] = {
+        {"wait", readWait},   {"tap", readTap},       {"drag", readDrag},   {"wheel", readWheel},
+        {"press", readPress}, {"key", readKey},       {"button", readButton}, {"focus", readFocus},
+        {"screenshot", readScreenshot}, {"quit", readQuit},
+    };
+    for (const auto& [name, reader] : Readers)
+        if (cmd == name) return reader;
+    return nullptr;
+}
 } // namespace
 
 Script parseScript(const std::string& text, const std::string& fileName) {
     Script s;
     std::istringstream in(text);
-    std::string raw, line;
-    int n = 0;
-    auto fail = [&](const std::string& why) {
-        s.error = engine::escapeControlBytes(fileName + ":" + std::to_string(n) + ": " + why + ": " + quotedLine(raw));
-        s.commands.clear();
-        return s;
-    };
-    const std::string seconds = "seconds from 0 to " + number(MaxSeconds);
-    const std::string pixels = "in pixels from the window's top-left (0 to " + number(MaxPixel) + ")";
-    while (std::getline(in, raw)) {
-        ++n;
-        line = raw;
+    std::string raw;
+    for (int n = 1; std::getline(in, raw); ++n) {
+        std::string line = raw;
         if (size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
         auto w = words(line);
         if (w.empty()) continue;
         ScriptCommand c{};
         c.line = n;
-        const std::string& cmd = w[0];
-        if (cmd == "wait") {
-            if (w.size() != 2 || !toNumber(w[1], c.seconds) || c.seconds < 0 || c.seconds > MaxSeconds)
-                return fail("wait needs one number of " + seconds);
-            c.kind = ScriptCommand::Kind::Wait;
-        } else if (cmd == "tap") {
-            double v[2] = {0, 0};
-            if (w.size() != 3 || !numbers(w, 1, 2, v, 2)) return fail("tap needs two coordinates X Y " + pixels);
-            c.kind = ScriptCommand::Kind::Tap;
-            c.x = static_cast<float>(v[0]);
-            c.y = static_cast<float>(v[1]);
-        } else if (cmd == "drag") {
-            double v[5] = {0, 0, 0, 0, DefaultDragSeconds};
-            if ((w.size() != 5 && w.size() != 6) || !numbers(w, 1, w.size() - 1, v, 4) || v[4] <= 0 || v[4] > MaxSeconds)
-                return fail("drag needs X1 Y1 X2 Y2 " + pixels + " and, if given, " + seconds + ", above 0");
-            c.kind = ScriptCommand::Kind::Drag;
-            c.x = static_cast<float>(v[0]);
-            c.y = static_cast<float>(v[1]);
-            c.x2 = static_cast<float>(v[2]);
-            c.y2 = static_cast<float>(v[3]);
-            c.seconds = v[4];
-        } else if (cmd == "wheel") {
-            double v[3] = {0, 0, 0};
-            if (w.size() != 4 || !numbers(w, 1, 3, v, 2) || v[2] == 0 || std::fabs(v[2]) > MaxNotches)
-                return fail("wheel needs X Y " + pixels + " and a number of notches other than 0, from -" +
-                            number(MaxNotches) + " to " + number(MaxNotches));
-            c.kind = ScriptCommand::Kind::Wheel;
-            c.x = static_cast<float>(v[0]);
-            c.y = static_cast<float>(v[1]);
-            c.notches = static_cast<float>(v[2]);
-        } else if (cmd == "press" || cmd == "key" || cmd == "screenshot") {
-            c.text = restAfterCommand(line);
-            if (c.text.empty()) return fail(cmd + " needs a name");
-            c.kind = cmd == "press" ? ScriptCommand::Kind::Press
-                     : cmd == "key" ? ScriptCommand::Kind::Key
-                                    : ScriptCommand::Kind::Screenshot;
-            if (c.kind == ScriptCommand::Kind::Key) {
-                // Pressed as the keyboard would: under the name a real key of it sends.
-                // Keys held with it come first, joined by "+" (Shift+Tab, Alt+Return).
-                std::vector<std::string> parts = splitCombination(c.text);
-                c.text.clear();
-                for (size_t i = 0; i < parts.size(); ++i) {
-                    std::string name = parts[i];
-                    if (i + 1 < parts.size()) name = modifierKeyName(name);
-                    SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
-                    if (key == SDLK_UNKNOWN) return fail("unknown key name \"" + parts[i] + "\"");
-                    if (i + 1 < parts.size()) c.modifiers.push_back(SDL_GetKeyName(key));
-                    else c.text = SDL_GetKeyName(key);
-                }
-            }
-        } else if (cmd == "button") {
-            c.kind = ScriptCommand::Kind::Button;
-            c.text = restAfterCommand(line);
-            std::string known;
-            for (const std::string& b : engine::Input::gamepadButtons()) {
-                known += (known.empty() ? "" : ", ") + b;
-                if (lowerCase(b) == lowerCase(c.text)) c.text = b;
-            }
-            const auto& names = engine::Input::gamepadButtons();
-            if (std::find(names.begin(), names.end(), c.text) == names.end())
-                return fail(c.text.empty() ? "button needs a gamepad button name (" + known + ")"
-                                           : "unknown gamepad button \"" + c.text + "\" (" + known + ")");
-        } else if (cmd == "focus") {
-            if (w.size() != 2 || (w[1] != "gained" && w[1] != "lost")) return fail("focus needs \"gained\" or \"lost\"");
-            c.kind = ScriptCommand::Kind::Focus;
-            c.text = w[1];
-        } else if (cmd == "quit") {
-            if (w.size() != 1) return fail("quit takes nothing after it");
-            c.kind = ScriptCommand::Kind::Quit;
-        } else {
-            return fail("unknown command \"" + cmd + "\"");
+        Reader reader = readerOf(w[0]);
+        std::string why = reader ? reader(w, line, c) : "unknown command \"" + w[0] + "\"";
+        if (!why.empty()) {
+            std::string where = fileName + ":" + std::to_string(n) + ": ";
+            s.error = engine::escapeControlBytes(where + why + ": " + quotedLine(raw));
+            s.commands.clear();
+            return s;
         }
         s.commands.push_back(std::move(c));
     }

@@ -127,52 +127,65 @@ void keysRow(Engine& e, GameObject* help, float y) {
 struct Touch {
     const char* name;
     const char* caption;
+    const char* icon; // a button's picture, null for none
 };
+
+constexpr float TouchFace = 88; // the height of a touch's picture
+
+// Two creatures of a kind side by side, as a pair on the board.
+void pairFace(Engine& e, GameObject* face) {
+    for (float dx : {-42.f, 42.f}) {
+        RectTransform* plate = ui::rect(e, "Creature", face, {0.5f, 0.5f}, {dx, 0}, {TouchFace - 4, TouchFace - 4});
+        Image* plateImage = plate->gameObject()->addComponent<Image>();
+        plateImage->sprite = e.resources().loadSprite("Images/ui/tile");
+        plateImage->raycastTarget = false;
+        RectTransform* picRt =
+            ui::rect(e, "Picture", plate->gameObject(), {0.5f, 0.5f}, {0, 1}, {TouchFace * 0.8f, TouchFace * 0.8f});
+        Image* pic = picRt->gameObject()->addComponent<Image>();
+        pic->sprite = e.resources().loadSprite("Images/item/c3");
+        pic->preserveAspect = true;
+        pic->raycastTarget = false;
+    }
+}
+
+// The board's button: a cream plate with the hint's bulb, the shuffle's
+// arrows or the pause's two bars.
+void buttonFace(Engine& e, GameObject* face, const char* icon) {
+    // A darker edge under the plate, so the cream reads on the cream card.
+    ui::rounded(e, face, Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.3f), 0.9f)->raycastTarget = false;
+    RectTransform* plate = ui::rect(e, "Plate", face, {0.5f, 0.5f}, {0, 2}, {128, TouchFace - 6});
+    ui::rounded(e, plate->gameObject(), icon ? ui::Cream : Color::white(), 0.9f)->raycastTarget = false;
+    if (!icon) {
+        Text* bars = ui::text(e, "Text", plate->gameObject(), "II", 44, ui::Ink, true);
+        bars->wrap = false;
+        return;
+    }
+    RectTransform* iconRt = ui::rect(e, "Icon", plate->gameObject(), {0.5f, 0.5f}, {0, 0}, {64, 64});
+    Image* image = iconRt->gameObject()->addComponent<Image>();
+    image->sprite = e.resources().loadSprite(icon);
+    image->preserveAspect = true;
+    image->color = ui::Ink;
+    image->raycastTarget = false;
+}
 
 // What a tap does, in a row: two creatures, and the hint, shuffle and pause
 // buttons as the board shows them; and a line on letting a creature go.
 void touchesRow(Engine& e, GameObject* help, float y) {
-    const Touch touches[] = {{"TapTwo", "tap two"}, {"Bulb", "hint"}, {"Shuffle", "shuffle"}, {"Pause", "pause"}};
+    // The buttons' pictures; the pause draws its bars as text.
+    const Touch touches[] = {{"TapTwo", "tap two", nullptr},
+                             {"Bulb", "hint", "Images/ui/hint"},
+                             {"Shuffle", "shuffle", "Images/ui/shuffle"},
+                             {"Pause", "pause", nullptr}};
     RectTransform* rowRt = ui::rect(e, "Touches", help, {0.5f, 1}, {0, y}, {880, 150});
     GameObject* row = rowRt->gameObject();
-    constexpr float Spacing = 220, Face = 88;
+    constexpr float Spacing = 220;
     for (size_t i = 0; i < std::size(touches); ++i) {
         const Touch& t = touches[i];
         float x = Spacing * (static_cast<float>(i) - 1.5f);
-        RectTransform* faceRt = ui::rect(e, t.name, row, {0.5f, 1}, {x, -Face / 2 - 4}, {i == 0 ? 176.f : 132.f, Face});
-        GameObject* face = faceRt->gameObject();
-        if (i == 0) {
-            // Two creatures of a kind side by side, as a pair on the board.
-            for (float dx : {-42.f, 42.f}) {
-                RectTransform* plate = ui::rect(e, "Creature", face, {0.5f, 0.5f}, {dx, 0}, {Face - 4, Face - 4});
-                Image* plateImage = plate->gameObject()->addComponent<Image>();
-                plateImage->sprite = e.resources().loadSprite("Images/ui/tile");
-                plateImage->raycastTarget = false;
-                RectTransform* picRt = ui::rect(e, "Picture", plate->gameObject(), {0.5f, 0.5f}, {0, 1}, {Face * 0.8f, Face * 0.8f});
-                Image* pic = picRt->gameObject()->addComponent<Image>();
-                pic->sprite = e.resources().loadSprite("Images/item/c3");
-                pic->preserveAspect = true;
-                pic->raycastTarget = false;
-            }
-        } else {
-            // The board's button: a cream plate with the hint's bulb, the
-            // shuffle's arrows or the pause's two bars.
-            // A darker edge under the plate, so the cream reads on the cream card.
-            ui::rounded(e, face, Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.3f), 0.9f)->raycastTarget = false;
-            RectTransform* plate = ui::rect(e, "Plate", face, {0.5f, 0.5f}, {0, 2}, {128, Face - 6});
-            ui::rounded(e, plate->gameObject(), i == 3 ? Color::white() : ui::Cream, 0.9f)->raycastTarget = false;
-            if (i == 3) {
-                Text* bars = ui::text(e, "Text", plate->gameObject(), "II", 44, ui::Ink, true);
-                bars->wrap = false;
-            } else {
-                RectTransform* iconRt = ui::rect(e, "Icon", plate->gameObject(), {0.5f, 0.5f}, {0, 0}, {64, 64});
-                Image* icon = iconRt->gameObject()->addComponent<Image>();
-                icon->sprite = e.resources().loadSprite(i == 1 ? "Images/ui/hint" : "Images/ui/shuffle");
-                icon->preserveAspect = true;
-                icon->color = ui::Ink;
-                icon->raycastTarget = false;
-            }
-        }
+        RectTransform* faceRt =
+            ui::rect(e, t.name, row, {0.5f, 1}, {x, -TouchFace / 2 - 4}, {i == 0 ? 176.f : 132.f, TouchFace});
+        if (i == 0) pairFace(e, faceRt->gameObject());
+        else buttonFace(e, faceRt->gameObject(), t.icon);
         RectTransform* capRt = ui::rect(e, std::string(t.name) + "Caption", row, {0.5f, 0}, {x, 20}, {Spacing - 4, 40});
         Text* caption = ui::text(e, "Text", capRt->gameObject(), t.caption, 32, Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.85f));
         caption->wrap = false;
@@ -183,10 +196,58 @@ void touchesRow(Engine& e, GameObject* help, float y) {
     again->wrap = false;
 }
 
+// The card, from its top: the title, the rule, the three drawn boards with
+// their captions, the notes under them, the controls' help, and at its foot
+// the line that says a tap closes it. The "?" that opens it again sits in the
+// menu's top bar.
+constexpr struct {
+    Vec2f card{980, 1180};
+    Vec2f titleAt{0, -100}, titleSize{900, 100};
+    float titleFont = 72;
+    Vec2f bodyAt{0, -240}, bodySize{880, 150};
+    float bodyFont = 40, spacing = 1.1f;
+    float firstExampleX = -310, exampleStep = 310, exampleY = -475;
+    Vec2f moreAt{0, -750}, moreSize{880, 110};
+    float moreFont = 36, moreAlpha = 0.85f;
+    Vec2f controlsAt{0, -945}, controlsSize{880, 210};
+    float keysY = -70, touchesY = -75;
+    Vec2f tapAt{0, 64}, tapSize{880, 60};
+    float tapFont = 34, tapAlpha = 0.6f;
+    Vec2f entryAt{500, -100}, entrySize{110, 110};
+    float entryFont = 60;
+} CardLayout{};
+
+// The three drawn boards: a straight line, one turn, two turns.
+void examples(Engine& e, GameObject* card) {
+    const auto& t = CardLayout;
+    const std::vector<Example> boards{
+        {"Straight", "Straight", 3, {1, 0}, {1, 3}, {{0, 0}, {0, 2}, {0, 3}, {2, 1}, {2, 2}}, {{1, 0}, {1, 3}}},
+        {"OneTurn", "One turn", 8, {0, 0}, {2, 3}, {{1, 0}, {1, 1}, {2, 0}, {2, 2}, {1, 2}}, {{0, 0}, {0, 3}, {2, 3}}},
+        {"TwoTurns", "Two turns", 14, {2, 0}, {2, 3}, {{2, 1}, {2, 2}, {0, 1}, {0, 2}}, {{2, 0}, {1, 0}, {1, 3}, {2, 3}}},
+    };
+    for (size_t i = 0; i < boards.size(); ++i)
+        example(e, card, boards[i], t.firstExampleX + t.exampleStep * static_cast<float>(i), t.exampleY);
+}
+
+// How to play the board: the keys' help and the touches' help in one place;
+// the card shows the one that fits how the game is played.
+void controlsHelp(Engine& e, GameObject* card, HowToPlay* howTo) {
+    const auto& t = CardLayout;
+    RectTransform* controls = ui::rect(e, "Controls", card, {0.5f, 1}, t.controlsAt, t.controlsSize);
+    GameObject* keyHelp = ui::fill(e, "KeyHelp", controls->gameObject())->gameObject();
+    keysRow(e, keyHelp, t.keysY);
+    GameObject* touchHelp = ui::fill(e, "TouchHelp", controls->gameObject())->gameObject();
+    touchesRow(e, touchHelp, t.touchesY);
+    howTo->keyHelp = keyHelp->ref();
+    howTo->touchHelp = touchHelp->ref();
+    howTo->showControls();
+}
+
 } // namespace
 
 HowToPlay* howToPlayCard(Engine& e, GameObject* canvas) {
-    RectTransform* card = ui::popupCard(e, canvas, "HowToPlay", {980, 1180});
+    const auto& t = CardLayout;
+    RectTransform* card = ui::popupCard(e, canvas, "HowToPlay", t.card);
     GameObject* cover = card->gameObject()->parent();
     HowToPlay* howTo = card->gameObject()->addComponent<HowToPlay>();
     // The cover takes the tap, wherever it lands on the card or around it.
@@ -196,48 +257,33 @@ HowToPlay* howToPlayCard(Engine& e, GameObject* canvas) {
     howTo->mainButton = close;
 
     GameObject* o = card->gameObject();
-    RectTransform* titleRt = ui::rect(e, "Title", o, {0.5f, 1}, {0, -100}, {900, 100});
-    ui::text(e, "Text", titleRt->gameObject(), "How to play", 72, ui::Ink, true);
-    RectTransform* bodyRt = ui::rect(e, "Body", o, {0.5f, 1}, {0, -240}, {880, 150});
+    RectTransform* titleRt = ui::rect(e, "Title", o, {0.5f, 1}, t.titleAt, t.titleSize);
+    ui::text(e, "Text", titleRt->gameObject(), "How to play", t.titleFont, ui::Ink, true);
+    RectTransform* bodyRt = ui::rect(e, "Body", o, {0.5f, 1}, t.bodyAt, t.bodySize);
     Text* body = ui::text(e, "Text", bodyRt->gameObject(),
                           "Tap two creatures of a kind. They go when a line with at most two turns joins them through "
                           "empty cells.",
-                          40, ui::Ink);
-    body->lineSpacing = 1.1f;
-
-    const std::vector<Example> examples{
-        {"Straight", "Straight", 3, {1, 0}, {1, 3}, {{0, 0}, {0, 2}, {0, 3}, {2, 1}, {2, 2}}, {{1, 0}, {1, 3}}},
-        {"OneTurn", "One turn", 8, {0, 0}, {2, 3}, {{1, 0}, {1, 1}, {2, 0}, {2, 2}, {1, 2}}, {{0, 0}, {0, 3}, {2, 3}}},
-        {"TwoTurns", "Two turns", 14, {2, 0}, {2, 3}, {{2, 1}, {2, 2}, {0, 1}, {0, 2}}, {{2, 0}, {1, 0}, {1, 3}, {2, 3}}},
-    };
-    for (size_t i = 0; i < examples.size(); ++i)
-        example(e, o, examples[i], -310.f + 310.f * static_cast<float>(i), -475);
-
-    RectTransform* moreRt = ui::rect(e, "More", o, {0.5f, 1}, {0, -750}, {880, 110});
+                          t.bodyFont, ui::Ink);
+    body->lineSpacing = t.spacing;
+    examples(e, o);
+    RectTransform* moreRt = ui::rect(e, "More", o, {0.5f, 1}, t.moreAt, t.moreSize);
     Text* more = ui::text(e, "Text", moreRt->gameObject(),
-                          "The line may run round the edge of the board. Clear the board before the time runs out.", 36,
-                          Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.85f));
-    more->lineSpacing = 1.1f;
-    // How to play the board: the keys' help and the touches' help in one
-    // place; the card shows the one that fits how the game is played.
-    RectTransform* controls = ui::rect(e, "Controls", o, {0.5f, 1}, {0, -945}, {880, 210});
-    GameObject* keyHelp = ui::fill(e, "KeyHelp", controls->gameObject())->gameObject();
-    keysRow(e, keyHelp, -70);
-    GameObject* touchHelp = ui::fill(e, "TouchHelp", controls->gameObject())->gameObject();
-    touchesRow(e, touchHelp, -75);
-    howTo->keyHelp = keyHelp->ref();
-    howTo->touchHelp = touchHelp->ref();
-    howTo->showControls();
-    RectTransform* tapRt = ui::rect(e, "TapToPlay", o, {0.5f, 0}, {0, 64}, {880, 60});
-    ui::text(e, "Text", tapRt->gameObject(), "Tap anywhere to play", 34, Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.6f), true);
+                          "The line may run round the edge of the board. Clear the board before the time runs out.",
+                          t.moreFont, Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, t.moreAlpha));
+    more->lineSpacing = t.spacing;
+    controlsHelp(e, o, howTo);
+    RectTransform* tapRt = ui::rect(e, "TapToPlay", o, {0.5f, 0}, t.tapAt, t.tapSize);
+    ui::text(e, "Text", tapRt->gameObject(), "Tap anywhere to play", t.tapFont,
+             Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, t.tapAlpha), true);
     cover->setActive(false);
     return howTo;
 }
 
 void howToPlayEntry(Engine& e, GameObject* canvas, HowToPlay* card) {
-    Button* b = ui::button(e, "HowToPlayButton", canvas, {0, 1}, {500, -100}, {110, 110}, "?", ui::Sky,
+    const auto& t = CardLayout;
+    Button* b = ui::button(e, "HowToPlayButton", canvas, {0, 1}, t.entryAt, t.entrySize, "?", ui::Sky,
                            [card] { card->showPopup(); });
-    b->gameObject()->find("Label")->getComponent<Text>()->fontSize = 60;
+    b->gameObject()->find("Label")->getComponent<Text>()->fontSize = t.entryFont;
 }
 
 } // namespace game
