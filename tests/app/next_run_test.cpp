@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/ui.h"
 #include "game/ui/hud.h"
@@ -20,11 +21,15 @@ namespace fs = std::filesystem;
 
 class NextRun : public testing_support::AppRunTest {
 protected:
-    // One whole run: started, `frames` frames, finished.
-    void runOnce(app::AppOptions options, int frames, std::string* levelShown = nullptr) {
+    static app::AppOptions headless(app::AppOptions options) {
         options.headless = true;
         options.assets = TWINPATH_ASSET_DIR;
         options.seed = 5;
+        return options;
+    }
+    // One whole run: started, `frames` frames, finished.
+    void runOnce(const app::AppOptions& given, int frames, std::string* levelShown = nullptr) {
+        app::AppOptions options = headless(given);
         app::App app(options);
         ASSERT_FALSE(app.start());
         for (int i = 0; i < frames; ++i) ASSERT_TRUE(app.frame());
@@ -34,10 +39,29 @@ protected:
         }
         EXPECT_EQ(app.finish(), 0);
     }
-    std::string dataDir(const std::string& name) {
+    // A data folder of its own; without `ads` the simulated networks fill nothing.
+    std::string dataDir(const std::string& name, bool ads = false) {
         fs::create_directories(dir / name);
-        std::ofstream(dir / name / "ads-sim.json") << R"({"admob": {"fill": 0}, "lumo": {"fill": 0}})";
+        if (!ads) std::ofstream(dir / name / "ads-sim.json") << R"({"admob": {"fill": 0}, "lumo": {"fill": 0}})";
         return (dir / name).string();
+    }
+    // Whether an app-open ad comes up when the player leaves the menu after
+    // `seconds` and comes back, in a run of its own.
+    bool appOpenAdAfterComingBack(const std::string& data, double seconds) {
+        app::AppOptions options;
+        options.dataDir = data;
+        options = headless(options);
+        app::App app(options);
+        EXPECT_FALSE(app.start());
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) EXPECT_TRUE(app.frame());
+        engine::LogCapture log;
+        app.setShown(false);
+        EXPECT_TRUE(app.frame());
+        app.setShown(true);
+        for (int i = 0; i < 30; ++i) EXPECT_TRUE(app.frame());
+        bool shown = log.contains("App open ad full screen content opened.");
+        app.finish();
+        return shown;
     }
 };
 
@@ -62,6 +86,13 @@ TEST_F(NextRun, ABoardStartedAfterAContinuedGameOpensOnItsOwnLevel) {
     next.scene = "GamePlay";
     runOnce(next, 30, &level);
     EXPECT_EQ(level, "Level : 1");
+}
+
+TEST_F(NextRun, AnAppOpenAdIsPacedByItsOwnRunAlone) {
+    ASSERT_TRUE(appOpenAdAfterComingBack(dataDir("first", true), 40)) << "no app-open ad to pace";
+    // After the first run's ad the next ones wait 30 s by that run's clock; the
+    // next run's clock starts at 0 again, so a wait carried over holds its ad back.
+    EXPECT_TRUE(appOpenAdAfterComingBack(dataDir("next", true), 5));
 }
 
 } // namespace
