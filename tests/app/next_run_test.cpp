@@ -1,6 +1,5 @@
-// Runs of the program one after another in one process, as a page that
-// restarts the game does: each run starts from what its own store holds,
-// never from what the run before it left in memory.
+// Runs of the program one after another in one process: each run starts from
+// what its own store holds, never from what the run before it left in memory.
 #include <gtest/gtest.h>
 
 #include <filesystem>
