@@ -22,6 +22,7 @@
 #include "game/scenes/diagnostics_scene.h"
 #include "game/scenes/gameplay_scene.h"
 #include "game/scenes/main_scene.h"
+#include "game/shared_state.h"
 #include "game/ui/save_notice.h"
 #include "game/ui/scene_flow.h"
 #include "engine/asset_root.h"
@@ -158,6 +159,7 @@ App::StartPart App::startNext() {
 }
 
 std::optional<int> App::startWindow() {
+    game::resetSharedState(); // whatever ran before in this process, the game starts afresh
     std::vector<std::string> places = assetRootPlaces(_o);
     _assetRoot = engine::findAssetRoot(places);
     if (auto missing = missingAssets(_assetRoot, places)) {
@@ -388,9 +390,7 @@ int App::finish() {
     _engine.reset(); // components go before the devices they use
     // A normal end keeps what was written without a commit (the sound switch, counters).
     if (_prefs && _prefs->hasPendingChanges()) _prefs->commit();
-    game::Save::setStore(nullptr);
-    game::API::setAnalytics(nullptr);
-    game::API::setServices(nullptr);
+    game::resetSharedState(); // the next run in this process starts as a fresh one does
     return _exitCode;
 }
 

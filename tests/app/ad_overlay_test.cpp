@@ -20,6 +20,7 @@
 #include "game/progress/game_static.h"
 #include "game/progress/save.h"
 #include "game/scenes/gameplay_scene.h"
+#include "game/shared_state.h"
 #include "platform/ads/ad_simulation.h"
 #include "platform/ads/ad_simulation_driver.h"
 #include "platform/backend.h"
@@ -104,11 +105,11 @@ protected:
     game::Map* map = nullptr;
 
     void SetUp() override {
+        game::resetSharedState(); // as a run of the program starts
         AdOverlayTest::SetUp();
         engine->setServices(&clock);
         game::Save::setStore(store.get());
         game::API::setAnalytics(&analytics);
-        game::API::resetPacing();
         engine->setAdNetworks({&sim->admob(), &sim->lumo(), &analytics});
         game::GameStatic::LoadNewGameRegular();
         game::registerGamePlayScene(*engine);
@@ -119,9 +120,7 @@ protected:
     }
     void TearDown() override {
         engine->scenes().unloadAll();
-        game::API::setAnalytics(nullptr);
-        game::Save::setStore(nullptr);
-        game::GameStatic::MaxLevel = 0;
+        game::resetSharedState();
         AdOverlayTest::TearDown();
     }
     void step(double s) {

@@ -18,13 +18,14 @@
 #include "game/scenes/gameplay_scene.h"
 #include "platform/ads/ad_simulation.h"
 #include "platform/ads/ad_simulation_driver.h"
+#include "support/game_fixture.h"
 
 using namespace engine;
 using namespace game;
 
 namespace {
 
-class AdTakeoverTest : public ::testing::Test {
+class AdTakeoverTest : public testing_support::GameFixture<> {
 protected:
     Engine engine{EngineConfig{TWINPATH_ASSET_DIR, 9}};
     std::unique_ptr<Prefs> store = Prefs::openInMemory();
@@ -35,10 +36,9 @@ protected:
     Map* map = nullptr;
 
     void SetUp() override {
+        startGame(engine, store.get());
         engine.setServices(&clock);
-        Save::setStore(store.get());
         API::setAnalytics(&events);
-        API::resetPacing();
         engine.setAdNetworks({&sim.admob(), &sim.lumo(), &events});
         GameObject* layer = engine.createObject("AdNetworks");
         engine.dontDestroyOnLoad(layer);
@@ -50,12 +50,8 @@ protected:
         map = Map::ins;
         ASSERT_NE(map, nullptr);
     }
-    void TearDown() override {
-        engine.scenes().unloadAll();
-        API::setAnalytics(nullptr);
-        Save::setStore(nullptr);
-        GameStatic::MaxLevel = 0;
-    }
+    void TearDown() override { stopGame(); }
+    // Frames of `s` seconds, the local time moving with them.
     void run(double s) {
         const LocalDateTime start{2027, 1, 15, 12, 0, 0};
         for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) {

@@ -15,6 +15,7 @@
 #include "game/progress/save.h"
 #include "support/engine_fixture.h"
 #include "support/fake_ad_networks.h"
+#include "support/game_fixture.h"
 
 using namespace engine;
 using game::AdmobManager;
@@ -27,7 +28,7 @@ using testing_support::FakeRewardedAd;
 
 namespace {
 
-class AdmobManagerTest : public testing_support::EngineTest {
+class AdmobManagerTest : public testing_support::GameFixture<testing_support::EngineTest> {
 protected:
     FakeAdmobNetwork admob;
     FakeAnalytics analytics;
@@ -38,17 +39,14 @@ protected:
     AdmobManager* ads = nullptr;
 
     void SetUp() override {
+        startGame(engine, store.get());
         engine.setServices(&services);
         engine.setAdNetworks({&admob, nullptr, &analytics});
         API::setAnalytics(&analytics);
-        Save::setStore(store.get());
     }
     void TearDown() override {
-        // The wrapper goes before the fakes it talks to.
-        engine.scenes().unloadAll();
+        stopGame(); // the wrapper goes before the fakes it talks to
         engine.setAdNetworks({});
-        API::setAnalytics(nullptr);
-        Save::setStore(nullptr);
     }
 
     // The wrapper on its own object, initialised; the first loads wait for the

@@ -17,13 +17,14 @@
 #include "platform/ads/ad_simulation.h"
 #include "platform/ads/ad_simulation_driver.h"
 #include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 
 using namespace engine;
 using namespace game;
 
 namespace {
 
-class ApiTest : public testing_support::EngineTest {
+class ApiTest : public testing_support::GameFixture<testing_support::EngineTest> {
 protected:
     std::unique_ptr<Prefs> store = Prefs::openInMemory();
     EventLog events;
@@ -35,9 +36,8 @@ protected:
     LogCapture log;
 
     void SetUp() override {
-        Save::setStore(store.get());
+        startGame(engine, store.get());
         API::setAnalytics(&events);
-        API::resetPacing();
         os.local = start;
         engine.setServices(&os);
     }
@@ -52,10 +52,8 @@ protected:
         layer->addComponent<platform::AdSimulationDriver>()->attach(*sim);
     }
     void TearDown() override {
-        engine.scenes().unloadAll();
+        stopGame();
         engine.setAdNetworks({});
-        API::setAnalytics(nullptr);
-        Save::setStore(nullptr);
     }
     // A facade as the scenes place one, with every format on.
     API* place(const std::function<void(API&)>& configure = {}) {

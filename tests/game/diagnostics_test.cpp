@@ -16,6 +16,7 @@
 #include "game/ui/test_controller.h"
 #include "support/capture_device.h"
 #include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 
 using namespace engine;
 using namespace game;
@@ -115,7 +116,7 @@ TEST_F(DiagnosticsTest, ARewardNamesTheLatestActionAndReadsDifferentlyEachTime) 
 
 // ---------------------------------------------------------------- the real scene
 
-class DiagnosticsSceneTest : public ::testing::Test {
+class DiagnosticsSceneTest : public testing_support::GameFixture<> {
 protected:
     FixedServices os;
     testing_support::CaptureDevice screen;
@@ -125,6 +126,7 @@ protected:
         screen.w = w;
         screen.h = h;
         engine = std::make_unique<Engine>(EngineConfig{TWINPATH_ASSET_DIR, 5});
+        startGame(*engine, nullptr);
         engine->setServices(&os);
         engine->setRenderDevice(&screen);
         registerDiagnosticsScene(*engine);
@@ -132,11 +134,8 @@ protected:
         step(2);
     }
     void TearDown() override {
-        if (engine) engine->scenes().unloadAll();
+        stopGame();
         engine.reset();
-    }
-    void step(int n = 1) {
-        for (int i = 0; i < n; ++i) engine->frame(1.0 / 60.0);
     }
     // A tap at window pixels from the top-left corner.
     void tap(float x, float y) {

@@ -26,6 +26,7 @@
 #include "game/ui/redirect_controller.h"
 #include "game/ui/scene_flow.h"
 #include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 
 using namespace engine;
 using namespace game;
@@ -36,20 +37,16 @@ const std::string StorePage = "https://play.google.com/store/apps/details?id=app
 
 // Two bare scenes, each with a loading screen, a redirect hook and a rating
 // popup in its container: the hooks are what is tested, not the scenes' looks.
-class EngagementTest : public testing_support::EngineTest {
+class EngagementTest : public testing_support::GameFixture<testing_support::EngineTest> {
 protected:
     FixedServices os;
     std::unique_ptr<Prefs> store = Prefs::openInMemory();
     RatePopup* rate = nullptr;
 
     void SetUp() override {
+        startGame(engine, store.get());
         engine.setServices(&os);
         API::setServices(&os);
-        Save::setStore(store.get());
-        RedirectController::REDIRECT_BY_EVENT = Const::RedirectNone;
-        DontDestroy::Collection.clear();
-        GameStatic::messagePopup = {};
-        GameStatic::ItemEnergy = {};
         for (const char* name : {MainSceneName, GamePlaySceneName})
             engine.scenes().registerScene(name, [this](Scene&) {
                 GameObject* hooks = engine.createObject("Hooks");
@@ -60,12 +57,7 @@ protected:
                 cover->setActive(false);
             });
     }
-    void TearDown() override {
-        engine.scenes().unloadAll();
-        API::setServices(nullptr);
-        Save::setStore(nullptr);
-        RedirectController::REDIRECT_BY_EVENT = Const::RedirectNone;
-    }
+    void TearDown() override { stopGame(); }
     void open(const char* scene) {
         engine.scenes().loadScene(scene);
         step(2);
@@ -253,33 +245,25 @@ TEST_F(ImageAnimationTest, TheTurnFollowsTheAxisInTheScreensPlane) {
 
 // The menu as the game builds it, at 540 x 960 (no window: the canvas falls
 // back to that size), tapped where a player would tap.
-class MenuEngagementTest : public ::testing::Test {
+class MenuEngagementTest : public testing_support::GameFixture<> {
 protected:
     std::unique_ptr<Prefs> store = Prefs::openInMemory();
     FixedServices os;
     std::unique_ptr<Engine> engine;
 
     void SetUp() override {
-        Save::setStore(store.get());
         store->setInt(HowToPlay::SeenKey, 1); // a player who has seen how to play
-        API::setServices(&os);
-        DontDestroy::Collection.clear();
-        ListLevel::CurrentLevel = 1;
-        ListLevel::level_lock = 2;
         engine = std::make_unique<Engine>(EngineConfig{TWINPATH_ASSET_DIR, 5});
+        startGame(*engine, store.get());
+        API::setServices(&os);
         engine->setServices(&os);
         registerMainScene(*engine);
         engine->scenes().loadScene(MainSceneName);
         step(2);
     }
     void TearDown() override {
-        engine->scenes().unloadAll();
+        stopGame();
         engine.reset();
-        API::setServices(nullptr);
-        Save::setStore(nullptr);
-    }
-    void step(int n = 1) {
-        for (int i = 0; i < n; ++i) engine->frame(1.0 / 60.0);
     }
     // A tap at window pixels from the top-left corner.
     void tap(float x, float y) {

@@ -17,6 +17,7 @@
 #include "game/ui/scene_flow.h"
 #include "support/capture_device.h"
 #include "support/window_shapes.h"
+#include "support/game_fixture.h"
 
 using namespace engine;
 using namespace game;
@@ -39,7 +40,7 @@ void descendants(GameObject* o, std::vector<GameObject*>& out) {
     }
 }
 
-class HowToPlayCard : public ::testing::TestWithParam<Shape> {
+class HowToPlayCard : public testing_support::GameFixture<::testing::TestWithParam<Shape>> {
 protected:
     testing_support::CaptureDevice device;
     std::unique_ptr<Engine> engine;
@@ -48,19 +49,17 @@ protected:
     void SetUp() override {
         device.w = GetParam().w;
         device.h = GetParam().h;
-        Save::setStore(store.get());
         engine = std::make_unique<Engine>(EngineConfig{TWINPATH_ASSET_DIR, 3});
+        startGame(*engine, store.get());
         engine->setRenderDevice(&device);
         registerGamePlayScene(*engine);
         registerMainScene(*engine);
         engine->scenes().loadScene(MainSceneName);
-        for (int i = 0; i < 30; ++i) engine->frame(1.0 / 60.0); // the card has grown in
+        step(30); // the card has grown in
     }
     void TearDown() override {
-        engine->scenes().unloadAll();
+        stopGame();
         engine.reset();
-        Save::setStore(nullptr);
-        GameStatic::MaxLevel = 0;
     }
 };
 

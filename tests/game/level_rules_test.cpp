@@ -16,13 +16,14 @@
 #include "game/progress/save.h"
 #include "game/progress/saved_board.h"
 #include "game/scenes/gameplay_scene.h"
+#include "support/game_fixture.h"
 
 using namespace engine;
 using namespace game;
 
 namespace {
 
-class LevelRulesTest : public ::testing::Test {
+class LevelRulesTest : public testing_support::GameFixture<> {
 protected:
     Engine engine{EngineConfig{TWINPATH_ASSET_DIR, 5}};
     std::unique_ptr<Prefs> store = Prefs::openInMemory();
@@ -31,11 +32,8 @@ protected:
     TimeBar* timer = nullptr;
 
     void SetUp() override {
-        GameStatic::CurrentLevel = 1;
-        GameStatic::CurrentScore = 0;
+        startGame(engine, store.get());
         GameStatic::MaxLevel = 300;
-        GameStatic::MapData.reset();
-        Save::setStore(store.get());
         registerGamePlayScene(engine);
         engine.scenes().loadScene(GamePlaySceneName);
         step(2);
@@ -45,16 +43,7 @@ protected:
         timer = map->timeBar;
         ASSERT_TRUE(logic && timer);
     }
-    void TearDown() override {
-        engine.scenes().unloadAll();
-        Save::setStore(nullptr);
-        GameStatic::MaxLevel = 0;
-        GameStatic::MapData.reset();
-    }
-    void step(int n = 1) {
-        for (int i = 0; i < n; ++i) engine.frame(1.0 / 60.0);
-    }
-    void run(double seconds) { step(static_cast<int>(seconds * 60 + 0.5)); }
+    void TearDown() override { stopGame(); }
 };
 
 TEST_F(LevelRulesTest, StartingALevelClampsItAndStartsTheTimer) {

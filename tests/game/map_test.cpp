@@ -12,6 +12,7 @@
 #include "game/progress/game_static.h"
 #include "game/progress/save.h"
 #include "game/scenes/gameplay_scene.h"
+#include "support/game_fixture.h"
 
 using namespace engine;
 using namespace game;
@@ -19,7 +20,7 @@ using namespace game;
 namespace {
 
 // The GamePlay scene on an engine with no renderer: 540 × 960 pixels.
-class BoardTest : public ::testing::Test {
+class BoardTest : public testing_support::GameFixture<> {
 protected:
     Engine engine{EngineConfig{TWINPATH_ASSET_DIR, 11}};
     FixedServices services;
@@ -27,26 +28,16 @@ protected:
     Map* map = nullptr;
 
     void SetUp() override {
-        GameConfig::ValuePositionYBottom = 20.f;
-        GameStatic::CurrentLevel = 1;
+        startGame(engine, store.get());
         services.language = "en";
         engine.setServices(&services);
-        Save::setStore(store.get());
         registerGamePlayScene(engine);
         engine.scenes().loadScene(GamePlaySceneName);
         step();
         map = Map::ins;
         ASSERT_NE(map, nullptr);
     }
-    void TearDown() override {
-        engine.scenes().unloadAll();
-        Save::setStore(nullptr);
-        GameConfig::ValuePositionYBottom = 20.f;
-    }
-    void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) engine.frame(1.0 / 60.0);
-    }
-    void run(double seconds) { step(static_cast<int>(seconds * 60 + 0.5)); }
+    void TearDown() override { stopGame(); }
     // A tap on the screen point where the centre of a cell's tile is drawn.
     Vec2f screenOf(const Vec2& cell) {
         Vec3 p = map->POS(cell.R, cell.C);

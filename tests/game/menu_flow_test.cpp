@@ -16,31 +16,25 @@
 #include "game/ui/scene_flow.h"
 #include "support/debug_facade.h"
 #include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 
 using namespace engine;
 using namespace game;
 
 namespace {
 
-class MenuFlowTest : public testing_support::EngineTest {
+class MenuFlowTest : public testing_support::GameFixture<testing_support::EngineTest> {
 protected:
     std::unique_ptr<Prefs> store = Prefs::openInMemory();
     EventLog events;
     void SetUp() override {
-        Save::setStore(store.get());
+        startGame(engine, store.get());
         API::setAnalytics(&events);
-        ListLevel::CurrentLevel = 1;
-        ListLevel::level_lock = 2;
-        DontDestroy::Collection.clear();
         // Bare scenes: the flow between them is what is tested.
         engine.scenes().registerScene(MainSceneName, [this](Scene&) { engine.createObject("MenuRoot"); });
         engine.scenes().registerScene(GamePlaySceneName, [this](Scene&) { engine.createObject("BoardRoot"); });
     }
-    void TearDown() override {
-        engine.scenes().unloadAll();
-        API::setAnalytics(nullptr);
-        Save::setStore(nullptr);
-    }
+    void TearDown() override { stopGame(); }
     std::string activeScene() { return engine.scenes().activeScene() ? engine.scenes().activeScene()->name() : ""; }
 
     LoadingScene* loadingScreen() {

@@ -20,13 +20,14 @@
 #include "game/ui/toast.h"
 #include "platform/backend.h"
 #include "support/debug_facade.h"
+#include "support/game_fixture.h"
 
 using namespace engine;
 using namespace game;
 
 namespace {
 
-class MenuStripTest : public ::testing::Test {
+class MenuStripTest : public testing_support::GameFixture<> {
 protected:
     std::unique_ptr<Prefs> store;
     FixedServices os;
@@ -41,11 +42,9 @@ protected:
         close();
         store = Prefs::openInMemory();
         store->setInt("level_lock", lock);
-        Save::setStore(store.get());
         store->setInt(HowToPlay::SeenKey, 1); // a player who has seen how to play
-        ListLevel::CurrentLevel = 1;
-        ListLevel::level_lock = 2;
         engine = std::make_unique<Engine>(EngineConfig{TWINPATH_ASSET_DIR, 5});
+        startGame(*engine, store.get());
         engine->setServices(&os);
         if (width > 0) {
             platform::BackendOptions o;
@@ -63,13 +62,9 @@ protected:
         strip = engine->find("Levels")->getComponent<ScrollRect>();
     }
     void close() {
-        if (engine) engine->scenes().unloadAll();
+        stopGame();
         engine.reset();
         backend.reset();
-        Save::setStore(nullptr);
-    }
-    void step(int n = 1) {
-        for (int i = 0; i < n; ++i) engine->frame(1.0 / 60.0);
     }
 
     // The level buttons the strip has built, in the order of the tree.

@@ -18,24 +18,23 @@
 #include "game/ui/how_to_play.h"
 #include "game/ui/level_select.h"
 #include "game/ui/scene_flow.h"
+#include "support/game_fixture.h"
 
 using namespace engine;
 using namespace game;
 
 namespace {
 
-class MenuToLevelTest : public ::testing::Test {
+class MenuToLevelTest : public testing_support::GameFixture<> {
 protected:
     std::unique_ptr<Prefs> store = Prefs::openInMemory();
     FixedServices os;
     std::unique_ptr<Engine> engine;
 
     void SetUp() override {
-        Save::setStore(store.get());
         store->setInt(HowToPlay::SeenKey, 1); // a player who has seen how to play
-        ListLevel::CurrentLevel = 1;
-        ListLevel::level_lock = 2;
         engine = std::make_unique<Engine>(EngineConfig{TWINPATH_ASSET_DIR, 5});
+        startGame(*engine, store.get());
         engine->setServices(&os);
         registerGamePlayScene(*engine);
         registerMainScene(*engine);
@@ -43,12 +42,8 @@ protected:
         step(2);
     }
     void TearDown() override {
-        engine->scenes().unloadAll();
+        stopGame();
         engine.reset();
-        Save::setStore(nullptr);
-    }
-    void step(int n = 1) {
-        for (int i = 0; i < n; ++i) engine->frame(1.0 / 60.0);
     }
     std::string scene() { return engine->scenes().activeScene()->name(); }
     void stepUntilScene(const std::string& name) {

@@ -10,22 +10,22 @@
 #include "game/progress/game_static.h"
 #include "game/progress/save.h"
 #include "game/scenes/gameplay_scene.h"
+#include "support/game_fixture.h"
 
 using namespace engine;
 using namespace game;
 
 namespace {
 
-class PathDrawingTest : public ::testing::Test {
+class PathDrawingTest : public testing_support::GameFixture<> {
 protected:
     Engine engine{EngineConfig{TWINPATH_ASSET_DIR, 4}};
     std::unique_ptr<Prefs> store = Prefs::openInMemory();
     Map* map = nullptr;
     PathSystem* paths = nullptr;
     void SetUp() override {
-        Save::setStore(store.get());
+        startGame(engine, store.get());
         GameStatic::LoadNewGameRegular();
-        GameConfig::ValuePositionYBottom = 20;
         registerGamePlayScene(engine);
         engine.scenes().loadScene(GamePlaySceneName);
         step(2);
@@ -33,14 +33,7 @@ protected:
         paths = map->pathSystem;
         ASSERT_NE(paths, nullptr);
     }
-    void TearDown() override {
-        engine.scenes().unloadAll();
-        Save::setStore(nullptr);
-        GameStatic::MaxLevel = 0;
-    }
-    void step(int n = 1) {
-        for (int i = 0; i < n; ++i) engine.frame(1.0 / 60.0);
-    }
+    void TearDown() override { stopGame(); }
     // The line pieces under the board, by name, in creation order.
     std::vector<GameObject*> pieces() {
         std::vector<GameObject*> out;

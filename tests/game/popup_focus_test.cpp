@@ -29,6 +29,7 @@
 #include "game/ui/level_select.h"
 #include "game/ui/scene_flow.h"
 #include "support/debug_facade.h"
+#include "support/game_fixture.h"
 
 using namespace engine;
 using namespace game;
@@ -37,8 +38,9 @@ namespace {
 
 enum class Screen { Menu, Board };
 
-class PopupFocusTest : public ::testing::Test {
+class PopupFocusTest : public testing_support::GameFixture<> {
 public: // the cases below open their popups through these
+    using GameFixture::step;
     std::unique_ptr<Prefs> store;
     FixedServices os;
     std::unique_ptr<Engine> engine;
@@ -47,12 +49,10 @@ public: // the cases below open their popups through these
     void open(Screen screen, int lock = 2, bool debug = false) {
         close();
         store = Prefs::openInMemory();
-        Save::setStore(store.get());
         store->setInt(HowToPlay::SeenKey, 1);
         store->setInt("level_lock", lock);
-        ListLevel::CurrentLevel = 1;
-        ListLevel::level_lock = 2;
         engine = std::make_unique<Engine>(EngineConfig{TWINPATH_ASSET_DIR, 5});
+        startGame(*engine, store.get());
         engine->setServices(&os);
         if (debug) testing_support::placeDebugFacade(*engine);
         if (screen == Screen::Menu) {
@@ -66,13 +66,8 @@ public: // the cases below open their popups through these
         step(2);
     }
     void close() {
-        if (engine) engine->scenes().unloadAll();
+        stopGame();
         engine.reset();
-        Save::setStore(nullptr);
-        GameStatic::MaxLevel = 0;
-    }
-    void step(int n = 1) {
-        for (int i = 0; i < n; ++i) engine->frame(1.0 / 60.0);
     }
     FocusNavigator& nav() { return engine->navigator(); }
     std::string focused() {

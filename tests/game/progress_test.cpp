@@ -25,6 +25,7 @@
 #include "game/progress/saved_board.h"
 #include "game/scenes/gameplay_scene.h"
 #include "game/ui/toast.h"
+#include "support/game_fixture.h"
 
 using namespace engine;
 using namespace game;
@@ -32,21 +33,11 @@ using namespace game;
 namespace {
 
 // A fresh store for each test, and the shared state as at program start.
-class ProgressTest : public ::testing::Test {
+class ProgressTest : public testing_support::GameFixture<> {
 protected:
     std::unique_ptr<Prefs> store = Prefs::openInMemory();
-    void SetUp() override {
-        Save::setStore(store.get());
-        GameStatic::CurrentLevel = 1;
-        GameStatic::CurrentScore = 0;
-        GameStatic::MaxLevel = 0;
-        GameStatic::MapData.reset();
-    }
-    void TearDown() override {
-        Save::setStore(nullptr);
-        GameStatic::MapData.reset();
-        GameStatic::MaxLevel = 0;
-    }
+    void SetUp() override { startGame(store.get()); }
+    void TearDown() override { stopGame(); }
 };
 
 TEST_F(ProgressTest, AFreshStoreGivesTheDefaults) {
@@ -498,17 +489,17 @@ protected:
     FixedServices services;
     void start() {
         engine = std::make_unique<Engine>(EngineConfig{TWINPATH_ASSET_DIR, 3});
+        setRunning(engine.get());
         engine->setServices(&services);
         registerGamePlayScene(*engine);
         engine->scenes().loadScene(GamePlaySceneName);
         step(2);
     }
+    // The program quits; a next start finds the store as this run left it.
     void stop() {
-        engine->scenes().unloadAll();
+        stopGame();
         engine.reset();
-    }
-    void step(int n = 1) {
-        for (int i = 0; i < n; ++i) engine->frame(1.0 / 60.0);
+        startGame(store.get());
     }
     void TearDown() override {
         if (engine) stop();

@@ -26,6 +26,7 @@
 #include "game/ui/upright_rule.h"
 #include "support/capture_device.h"
 #include "support/window_shapes.h"
+#include "support/game_fixture.h"
 
 using namespace engine;
 using namespace game;
@@ -66,18 +67,19 @@ bool inside(const Rect& r, const Rect& area) {
            r.y + r.h <= area.y + area.h + 0.5f;
 }
 
-class SafeArea : public ::testing::TestWithParam<Phone> {
+class SafeArea : public testing_support::GameFixture<::testing::TestWithParam<Phone>> {
 protected:
     testing_support::CaptureDevice device;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<Prefs> store = Prefs::openInMemory();
 
+    void SetUp() override { startGame(store.get()); }
     void open(const std::string& scene, bool insets = true) {
         device.w = GetParam().w;
         device.h = GetParam().h;
-        Save::setStore(store.get());
         store->setInt(HowToPlay::SeenKey, 1);
         engine = std::make_unique<Engine>(EngineConfig{TWINPATH_ASSET_DIR, 3});
+        setRunning(engine.get());
         engine->setRenderDevice(&device);
         if (insets) engine->setSafeInsets(GetParam().safe);
         engine->setPixelsPerPoint(3);
@@ -86,14 +88,9 @@ protected:
         engine->scenes().loadScene(scene);
         step(3);
     }
-    void step(int n = 1) {
-        for (int i = 0; i < n; ++i) engine->frame(1.0 / 60.0);
-    }
     void TearDown() override {
-        if (engine) engine->scenes().unloadAll();
+        stopGame();
         engine.reset();
-        Save::setStore(nullptr);
-        GameStatic::MaxLevel = 0;
     }
     // The safe area in screen pixels from the bottom-left.
     Rect safe() const {

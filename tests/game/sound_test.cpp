@@ -10,6 +10,7 @@
 #include "game/scenes/gameplay_scene.h"
 #include "game/ui/sound_system.h"
 #include "platform/headless/recording_audio_device.h"
+#include "support/game_fixture.h"
 
 using namespace engine;
 using namespace game;
@@ -17,13 +18,16 @@ using Kind = platform::RecordingAudioDevice::Event::Kind;
 
 namespace {
 
-class SoundTest : public ::testing::Test {
+class SoundTest : public testing_support::GameFixture<> {
 protected:
     platform::RecordingAudioDevice audio;
     std::unique_ptr<Prefs> store = Prefs::openInMemory();
     std::unique_ptr<Engine> engine;
+    // A start of the program on the board of a new game.
     void start() {
         engine = std::make_unique<Engine>(EngineConfig{TWINPATH_ASSET_DIR, 2});
+        startGame(*engine, store.get());
+        GameStatic::LoadNewGameRegular();
         engine->setAudioDevice(&audio);
         audio.clock = [this] { return engine->time().realtimeSinceStartup(); };
         registerGamePlayScene(*engine);
@@ -31,21 +35,10 @@ protected:
         step(2);
     }
     void stop() {
-        engine->scenes().unloadAll();
+        stopGame();
         engine.reset();
     }
-    void step(int n = 1) {
-        for (int i = 0; i < n; ++i) engine->frame(1.0 / 60.0);
-    }
-    void SetUp() override {
-        Save::setStore(store.get());
-        GameStatic::LoadNewGameRegular();
-    }
-    void TearDown() override {
-        if (engine) stop();
-        Save::setStore(nullptr);
-        GameStatic::MaxLevel = 0;
-    }
+    void TearDown() override { stop(); }
     std::vector<std::string> oneShots() {
         std::vector<std::string> out;
         for (auto& e : audio.events())

@@ -20,6 +20,7 @@
 #include "game/scenes/gameplay_scene.h"
 #include "game/ui/toast.h"
 #include "support/capture_device.h"
+#include "support/game_fixture.h"
 
 using namespace engine;
 using namespace game;
@@ -31,7 +32,7 @@ std::string describe(const Rect& r) {
     return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) + "x" + std::to_string(r.h);
 }
 
-class ToastPlacementTest : public ::testing::Test {
+class ToastPlacementTest : public testing_support::GameFixture<> {
 protected:
     std::unique_ptr<Prefs> store = Prefs::openInMemory();
     FixedServices os;
@@ -39,14 +40,12 @@ protected:
     std::unique_ptr<Engine> engine;
 
     void start(int w, int h) {
-        Save::setStore(store.get());
-        ToastManager::instance = {};
-        ToastManager::pool = {};
+        startGame(store.get());
         GameStatic::LoadNewGameRegular();
-        GameConfig::ValuePositionYBottom = 20; // as a fresh run starts; the board sets it for some shapes
         screen.w = w;
         screen.h = h;
         engine = std::make_unique<Engine>(EngineConfig{TWINPATH_ASSET_DIR, 3});
+        setRunning(engine.get());
         engine->setServices(&os);
         engine->setRenderDevice(&screen);
         registerGamePlayScene(*engine);
@@ -54,16 +53,8 @@ protected:
         step(30);
     }
     void TearDown() override {
-        if (engine) {
-            engine->scenes().unloadAll();
-            engine.reset();
-        }
-        ToastManager::instance = {};
-        ToastManager::pool = {};
-        Save::setStore(nullptr);
-    }
-    void step(int n = 1) {
-        for (int i = 0; i < n; ++i) engine->frame(1.0 / 60.0);
+        stopGame();
+        engine.reset();
     }
     Canvas* canvas() { return engine->find("Canvas")->getComponent<Canvas>(); }
 

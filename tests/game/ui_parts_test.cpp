@@ -17,23 +17,18 @@
 #include "game/ui/toast.h"
 #include "support/capture_device.h"
 #include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 
 using namespace engine;
 using namespace game;
 
 namespace {
 
-class UiPartsTest : public testing_support::EngineTest {
+class UiPartsTest : public testing_support::GameFixture<testing_support::EngineTest> {
 protected:
     std::unique_ptr<Prefs> store = Prefs::openInMemory();
-    void SetUp() override {
-        Save::setStore(store.get());
-        Loading::loading = {};
-        Loading::_callback = nullptr;
-        ToastManager::instance = {};
-        ToastManager::pool = {};
-    }
-    void TearDown() override { Save::setStore(nullptr); }
+    void SetUp() override { startGame(engine, store.get()); }
+    void TearDown() override { stopGame(); }
 
     // An overlay named "Loading" with its "Active" child and a text.
     Loading* makeOverlay() {

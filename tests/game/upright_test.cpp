@@ -22,6 +22,7 @@
 #include "game/ui/upright_card.h"
 #include "game/ui/upright_rule.h"
 #include "support/capture_device.h"
+#include "support/game_fixture.h"
 
 using namespace engine;
 using namespace game;
@@ -62,16 +63,17 @@ TEST(UprightRule, TheRuleMeasuresTheCellsTheBoardLaysOut) {
     }
 }
 
-class Upright : public ::testing::Test {
+class Upright : public testing_support::GameFixture<> {
 protected:
     testing_support::CaptureDevice device;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<Prefs> store = Prefs::openInMemory();
 
+    void SetUp() override { startGame(store.get()); }
     void open(const std::string& scene) {
-        Save::setStore(store.get());
         store->setInt(HowToPlay::SeenKey, 1);
         engine = std::make_unique<Engine>(EngineConfig{TWINPATH_ASSET_DIR, 3});
+        setRunning(engine.get());
         engine->setRenderDevice(&device);
         engine->setPixelsPerPoint(3);
         registerGamePlayScene(*engine);
@@ -87,14 +89,9 @@ protected:
         engine->setHandheldLandscape(sideways);
         step(3);
     }
-    void step(int n = 1) {
-        for (int i = 0; i < n; ++i) engine->frame(1.0 / 60.0);
-    }
     void TearDown() override {
-        if (engine) engine->scenes().unloadAll();
+        stopGame();
         engine.reset();
-        Save::setStore(nullptr);
-        GameStatic::MaxLevel = 0;
     }
     bool cardShown() {
         GameObject* card = engine->find("UprightPopup");

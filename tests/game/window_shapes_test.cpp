@@ -23,6 +23,7 @@
 #include "game/ui/scene_flow.h"
 #include "support/capture_device.h"
 #include "support/window_shapes.h"
+#include "support/game_fixture.h"
 
 using namespace engine;
 using namespace game;
@@ -48,29 +49,28 @@ void forEachObject(Engine& e, const std::function<void(GameObject&)>& visit) {
             for (size_t i = 0; i < s->rootCount(); ++i) forEachObject(s->root(i), visit);
 }
 
-class WindowShapes : public ::testing::TestWithParam<Shape> {
+class WindowShapes : public testing_support::GameFixture<::testing::TestWithParam<Shape>> {
 protected:
     testing_support::CaptureDevice device;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<Prefs> store = Prefs::openInMemory();
 
+    void SetUp() override { startGame(store.get()); }
     void open(const std::string& scene) {
         device.w = GetParam().w;
         device.h = GetParam().h;
-        Save::setStore(store.get());
         store->setInt(HowToPlay::SeenKey, 1); // a returning player: no first-start card over the menu
         engine = std::make_unique<Engine>(EngineConfig{TWINPATH_ASSET_DIR, 3});
+        setRunning(engine.get());
         engine->setRenderDevice(&device);
         registerGamePlayScene(*engine);
         registerMainScene(*engine);
         engine->scenes().loadScene(scene);
-        for (int i = 0; i < 3; ++i) engine->frame(1.0 / 60.0);
+        step(3);
     }
     void TearDown() override {
-        if (engine) engine->scenes().unloadAll();
+        stopGame();
         engine.reset();
-        Save::setStore(nullptr);
-        GameStatic::MaxLevel = 0;
     }
 };
 

@@ -13,11 +13,12 @@
 #include "game/progress/game_static.h"
 #include "game/progress/save.h"
 #include "game/scenes/gameplay_scene.h"
+#include "support/game_fixture.h"
 
 namespace testing_support {
 
 template <class Base = ::testing::Test>
-class BoardScene : public Base {
+class BoardScene : public GameFixture<Base> {
 protected:
     explicit BoardScene(uint64_t seed = 9) : engine(engine::EngineConfig{TWINPATH_ASSET_DIR, seed}) {}
 
@@ -27,8 +28,8 @@ protected:
     game::Map* map = nullptr;
 
     void openBoard() {
+        this->startGame(engine, store.get());
         engine.setServices(&services);
-        game::Save::setStore(store.get());
         game::GameStatic::LoadNewGameRegular();
         game::registerGamePlayScene(engine);
         engine.scenes().loadScene(game::GamePlaySceneName);
@@ -36,15 +37,9 @@ protected:
         map = game::Map::ins;
         ASSERT_NE(map, nullptr);
     }
-    void closeBoard() {
-        engine.scenes().unloadAll();
-        game::Save::setStore(nullptr);
-        game::GameStatic::MaxLevel = 0;
-    }
-    void step(int n = 1) {
-        for (int i = 0; i < n; ++i) engine.frame(1.0 / 60.0);
-    }
-    void run(double s) { step(static_cast<int>(s * 60 + 0.5)); }
+    void closeBoard() { this->stopGame(); }
+    using GameFixture<Base>::step;
+    using GameFixture<Base>::run;
     // One pair to take (kind 3 at 1,1 and 1,2), after which the only other
     // pair, the 4s at 5,4 and 7,4, is walled in by tiles of kinds seen once:
     // no move is left until a shuffle.

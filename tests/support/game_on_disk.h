@@ -23,11 +23,12 @@
 #include "game/scenes/main_scene.h"
 #include "game/ui/level_select.h"
 #include "game/ui/scene_flow.h"
+#include "support/game_fixture.h"
 
 namespace testing_support {
 
 template <class Base = ::testing::Test>
-class GameOnDisk : public Base {
+class GameOnDisk : public GameFixture<Base> {
 protected:
     std::filesystem::path dir;
     std::unique_ptr<engine::Prefs> store;
@@ -46,14 +47,13 @@ protected:
     // The store as the last commit left it in the folder.
     void openStore() {
         store = engine::Prefs::open((dir / engine::Prefs::FileName).string());
-        game::Save::setStore(store.get());
+        this->startGame(store.get());
     }
     std::unique_ptr<engine::Prefs> reopened() { return engine::Prefs::open((dir / engine::Prefs::FileName).string()); }
     // A start of the program on the open store: the menu.
     void openMenu(engine::AudioDevice* audio = nullptr) {
-        game::ListLevel::CurrentLevel = 1;
-        game::ListLevel::level_lock = 2;
         engine = std::make_unique<engine::Engine>(config);
+        this->setRunning(engine.get());
         engine->setServices(&os);
         engine->setPrefs(store.get());
         if (audio) engine->setAudioDevice(audio);
@@ -63,16 +63,13 @@ protected:
         step(2);
     }
     void closeGame() {
-        if (engine) engine->scenes().unloadAll();
+        this->stopGame();
         engine.reset();
-        game::Save::setStore(nullptr);
         store.reset();
     }
 
-    void step(int n = 1) {
-        for (int i = 0; i < n; ++i) engine->frame(1.0 / 60.0);
-    }
-    void run(double seconds) { step(static_cast<int>(seconds * 60 + 0.5)); }
+    using GameFixture<Base>::step;
+    using GameFixture<Base>::run;
     std::string scene() { return engine->scenes().activeScene()->name(); }
     void stepUntilScene(const std::string& name) {
         for (int i = 0; i < 300 && scene() != name; ++i) step();

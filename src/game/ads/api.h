@@ -171,10 +171,10 @@ private:
     engine::Ref<LumoAdsManager> _lumoAdsManager;
     mutable std::map<std::string, std::optional<engine::LocalDateTime>> _dates;
 
-    static inline API* _instance = nullptr;
-    static inline AdPacing _pacing;
-    static inline engine::Analytics* _analytics = nullptr;
-    static inline engine::Services* _services = nullptr;
+    static API*& _instance;
+    static AdPacing& _pacing;
+    static engine::Analytics*& _analytics;
+    static engine::Services*& _services;
 };
 
 } // namespace game

@@ -28,15 +28,15 @@ class Zorbit;
 
 class Map : public engine::Component {
 public:
-    static inline Map* ins = nullptr;
+    static Map*& ins;
 
     MapState mapState = MapState::none;
     bool checking_paire = false;
     int32_t row = 0, col = 0;
     BoardGrid MAP;
-    static inline int32_t MIN_X = 0, MIN_Y = 0;
-    static inline int32_t CELL_WIDH = 28, CELL_HEIGHT = 28;
-    static inline int32_t MAP_HEIGHT = 28, MAP_WIDTH = 28;
+    static int32_t &MIN_X, &MIN_Y;
+    static int32_t &CELL_WIDH, &CELL_HEIGHT;
+    static int32_t &MAP_HEIGHT, &MAP_WIDTH;
     // The tile template, cloned once per tile.
     std::string prefap_wuggle;
     Cell POS1, POS2, HINT_POS1, HINT_POS2;

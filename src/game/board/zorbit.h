@@ -21,7 +21,7 @@ public:
     std::vector<const engine::Sprite*> sprites;
 
     // The picture cache shared by every tile view.
-    static inline std::vector<const engine::Sprite*> _spritesData;
+    static std::vector<const engine::Sprite*>& _spritesData;
 
     void start() override;
     void update() override;

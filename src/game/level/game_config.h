@@ -25,7 +25,7 @@ struct GameConfig {
     static constexpr int32_t MapMarginBottom = 5;
 
     // The vertical offset of the board in world units, chosen from the screen's shape.
-    static inline float ValuePositionYBottom = 20.f;
+    static float& ValuePositionYBottom;
 
     // Items a new player starts with, and a rewarded video's gift (more in debug mode).
     static int32_t ItemBonusStart();

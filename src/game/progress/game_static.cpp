@@ -11,6 +11,7 @@
 #include "game/progress/item_controller.h"
 #include "game/progress/save.h"
 #include "game/progress/saved_board.h"
+#include "game/shared_state.h"
 #include "game/ui/sound_system.h"
 
 namespace game {
@@ -18,7 +19,7 @@ namespace game {
 namespace {
 bool haveTimer() {
     if (GameStatic::TimeBar) return true;
-    static bool told = false;
+    bool& told = sharedState().store.toldNoTimer;
     if (!told) engine::Log::warn("GameStatic", "no level timer: the board is not saved");
     told = true;
     return false;

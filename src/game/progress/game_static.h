@@ -29,24 +29,25 @@ public:
 
 class GameStatic {
 public:
-    static inline int32_t CurrentLevel = 1;
-    static inline int32_t CurrentScore = 0;
-    static inline int32_t CurrentHint = 10;
-    static inline int32_t CurrentRandom = 10;
-    static inline int32_t _countPlayAgain = 0;
-    static inline int32_t MaxLevel = 0;
+    // Slots of the shared state (see shared_state.h).
+    static int32_t& CurrentLevel;
+    static int32_t& CurrentScore;
+    static int32_t& CurrentHint;
+    static int32_t& CurrentRandom;
+    static int32_t& _countPlayAgain;
+    static int32_t& MaxLevel;
     // The saved board being continued, when there is one.
-    static inline std::optional<nlohmann::json> MapData;
+    static std::optional<nlohmann::json>& MapData;
 
     // Scene references, set by the scene that holds them when it is built.
-    static inline ::game::Map* Map = nullptr;
-    static inline LevelTimer* TimeBar = nullptr;
-    static inline engine::Ref<engine::GameObject> ToastPool;
-    static inline engine::Ref<MessagePopup> RecoverLifePopup;
-    static inline engine::Ref<engine::GameObject> canvas; // the canvas of the running scene
+    static ::game::Map*& Map;
+    static LevelTimer*& TimeBar;
+    static engine::Ref<engine::GameObject>& ToastPool;
+    static engine::Ref<MessagePopup>& RecoverLifePopup;
+    static engine::Ref<engine::GameObject>& canvas; // the canvas of the running scene
     // The menu's plain message popup and its energy counter.
-    static inline engine::Ref<MessagePopup> messagePopup;
-    static inline engine::Ref<ItemController> ItemEnergy;
+    static engine::Ref<MessagePopup>& messagePopup;
+    static engine::Ref<ItemController>& ItemEnergy;
 
     // Saves the board in progress with its remaining time, the level and the
     // score, and marks the game as one to continue. Needs the level timer.

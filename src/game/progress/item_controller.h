@@ -16,7 +16,7 @@ class ItemController : public engine::Component {
 public:
     enum class ItemType : int32_t { hint = 0, random = 1, energy = 2 };
     static inline const std::string item_key = "num_item_type_";
-    static inline int32_t _currentVersion = 0;
+    static int32_t& _currentVersion;
 
     static int32_t getNumHintItem();
     static int32_t getNumRandomItem();

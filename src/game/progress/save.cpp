@@ -25,9 +25,8 @@ constexpr const char* KeyLog = "log_level_data";
 
 bool Save::writable() {
     if (_store) return true;
-    static bool told = false;
-    if (!told) engine::Log::warn("Save", "no store: progress is not kept");
-    told = true;
+    if (!_toldNoStore) engine::Log::warn("Save", "no store: progress is not kept");
+    _toldNoStore = true;
     return false;
 }
 

@@ -79,14 +79,15 @@ public:
     };
 
     // Bumped whenever a value shown by a key label changes.
-    static inline int32_t keyLabelVersion = 1;
+    static int32_t& keyLabelVersion;
 
 private:
     static bool writable();
     static void commit();
-    static inline engine::Prefs* _store = nullptr;
-    static inline int _batchDepth = 0;
-    static inline bool _batchDirty = false;
+    static engine::Prefs*& _store;
+    static int& _batchDepth;
+    static bool& _batchDirty;
+    static bool& _toldNoStore; // the warning that nothing is kept, given once a run
 };
 
 } // namespace game

@@ -25,7 +25,7 @@ struct CommonFunction {
 
 class ScoreBar : public engine::Component {
 public:
-    static inline ScoreBar* _instance = nullptr;
+    static ScoreBar*& _instance;
     engine::Text *scoreTxt = nullptr, *levelTxt = nullptr, *zorbitTxt = nullptr;
 
     void setInfo(int32_t level, int32_t score);

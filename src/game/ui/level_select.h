@@ -82,8 +82,8 @@ private:
 
 class ListLevel : public engine::Component {
 public:
-    static inline int32_t CurrentLevel = 1;
-    static inline int32_t level_lock = 2;
+    static int32_t& CurrentLevel;
+    static int32_t& level_lock;
 
     engine::RectTransform* DEFAULT_POSITON = nullptr;
     engine::RectTransform* panel = nullptr;

@@ -20,10 +20,10 @@ namespace game {
 class Loading : public engine::Component {
 public:
     static constexpr float TimeOutDef = 20.0f;
-    static inline float _timeOut = TimeOutDef;
-    static inline float _time = 0;
-    static inline engine::Ref<engine::GameObject> loading;
-    static inline std::function<void(bool)> _callback;
+    static float& _timeOut;
+    static float& _time;
+    static engine::Ref<engine::GameObject>& loading;
+    static std::function<void(bool)>& _callback;
 
     engine::Text* text = nullptr;
     engine::GameObject* _loading = nullptr; // this instance's overlay; its own object when unset

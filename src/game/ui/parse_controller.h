@@ -13,7 +13,7 @@ public:
     // The message shown with a grant.
     static constexpr const char* TextBonus = "";
     // A request to check for a grant; cleared on every frame.
-    static inline bool _isCheckBonus = false;
+    static bool& _isCheckBonus;
 
     int32_t _numBonusEnergy = 0;
     int32_t _numBonusHint = 0;

@@ -38,7 +38,7 @@ private:
 
 class MessagePopup : public Popup {
 public:
-    static inline MessagePopup* Instance = nullptr;
+    static MessagePopup*& Instance;
     engine::Text* text = nullptr;
     engine::GameObject* no = nullptr; // shown only with the item offer
     engine::Text* numHint = nullptr;

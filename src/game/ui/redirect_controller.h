@@ -11,7 +11,7 @@ namespace game {
 class RedirectController : public engine::Component {
 public:
     // The pending code; "none" when there is nothing to do.
-    static inline std::string REDIRECT_BY_EVENT = Const::RedirectNone;
+    static std::string& REDIRECT_BY_EVENT;
 
     // "open_message" goes to the menu; the other known codes only clear
     // the slot, and a text that is not a code stays there untouched.

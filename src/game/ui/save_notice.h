@@ -35,7 +35,7 @@ public:
     engine::Text* _text = nullptr;
 
 private:
-    static inline float _shownHeight = 0;
+    static float& _shownHeight;
 };
 
 // The notice's canvas, kept across scenes, over the scenes' canvases and

@@ -22,7 +22,7 @@ inline constexpr const char* MainSceneName = "Main";
 
 class LoadingScene : public engine::Component {
 public:
-    static inline LoadingScene* loadingScreen = nullptr;
+    static LoadingScene*& loadingScreen;
     engine::GameObject* background = nullptr;
     engine::Text* loadingText = nullptr;
     engine::Image* fill = nullptr;
@@ -73,7 +73,7 @@ public:
 class LevelRank : public Popup {
 public:
     // The popup of the current scene; set by the scene, as it may start hidden.
-    static inline engine::Ref<LevelRank> ins;
+    static engine::Ref<LevelRank>& ins;
     engine::Text* level = nullptr;
     LoadingScene* loading = nullptr;
     engine::GameObject* background = nullptr;
@@ -120,7 +120,7 @@ public:
 // The first object of each name is kept across scene loads; later copies go.
 class DontDestroy : public engine::Component {
 public:
-    static inline std::map<std::string, int> Collection;
+    static std::map<std::string, int>& Collection;
     void awake() override;
 };
 

@@ -18,8 +18,8 @@ namespace game {
 
 class SoundSystem : public engine::Component {
 public:
-    static inline SoundSystem* ins = nullptr;
-    static inline bool isPlaySound = true;
+    static SoundSystem*& ins;
+    static bool& isPlaySound;
     engine::AudioSource* audioSouceSound = nullptr;
     engine::AudioSource* audioSouceMusic = nullptr;
     const engine::AudioClip *eat = nullptr, *select = nullptr, *deSelect = nullptr, *sound_gameover = nullptr,

@@ -33,8 +33,8 @@ public:
 
 class ToastManager {
 public:
-    static inline PoolGameObject pool;
-    static inline engine::Ref<Toast> instance;
+    static PoolGameObject& pool;
+    static engine::Ref<Toast>& instance;
 
     static void ShowToast(engine::Engine& engine, const std::string& info, bool useLastToast, float time);
     static void HideLastToast();
