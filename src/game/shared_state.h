@@ -22,7 +22,7 @@ class Analytics;
 class GameObject;
 class Prefs;
 class Services;
-class Sprite;
+struct Sprite;
 } // namespace engine
 
 namespace game {
