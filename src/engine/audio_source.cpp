@@ -13,24 +13,19 @@ SourceId AudioSource::source() {
 
 void AudioSource::setVolume(float v) {
     _volume = v < 0 ? 0 : (v > 1 ? 1 : v);
-    if (AudioDevice* d = engine().audioDevice(); d && _source) d->setVolume(_source, _mute ? 0 : _volume);
-}
-
-void AudioSource::setMute(bool mute) {
-    _mute = mute;
-    setVolume(_volume);
+    if (AudioDevice* d = engine().audioDevice(); d && _source) d->setVolume(_source, _volume);
 }
 
 void AudioSource::play() {
     AudioDevice* d = engine().audioDevice();
     if (!d || !clip || !clip->id) return;
-    d->play(source(), clip->id, loop, _mute ? 0 : _volume);
+    d->play(source(), clip->id, loop, _volume);
 }
 
 void AudioSource::playOneShot(const AudioClip* c, float volumeScale) {
     AudioDevice* d = engine().audioDevice();
     if (!d || !c || !c->id) return;
-    d->playOneShot(source(), c->id, (_mute ? 0 : _volume) * volumeScale);
+    d->playOneShot(source(), c->id, _volume * volumeScale);
 }
 
 void AudioSource::pause() {

@@ -13,8 +13,6 @@ public:
 
     float volume() const { return _volume; }
     void setVolume(float v);
-    bool mute() const { return _mute; }
-    void setMute(bool mute);
 
     void play();
     void playOneShot(const AudioClip* clip, float volumeScale = 1.f);
@@ -30,7 +28,6 @@ private:
     SourceId source();
     SourceId _source = 0;
     float _volume = 1.f;
-    bool _mute = false;
 };
 
 } // namespace engine

@@ -34,7 +34,6 @@ RoutineHandle Component::startRoutine(RoutineStep step) {
 }
 
 void Component::stopRoutine(RoutineHandle handle) { engine().scheduler().stop(handle); }
-void Component::stopAllRoutines() { engine().scheduler().stopAll(*this); }
 
 void Component::registerCall(const std::string& name, std::function<void()> call) {
     if (!_calls) _calls = std::make_unique<std::map<std::string, std::function<void()>>>();

@@ -51,7 +51,6 @@ public:
     // destroyed or deactivated.
     RoutineHandle startRoutine(RoutineStep step);
     void stopRoutine(RoutineHandle handle);
-    void stopAllRoutines();
 
     // Delayed calls by name, on scaled time. A call registered under a name can
     // be invoked by that name alone.

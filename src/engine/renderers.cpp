@@ -33,13 +33,6 @@ void DrawContext::quad(TextureId texture, const Vec2f c[4], Rect uv, Color color
     _device.drawTriangles(texture, v, 4, idx, 6);
 }
 
-Vec2f SpriteRenderer::worldSize() const {
-    if (!sprite) return {};
-    Vec3 s = gameObject()->lossyScale();
-    Vec2f b = sprite->bounds();
-    return {std::fabs(b.x * s.x), std::fabs(b.y * s.y)};
-}
-
 void SpriteRenderer::draw(DrawContext& ctx) {
     if (!sprite) return;
     Vec2f b = sprite->bounds();

@@ -43,8 +43,6 @@ public:
     Color color = Color::white();
     bool flipX = false, flipY = false;
 
-    // The sprite's size in world units, scaled by the object.
-    Vec2f worldSize() const;
     void draw(DrawContext& ctx) override;
 };
 

@@ -31,8 +31,6 @@ TweenManager::Record* TweenManager::find(TweenId id) {
 
 Tween& Tween::setDelay(float s) { if (auto* r = _manager->find(_id)) r->delay = s < 0 ? 0 : s; return *this; }
 Tween& Tween::setEase(Ease e) { if (auto* r = _manager->find(_id)) r->ease = e; return *this; }
-Tween& Tween::setDuration(float s) { if (auto* r = _manager->find(_id)) r->duration = s; return *this; }
-Tween& Tween::setIgnoreTimeScale(bool b) { if (auto* r = _manager->find(_id)) r->ignoreTimeScale = b; return *this; }
 Tween& Tween::setLocal(bool b) { if (auto* r = _manager->find(_id)) r->local = b; return *this; }
 Tween& Tween::setOnUpdate(std::function<void(float)> fn) { if (auto* r = _manager->find(_id)) r->onUpdate = std::move(fn); return *this; }
 Tween& Tween::setOnUpdateVec3(std::function<void(Vec3)> fn) { if (auto* r = _manager->find(_id)) r->onUpdate3 = std::move(fn); return *this; }
@@ -167,7 +165,7 @@ double TweenManager::nextChangeIn() const {
     for (const auto& r : _tweens) {
         if (r->cancelled || !r->targetRef) continue;
         if (r->delay <= 0) return 0;
-        float pace = r->ignoreTimeScale ? 1.f : _time.timeScale();
+        float pace = _time.timeScale();
         if (pace > 0) next = std::min(next, static_cast<double>(r->delay) / pace);
     }
     return next;
@@ -180,7 +178,7 @@ void TweenManager::update() {
         if (r.cancelled) continue;
         GameObject* target = r.targetRef.get();
         if (!target) { r.cancelled = true; continue; }
-        float dt = r.ignoreTimeScale ? _time.unscaledDeltaTime() : _time.deltaTime();
+        float dt = _time.deltaTime();
         if (r.delay > 0) {
             r.delay -= dt;
             if (r.delay > 0) continue;

@@ -32,9 +32,6 @@ public:
     Tween(TweenManager* manager, TweenId id) : _manager(manager), _id(id) {}
     Tween& setDelay(float seconds);
     Tween& setEase(Ease ease);
-    Tween& setDuration(float seconds);
-    // Runs on real time instead of scaled time.
-    Tween& setIgnoreTimeScale(bool ignore = true);
     // For move tweens: move the local position instead of the world position.
     Tween& setLocal(bool local = true);
     Tween& setOnUpdate(std::function<void(float)> fn);
@@ -95,7 +92,6 @@ private:
         float delay = 0;
         float elapsed = 0;
         Ease ease = Ease::OutExpo;
-        bool ignoreTimeScale = false;
         bool local = false;
         bool cancelled = false;
         std::function<void(float)> onUpdate;

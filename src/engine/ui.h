@@ -227,7 +227,6 @@ public:
     // 0 shows the content's left (bottom) edge, 1 its right (top) edge.
     float horizontalNormalizedPosition() const;
     void setHorizontalNormalizedPosition(float v);
-    float verticalNormalizedPosition() const;
     void setVerticalNormalizedPosition(float v);
     bool isDragging() const { return _dragging; }
     Vec2f velocity() const { return _velocity; }
@@ -260,7 +259,6 @@ public:
     void setText(const std::string& text);
     bool isFocused() const { return _focused; }
     void focus();
-    void unfocus();
 
     void lateUpdate() override;
 

@@ -88,12 +88,6 @@ void ScrollRect::setHorizontalNormalizedPosition(float v) {
     _velocity.x = 0;
 }
 
-float ScrollRect::verticalNormalizedPosition() const {
-    if (!content || !gameObject()->rectTransform()) return 0;
-    Bounds b = boundsOf(*this);
-    return normalized(b.view.y, b.view.h, b.content.y, b.content.h);
-}
-
 void ScrollRect::setVerticalNormalizedPosition(float v) {
     if (!content || !gameObject()->rectTransform()) return;
     Bounds b = boundsOf(*this);
@@ -200,9 +194,6 @@ void InputField::setText(const std::string& text) {
 }
 
 void InputField::focus() { engine().ui().setFocused(this); }
-void InputField::unfocus() {
-    if (engine().ui().focusedField() == this) engine().ui().setFocused(nullptr);
-}
 
 void InputField::type(const std::string& utf8) {
     for (size_t i = 0; i < utf8.size();) {

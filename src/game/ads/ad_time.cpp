@@ -121,10 +121,4 @@ std::optional<engine::LocalDateTime> parseAdDate(const std::string& text) {
     return t;
 }
 
-std::string formatLocalDateTime(const engine::LocalDateTime& t) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
-    return buf;
-}
-
 } // namespace game

@@ -23,7 +23,4 @@ engine::LocalDateTime addSeconds(const engine::LocalDateTime& t, int64_t seconds
 // Nothing for a text that is not one of these or names no real date.
 std::optional<engine::LocalDateTime> parseAdDate(const std::string& text);
 
-// "2027-01-15 09:30:00"
-std::string formatLocalDateTime(const engine::LocalDateTime& t);
-
 } // namespace game
