@@ -12,7 +12,7 @@ bootstrap:
 
 $(BUILD)/build.ninja:
 	@scripts/bootstrap
-	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -G Ninja -DTWINPATH_WERROR=ON $(CMAKE_FLAGS)
 
 configure: $(BUILD)/build.ninja
 
@@ -107,7 +107,7 @@ clean-sanitize:
 
 $(SANITIZE_BUILD)/build.ninja:
 	@scripts/bootstrap
-	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DTWINPATH_SANITIZE=ON -DTWINPATH_BENCH=OFF $(CMAKE_FLAGS)
+	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DTWINPATH_SANITIZE=ON -DTWINPATH_BENCH=OFF -DTWINPATH_WERROR=ON $(CMAKE_FLAGS)
 
 test-sanitize: bootstrap $(SANITIZE_BUILD)/build.ninja
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)

@@ -53,6 +53,9 @@ if(EXISTS /usr/share/nodejs/acorn)
 endif()
 
 set(TWINPATH_WARNINGS -Wall -Wextra -Wpedantic -Wno-dollar-in-identifier-extension -Wno-gnu-zero-variadic-macro-arguments)
+if(TWINPATH_WERROR)
+  list(APPEND TWINPATH_WARNINGS -Werror)
+endif()
 # Small rather than fast: the browser downloads and compiles every byte before
 # the first frame. The game is compiled to bitcode and optimised with the
 # libraries (built so by scripts/web-deps) at the link, which leaves out what

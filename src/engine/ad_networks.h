@@ -200,11 +200,4 @@ public:
     virtual void logEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) = 0;
 };
 
-// The ad networks and the analytics service of one run; any may be absent.
-struct AdNetworks {
-    AdmobNetwork* admob = nullptr;
-    LumoAdsNetwork* lumo = nullptr;
-    Analytics* analytics = nullptr;
-};
-
 } // namespace engine

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/ad_networks.h"
 #include "engine/audio_device.h"
 #include "engine/component.h"
 #include "engine/game_object.h"
@@ -23,9 +22,12 @@
 
 namespace engine {
 
+class AdmobNetwork;
+class Analytics;
 class Camera;
 class DrawList;
 class FocusNavigator;
+class LumoAdsNetwork;
 class Prefs;
 class RenderWalker;
 class UiSystem;
@@ -34,6 +36,14 @@ class UiSystem;
 struct Insets {
     float top = 0, right = 0, bottom = 0, left = 0;
     bool operator==(const Insets&) const = default;
+};
+
+// The ad networks and the analytics service of one run (engine/ad_networks.h);
+// any may be absent.
+struct AdNetworks {
+    AdmobNetwork* admob = nullptr;
+    LumoAdsNetwork* lumo = nullptr;
+    Analytics* analytics = nullptr;
 };
 
 struct EngineConfig {

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/calendar.h"
 #include "engine/log.h"
 

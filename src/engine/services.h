@@ -5,13 +5,9 @@
 #include <utility>
 #include <vector>
 
-namespace engine {
+#include "engine/local_date_time.h"
 
-struct LocalDateTime {
-    int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0;
-    bool operator==(const LocalDateTime&) const = default;
-    auto operator<=>(const LocalDateTime&) const = default;
-};
+namespace engine {
 
 class Services {
 public:

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/engine.h"
 #include "engine/event_log.h"
 #include "engine/log.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/services.h"
+#include "engine/local_date_time.h"
 #include "game/ads/ad_time.h"
 
 namespace game {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/services.h"
+#include "engine/local_date_time.h"
 
 namespace game {
 

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/log.h"

@@ -4,7 +4,7 @@
 // move count, the shuffle and the tile operations.
 #include <functional>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
