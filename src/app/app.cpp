@@ -22,7 +22,7 @@
 #include "game/scenes/diagnostics_scene.h"
 #include "game/scenes/gameplay_scene.h"
 #include "game/scenes/main_scene.h"
-#include "game/shared_state.h"
+#include "game/shared_state_reset.h"
 #include "game/ui/save_notice.h"
 #include "game/ui/scene_flow.h"
 #include "engine/asset_root.h"

@@ -15,6 +15,7 @@
 #include "engine/ref.h"
 #include "game/ads/ad_gate.h"
 #include "game/level/game_config.h"
+#include "game/shared_state_reset.h"
 #include "game/ui/pool_game_object.h"
 
 namespace engine {
@@ -117,8 +118,5 @@ struct SharedState {
 
 // The one shared state of this process.
 SharedState& sharedState();
-
-// Everything back as a fresh process holds it: no store, no scene, level 1.
-void resetSharedState();
 
 } // namespace game

@@ -20,7 +20,7 @@
 #include "game/progress/game_static.h"
 #include "game/progress/save.h"
 #include "game/scenes/gameplay_scene.h"
-#include "game/shared_state.h"
+#include "game/shared_state_reset.h"
 #include "platform/ads/ad_simulation.h"
 #include "platform/ads/ad_simulation_driver.h"
 #include "platform/backend.h"

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
 #include "engine/log.h"

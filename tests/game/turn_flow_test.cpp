@@ -1,6 +1,7 @@
 // A level on the board scene from the first tap to the result: items, the
 // HUD and the popups, driven the way a player drives them.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
 #include "engine/log.h"

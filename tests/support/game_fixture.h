@@ -9,7 +9,7 @@
 #include "engine/prefs.h"
 #include "engine/scene.h"
 #include "game/progress/save.h"
-#include "game/shared_state.h"
+#include "game/shared_state_reset.h"
 
 namespace testing_support {
 

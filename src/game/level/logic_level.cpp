@@ -1,5 +1,7 @@
 #include "game/level/logic_level.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "game/board/map.h"
