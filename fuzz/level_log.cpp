@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <nlohmann/json.hpp>
 
 #include "engine/prefs.h"
 #include "fuzz_support.h"
