@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/catalogue.h"
+#include "engine/log.h"
+
+using engine::Catalogue;
+using engine::LogCapture;
+
+namespace {
+
+using namespace std::string_literals;
+
+struct Entry {
+    std::string id;   // "ctx\x04id" with a context, "one\0many" with a plural
+    std::string text; // the forms joined by NULs
+};
+
+void put(std::string& out, size_t at, uint32_t v, bool bigEndian) {
+    for (int i = 0; i < 4; ++i) {
+        int shift = bigEndian ? 24 - 8 * i : 8 * i;
+        out[at + static_cast<size_t>(i)] = static_cast<char>((v >> shift) & 0xff);
+    }
+}
+
+// A compiled catalogue, laid out as msgfmt lays one out: the header words,
+// the table of English texts, the table of translations, then the strings.
+std::string mo(const std::vector<Entry>& entries, bool bigEndian = false) {
+    const size_t n = entries.size();
+    const size_t originals = 28, translations = originals + 8 * n;
+    std::string out(translations + 8 * n, '\0');
+    put(out, 0, 0x950412de, bigEndian);
+    put(out, 8, static_cast<uint32_t>(n), bigEndian);
+    put(out, 12, static_cast<uint32_t>(originals), bigEndian);
+    put(out, 16, static_cast<uint32_t>(translations), bigEndian);
+    put(out, 24, static_cast<uint32_t>(out.size()), bigEndian); // no hash table
+    auto add = [&](size_t table, const std::string& s) {
+        put(out, table, static_cast<uint32_t>(s.size()), bigEndian);
+        put(out, table + 4, static_cast<uint32_t>(out.size()), bigEndian);
+        out += s;
+        out += '\0';
+    };
+    for (size_t i = 0; i < n; ++i) add(originals + 8 * i, entries[i].id);
+    for (size_t i = 0; i < n; ++i) add(translations + 8 * i, entries[i].text);
+    return out;
+}
+
+std::string header(const std::string& pluralForms) {
+    return "Content-Type: text/plain; charset=UTF-8\nPlural-Forms: " + pluralForms + "\n";
+}
+
+std::vector<Entry> french() {
+    return {{"", header("nplurals=2; plural=(n > 1);")},
+            {"Play", "Jouer"},
+            {"%d hint\0%d hints"s, "%d indice\0%d indices"s},
+            {"menu\x04Level", "Niveau"},
+            {"Untranslated", ""}};
+}
+
+TEST(Catalogue, ReadsTextsPluralsAndContextsInEitherByteOrder) {
+    for (bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        LogCapture log;
+        Catalogue c = Catalogue::fromMo(mo(french(), bigEndian), "fr.mo");
+        EXPECT_TRUE(log.lines().empty());
+        EXPECT_EQ(c.text("Play"), "Jouer");
+        EXPECT_EQ(c.plural("%d hint", "%d hints", 0), "%d indice");
+        EXPECT_EQ(c.plural("%d hint", "%d hints", 1), "%d indice");
+        EXPECT_EQ(c.plural("%d hint", "%d hints", 2), "%d indices");
+        EXPECT_EQ(c.text("Level", "menu"), "Niveau");
+        // The same English without its context, or with another, is not that text.
+        EXPECT_EQ(c.text("Level"), "Level");
+        EXPECT_EQ(c.text("Level", "popup"), "Level");
+        // What the catalogue lacks or leaves empty reads as English; the header is no text.
+        EXPECT_EQ(c.text("Quit"), "Quit");
+        EXPECT_EQ(c.text("Untranslated"), "Untranslated");
+        EXPECT_EQ(c.text(""), "");
+        EXPECT_EQ(c.plural("%d star", "%d stars", 1), "%d star");
+        EXPECT_EQ(c.plural("%d star", "%d stars", 3), "%d stars");
+    }
+}
+
+TEST(Catalogue, PicksEachLanguagesPluralForm) {
+    struct Case {
+        const char* language;
+        std::string rule;
+        std::vector<std::string> forms;
+        std::vector<std::pair<unsigned long, int>> numberToForm;
+    };
+    const std::vector<Case> cases = {
+        {"English", "nplurals=2; plural=(n != 1);", {"one", "other"}, {{0, 1}, {1, 0}, {2, 1}, {11, 1}}},
+        {"French", "nplurals=2; plural=(n > 1);", {"un", "plusieurs"}, {{0, 0}, {1, 0}, {2, 1}, {100, 1}}},
+        {"Russian",
+         "nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);",
+         {"one", "few", "many"},
+         {{1, 0}, {21, 0}, {101, 0}, {2, 1}, {4, 1}, {22, 1}, {0, 2}, {5, 2}, {11, 2}, {12, 2}, {14, 2}, {111, 2}, {25, 2}}},
+        {"Japanese", "nplurals=1; plural=0;", {"only"}, {{0, 0}, {1, 0}, {2, 0}, {1000, 0}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.language);
+        std::string joined;
+        for (size_t i = 0; i < k.forms.size(); ++i) joined += (i ? "\0"s : ""s) + k.forms[i];
+        Catalogue c = Catalogue::fromMo(mo({{"", header(k.rule)}, {"%d hint\0%d hints"s, joined}}), "plural.mo");
+        EXPECT_EQ(c.pluralRule().count(), k.forms.size());
+        for (auto [n, form] : k.numberToForm) {
+            SCOPED_TRACE(n);
+            EXPECT_EQ(c.plural("%d hint", "%d hints", n), k.forms[static_cast<size_t>(form)]);
+        }
+    }
+}
+
+TEST(Catalogue, LeavesTextsEnglishWhenTheFileIsBadAndSaysSoOnce) {
+    const std::string good = mo(french());
+    auto withWord = [&](size_t at, uint32_t v) {
+        std::string s = good;
+        put(s, at, v, false);
+        return s;
+    };
+    const size_t firstText = 28 + 8 * french().size(); // the first translation's table entry
+    std::string noNul = good;
+    noNul.back() = 'x';
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"empty", ""},
+        {"shorter than its header", good.substr(0, 20)},
+        {"cut inside its tables", good.substr(0, 60)},
+        {"cut inside its strings", good.substr(0, good.size() - 3)},
+        {"not a catalogue", "msgid \"Play\"\nmsgstr \"Jouer\"\n"},
+        {"an unknown revision", withWord(4, 2u << 16)},
+        {"a huge count", withWord(8, 0xffffffffu)},
+        {"a count its tables cannot hold", withWord(8, static_cast<uint32_t>(good.size() / 8))},
+        {"a table past the end", withWord(16, 0xfffffff0u)},
+        {"a text offset past the end", withWord(firstText + 4, 0xffffff00u)},
+        {"a text length past the end", withWord(firstText, 0xfffffff0u)},
+        {"a text without its final NUL", noNul},
+        {"too large", good + std::string(Catalogue::kMaxBytes, '\0')},
+        {"another charset", mo({{"", "Content-Type: text/plain; charset=ISO-8859-1\n"}, {"Play", "Jouer"}})},
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        LogCapture log;
+        Catalogue c = Catalogue::fromMo(bytes, "fr.mo");
+        EXPECT_TRUE(c.empty());
+        EXPECT_EQ(c.text("Play"), "Play");
+        EXPECT_EQ(c.plural("%d hint", "%d hints", 1), "%d hint");
+        EXPECT_EQ(c.plural("%d hint", "%d hints", 2), "%d hints");
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_TRUE(log.contains("fr.mo")) << log.lines().front();
+    }
+}
+
+TEST(Catalogue, FallsBackToEnglishsPluralRuleWhenTheHeadersRuleIsBad) {
+    const std::vector<std::string> rules = {"nplurals=2; plural=(n > 1;", "nplurals=2; plural=n >> 1;", "nplurals=2; plural=;",
+                             "nplurals=0; plural=0;", "nplurals=x; plural=n>1;", "nplurals=2; plural=m != 1;",
+        // Nested deeper than any language's rule, and longer.
+        "nplurals=2; plural=" + std::string(200, '(') + "n" + std::string(200, ')') + ";",
+        "nplurals=2; plural=n" + std::string(3000, ' ') + ";"};
+    for (const std::string& rule : rules) {
+        SCOPED_TRACE(rule.substr(0, 60));
+        LogCapture log;
+        Catalogue c = Catalogue::fromMo(mo({{"", header(rule)}, {"%d hint\0%d hints"s, "A\0B"s}}), "xx.mo");
+        EXPECT_FALSE(c.empty());
+        EXPECT_EQ(c.plural("%d hint", "%d hints", 0), "B");
+        EXPECT_EQ(c.plural("%d hint", "%d hints", 1), "A");
+        EXPECT_EQ(c.plural("%d hint", "%d hints", 2), "B");
+        EXPECT_EQ(log.count("plural rule"), 1);
+    }
+}
+
+TEST(Catalogue, TheCurrentOneServesTheGamesLookups) {
+    engine::setCurrentCatalogue(Catalogue());
+    EXPECT_EQ(engine::tr("Play"), "Play");
+    EXPECT_EQ(engine::trn("%d hint", "%d hints", 1), "%d hint");
+    EXPECT_EQ(engine::trn("%d hint", "%d hints", 5), "%d hints");
+
+    engine::setCurrentCatalogue(Catalogue::fromMo(mo(french()), "fr.mo"));
+    EXPECT_EQ(engine::tr("Play"), "Jouer");
+    EXPECT_EQ(engine::trn("%d hint", "%d hints", 5), "%d indices");
+    EXPECT_EQ(engine::trc("menu", "Level"), "Niveau");
+    EXPECT_EQ(engine::trnc("menu", "%d hint", "%d hints", 5), "%d hints");
+    engine::setCurrentCatalogue(Catalogue());
+    EXPECT_EQ(engine::tr("Play"), "Play");
+}
+
+} // namespace
