@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -183,6 +185,42 @@ TEST(Catalogue, TheCurrentOneServesTheGamesLookups) {
     EXPECT_EQ(engine::trnc("menu", "%d hint", "%d hints", 5), "%d hints");
     engine::setCurrentCatalogue(Catalogue());
     EXPECT_EQ(engine::tr("Play"), "Play");
+}
+
+// The msgid and msgstr pairs of a catalogue's one-line entries, the header
+// and texts with a plural left out.
+std::vector<std::pair<std::string, std::string>> poTexts(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::pair<std::string, std::string>> out;
+    std::string line, id;
+    auto quoted = [](const std::string& l) { return l.substr(l.find('"') + 1, l.rfind('"') - l.find('"') - 1); };
+    while (std::getline(in, line)) {
+        if (line.rfind("msgid \"", 0) == 0) id = quoted(line);
+        else if (line.rfind("msgid_plural", 0) == 0) id.clear();
+        else if (line.rfind("msgstr \"", 0) == 0 && !id.empty()) out.emplace_back(id, quoted(line));
+    }
+    return out;
+}
+
+TEST(Catalogue, ReadsTheCatalogueTheBuildCompiled) {
+    std::ifstream in(TWINPATH_ASSET_DIR "/Locale/vi.mo", std::ios::binary);
+    ASSERT_TRUE(in) << "the build compiles po/vi.po into the assets";
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    LogCapture log;
+    Catalogue c = Catalogue::fromMo(bytes.str(), "vi.mo");
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(c.pluralRule().count(), 1u);
+
+    std::vector<std::pair<std::string, std::string>> texts = poTexts(TWINPATH_SOURCE_DIR "/po/vi.po");
+    ASSERT_FALSE(texts.empty());
+    for (const auto& [english, vietnamese] : texts) {
+        EXPECT_NE(vietnamese, english);
+        EXPECT_EQ(c.text(english), vietnamese);
+    }
+    // Vietnamese has one form for every number.
+    EXPECT_EQ(c.plural("%d hint", "%d hints", 1), c.plural("%d hint", "%d hints", 7));
+    EXPECT_NE(c.plural("%d hint", "%d hints", 7), "%d hints");
 }
 
 } // namespace
