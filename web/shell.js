@@ -4,9 +4,11 @@
 // it) is loaded last and finds its settings in the global Module.
 'use strict';
 
-// Arguments from the address: ?seed=N, ?scene=NAME and ?debug. Values that do
-// not fit are left out with a warning; other keys are not ours and ignored.
-function twinpathArgumentsFrom(search, warn) {
+// Arguments from the address: ?seed=N, ?scene=NAME and ?debug; and the
+// player's languages for the texts (--ui-lang), ?lang=TAG first, then the
+// browser's `languages`. Values that do not fit are left out, those of the
+// address with a warning; other keys are not ours and ignored.
+function twinpathArgumentsFrom(search, warn, languages) {
   const params = new URLSearchParams(search);
   const args = [];
   if (params.has('seed')) {
@@ -20,6 +22,15 @@ function twinpathArgumentsFrom(search, warn) {
     else warn('Twinpath: ignoring scene "' + scene + '": letters, digits and _ only');
   }
   if (params.has('debug')) args.push('--verbose');
+  const tag = /^[A-Za-z0-9_-]{1,35}$/;
+  const wanted = [];
+  if (params.has('lang')) {
+    const lang = params.get('lang');
+    if (tag.test(lang)) wanted.push(lang);
+    else warn('Twinpath: ignoring lang "' + lang + '": a language tag such as ja or pt-BR');
+  }
+  for (const l of languages || []) if (typeof l === 'string' && tag.test(l)) wanted.push(l);
+  if (wanted.length > 0) args.push('--ui-lang', wanted.join(','));
   return args;
 }
 
@@ -171,7 +182,7 @@ class TwinpathProgress {
 
   window.Module = {
     canvas: canvas,
-    arguments: twinpathArgumentsFrom(location.search, function (text) { console.warn(text); }),
+    arguments: twinpathArgumentsFrom(location.search, function (text) { console.warn(text); }, navigator.languages),
     instantiateWasm: instantiateWasm,
     setStatus: function (text) {
       const counted = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || '');

@@ -260,6 +260,8 @@ std::optional<int> App::startStore() {
     else if (!_o.headless) config.seed = freshSeed();
     _seed = config.seed;
     _services = std::make_unique<platform::DesktopServices>(_o.language);
+    _services->setPlayerLanguage(playerLanguageFor(_o, [](const char* name) { return std::getenv(name); }));
+    engine::Log::debug(engine::Log::format("Language", "the player reads " + _services->playerLanguage()));
     _engine = std::make_unique<engine::Engine>(config);
     _engine->setRenderDevice(_backend->renderDevice());
     _engine->setAudioDevice(_backend->audioDevice());

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "engine/language_choice.h"
 #include "engine/outside_input.h"
 
 namespace app {
@@ -35,6 +36,8 @@ std::string usageText() {
            "  --script FILE      play the commands in FILE (see the README)\n"
            "  --scene NAME       start in the scene NAME\n"
            "  --lang CODE        use this language instead of the system's (en, vi, ...)\n"
+           "  --ui-lang LIST     the player's languages, most wanted first and split by ','\n"
+           "                     (ja-JP,en): read instead of the system's for the texts\n"
            "  --assets DIR       the game's assets (default: assets beside the program,\n"
            "                     else ../share/twinpath from its folder)\n"
            "  --ads-sim FILE     settings of the simulated ad networks (default: ads-sim.json\n"
@@ -79,6 +82,7 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
         else if (a == "--script") { if (!value(o.script)) return r; }
         else if (a == "--scene") { if (!value(o.scene)) return r; }
         else if (a == "--lang") { if (!value(o.language)) return r; }
+        else if (a == "--ui-lang") { if (!value(o.uiLanguages)) return r; }
         else if (a == "--seed") {
             if (!value(v)) return r;
             o.seed = engine::parseSeed(v);
@@ -108,6 +112,15 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     // An argument quoted in the message may hold anything.
     r.error = engine::escapeControlBytes(r.error);
     return r;
+}
+
+std::string playerLanguageFor(const AppOptions& options, const std::function<const char*(const char*)>& env) {
+    std::vector<std::string> wanted;
+    if (!options.language.empty()) wanted.push_back(options.language);
+    std::vector<std::string> more = options.uiLanguages.empty() ? engine::desktopLanguages(env)
+                                                                : engine::splitLanguageList(options.uiLanguages);
+    wanted.insert(wanted.end(), more.begin(), more.end());
+    return engine::chooseLanguage(wanted);
 }
 
 } // namespace app

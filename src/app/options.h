@@ -1,6 +1,7 @@
 #pragma once
 // The command line of the twinpath program.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@ struct AppOptions {
     std::string script;
     std::string scene;
     std::string language;
+    // The player's languages, most wanted first, split by ',' (a browser's):
+    // read in place of the system's locale for the language of the texts.
+    std::string uiLanguages;
     bool newGame = false;  // start a new game on the board
     bool continueGame = false; // continue the saved game
     bool verbose = false;  // debug lines in the log too (also TWINPATH_VERBOSE=1)
@@ -41,5 +45,11 @@ struct ParseResult {
 
 ParseResult parseOptions(const std::vector<std::string>& args);
 std::string usageText();
+
+// The language of the texts the player reads: --lang first, then --ui-lang's
+// list when given, else the desktop's locale read through `env`; English when
+// none of them is one the game has. The system's language (the ad gate's, the
+// tile pictures') is another thing and stays as --lang or the system says.
+std::string playerLanguageFor(const AppOptions& options, const std::function<const char*(const char*)>& env);
 
 } // namespace app

@@ -17,6 +17,9 @@ public:
     virtual LocalDateTime localNow() = 0;
     // Two-letter language code of the system ("en", "vi", ...).
     virtual std::string systemLanguage() = 0;
+    // The language the player reads, one of the game's ("en", "pt-BR",
+    // "zh-Hans", ...; see language_choice.h): chosen at start, "en" until then.
+    virtual std::string playerLanguage() { return "en"; }
     virtual std::string deviceModel() = 0;
     virtual bool isNetworkReachable() = 0;
     // Hands the address to the desktop's opener; false when it could not.
@@ -49,6 +52,7 @@ public:
     double utc = 1'800'000'000.0;
     LocalDateTime local{2027, 1, 15, 12, 0, 0};
     std::string language = "en";
+    std::string chosenLanguage = "en"; // the player's
     std::string model = "Test Device";
     bool reachable = true;
     std::string identifier = "app.twinpath";
@@ -65,6 +69,7 @@ public:
     double utcNow() override { return utc; }
     LocalDateTime localNow() override { return local; }
     std::string systemLanguage() override { return language; }
+    std::string playerLanguage() override { return chosenLanguage; }
     std::string deviceModel() override { return model; }
     bool isNetworkReachable() override { return reachable; }
     bool openUrl(const std::string& url) override { lastUrl = url; return true; }

@@ -24,6 +24,8 @@ public:
     static WallTime wallClock();
     engine::LocalDateTime localNow() override;
     std::string systemLanguage() override;
+    std::string playerLanguage() override { return _playerLanguage; }
+    void setPlayerLanguage(std::string code) { _playerLanguage = std::move(code); }
     std::string deviceModel() override;
     bool isNetworkReachable() override;
     // Only web and mail addresses are handed on, and never through a shell.
@@ -52,6 +54,7 @@ public:
 
 private:
     std::string _language;
+    std::string _playerLanguage = "en";
     bool _quit = false;
     bool _goBack = false;
 };

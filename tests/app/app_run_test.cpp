@@ -72,6 +72,38 @@ TEST_F(AppRun, TheBoardSceneShowsAFullBoardInEitherPictureSet) {
     EXPECT_GT(differing, 1000) << "the two picture sets look different";
 }
 
+// The player's language is chosen at start and logged; the tile pictures go
+// on following the system's language, not the player's.
+TEST_F(AppRun, ThePlayersLanguageIsChosenAtStartAndLeavesTheTilePicturesAlone) {
+    struct Case { std::string args, env, language; };
+    const Case cases[] = {
+        {"", "-u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=de_DE.UTF-8", "de"},
+        {"", "-u LC_ALL -u LC_MESSAGES LANGUAGE=pt_PT:en LANG=en_US.UTF-8", "pt-BR"},
+        {"--ui-lang ja-JP,en", "-u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=de_DE.UTF-8", "ja"},
+        {"--lang vi --ui-lang ja", "", "vi"},
+        {"", "-u LANGUAGE -u LC_MESSAGES LC_ALL=C LANG=ru_RU.UTF-8", "en"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = runApp("--headless --frames 2 --verbose " + c.args + " " + dataDir(), c.env);
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_NE(r.output.find("Language: the player reads " + c.language + "\n"), std::string::npos)
+            << c.args << " " << c.env << "\n" << r.output;
+    }
+    fs::path system = dir / "system.png", player = dir / "player.png";
+    const std::string board = "--headless --scene GamePlay --frames 30 --seed 4 ";
+    RunResult a = runApp(board + "--screenshot \"" + system.string() + "\" " + dataDir(), "-u LC_ALL -u LANGUAGE LANG=en_US.UTF-8");
+    RunResult b = runApp(board + "--ui-lang vi --screenshot \"" + player.string() + "\" " + dataDir(),
+                         "-u LC_ALL -u LANGUAGE LANG=en_US.UTF-8");
+    ASSERT_EQ(a.exitCode, 0) << a.output;
+    ASSERT_EQ(b.exitCode, 0) << b.output;
+    Picture pa(system), pb(player);
+    ASSERT_TRUE(pa.s && pb.s);
+    int differing = 0;
+    for (int y = 120; y < 860; y += 4)
+        for (int x = 70; x < 470; x += 4) differing += pa.at(x, y) != pb.at(x, y);
+    EXPECT_EQ(differing, 0) << "a Vietnamese player on an English system sees the English system's pictures";
+}
+
 TEST_F(AppRun, FromTheMenuIntoALevelBackAndContinue) {
     std::string in = file("in.txt",
                           "wait 0.5\npress StartButton\nwait 0.3\npress PlayButton\nwait 2\n"

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "app/options.h"
 
 using app::parseOptions;
@@ -84,6 +88,40 @@ TEST(Options, TakeEveryWholeNumberInRange) {
         EXPECT_EQ(r.options.width, c.width) << c.args[1];
         EXPECT_EQ(r.options.height, c.height) << c.args[1];
     }
+}
+
+TEST(Options, ThePlayersLanguageComesFromLangThenTheListThenTheDesktop) {
+    using Env = std::map<std::string, std::string>;
+    struct Case { std::vector<std::string> args; Env env; std::string language; };
+    const Case cases[] = {
+        {{}, {}, "en"},
+        {{}, {{"LANG", "de_DE.UTF-8"}}, "de"},
+        {{}, {{"LANG", "en_US.UTF-8"}, {"LANGUAGE", "ja:en"}}, "ja"},
+        {{"--lang", "vi"}, {{"LANG", "de_DE.UTF-8"}}, "vi"},
+        {{"--lang", "xx"}, {{"LANG", "de_DE.UTF-8"}}, "de"},
+        {{"--ui-lang", "ja-JP,en"}, {{"LANG", "de_DE.UTF-8"}}, "ja"},
+        {{"--ui-lang", "sv,pt-PT,en"}, {}, "pt-BR"},
+        {{"--ui-lang", "nl"}, {{"LANG", "de_DE.UTF-8"}}, "en"},
+        {{"--lang", "ko", "--ui-lang", "ja"}, {}, "ko"},
+        {{"--lang", "zh-CN", "--ui-lang", "ja"}, {}, "zh-Hans"},
+    };
+    for (const Case& c : cases) {
+        auto r = parseOptions(c.args);
+        ASSERT_EQ(r.error, "");
+        auto env = [&vars = c.env](const char* name) -> const char* {
+            auto it = vars.find(name);
+            return it == vars.end() ? nullptr : it->second.c_str();
+        };
+        std::string shown;
+        for (const auto& a : c.args) shown += a + " ";
+        for (const auto& [k, v] : c.env) shown += k + "=" + v + " ";
+        EXPECT_EQ(app::playerLanguageFor(r.options, env), c.language) << shown;
+    }
+    // The list is for the texts only: the system's language stays unset.
+    auto r = parseOptions({"--ui-lang", "vi"});
+    EXPECT_EQ(r.options.uiLanguages, "vi");
+    EXPECT_EQ(r.options.language, "");
+    EXPECT_NE(parseOptions({"--ui-lang"}).error, "");
 }
 
 } // namespace

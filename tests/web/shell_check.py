@@ -13,6 +13,7 @@ starts again with the server gone, and a newer build waits until it is told
 to take over.
 """
 
+import json
 import os
 import re
 import shutil
@@ -70,8 +71,10 @@ def main(site):
             page.goto(server.url + "?seed=42&scene=Main_1&debug&utm=x")
             page.wait_for(STARTED, timeout=20)
             check(page.console_errors() == [], "no console errors: %s" % page.console_errors())
-            check(page.evaluate("Module.arguments") == ["--seed", "42", "--scene", "Main_1", "--verbose"],
-                  "the address gives the arguments: %s" % page.evaluate("Module.arguments"))
+            languages = page.evaluate("navigator.languages.join(',')")
+            check(page.evaluate("Module.arguments") == ["--seed", "42", "--scene", "Main_1", "--verbose"]
+                  + (["--ui-lang", languages] if languages else []),
+                  "the address and the browser's languages give the arguments: %s" % page.evaluate("Module.arguments"))
             check("arg --verbose" in page.console_messages("log"), "the program got them")
             percents = page.evaluate("window.__percents")
             numbers = [int(p.rstrip("%")) for p in percents]
@@ -80,16 +83,23 @@ def main(site):
             page.set_download_speed(None)
 
             cases = [
-                ("?seed=7", ["--seed", "7"], 0),
-                ("?seed=-7&scene=Board", ["--scene", "Board"], 1),
-                ("?scene=a/b&seed=", [], 2),
-                ("?debug=1&other=3", ["--verbose"], 0),
-                ("", [], 0),
+                ("?seed=7", None, ["--seed", "7"], 0),
+                ("?seed=-7&scene=Board", None, ["--scene", "Board"], 1),
+                ("?scene=a/b&seed=", None, [], 2),
+                ("?debug=1&other=3", None, ["--verbose"], 0),
+                ("", None, [], 0),
+                ("", [], [], 0),
+                ("?lang=ja", None, ["--ui-lang", "ja"], 0),
+                ("?seed=3&lang=pt_BR", ["vi-VN", "en"], ["--seed", "3", "--ui-lang", "pt_BR,vi-VN,en"], 0),
+                ("", ["vi-VN", "en"], ["--ui-lang", "vi-VN,en"], 0),
+                ("?lang=a,b", ["de"], ["--ui-lang", "de"], 1),
+                ("?lang=", ["de"], ["--ui-lang", "de"], 1),
+                ("", ["x y", "fr"], ["--ui-lang", "fr"], 0),
             ]
-            for search, expected, warnings in cases:
-                got = page.evaluate("(function(){var w=[];var a=twinpathArgumentsFrom(%r, function(t){w.push(t)});"
-                                    "return [a, w.length];})()" % search)
-                check(got == [expected, warnings], "arguments from %r: %s" % (search, got))
+            for search, languages, expected, warnings in cases:
+                got = page.evaluate("(function(){var w=[];var a=twinpathArgumentsFrom(%r, function(t){w.push(t)}, %s);"
+                                    "return [a, w.length];})()" % (search, json.dumps(languages)))
+                check(got == [expected, warnings], "arguments from %r and %r: %s" % (search, languages, got))
 
             shot = png_pixels(page.screenshot())
             check(shot[:2] == (1170, 2532), "screenshot at device pixels: %dx%d" % shot[:2])
