@@ -19,6 +19,7 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "support/faulty_vfs.h"
 #include "support/raw_store.h"
 
 #include <sqlite3.h>
@@ -247,72 +248,11 @@ TEST(PrefsTest, UncommittedChangesAreVisibleButNeverWritten) {
 // While alive, the default SQLite file system counts the syncs asked of it.
 class SyncCounter {
 public:
-    SyncCounter() {
-        _real = sqlite3_vfs_find(nullptr);
-        _vfs = *_real;
-        _vfs.zName = "twinpath-sync-counter";
-        _vfs.szOsFile = static_cast<int>(sizeof(File)) + _real->szOsFile;
-        _vfs.pAppData = this;
-        _vfs.xOpen = open;
-        sqlite3_vfs_register(&_vfs, 1);
-    }
-    ~SyncCounter() { sqlite3_vfs_unregister(&_vfs); }
-    SyncCounter(const SyncCounter&) = delete;
-    SyncCounter& operator=(const SyncCounter&) = delete;
-
     // Syncs since the last call.
-    int take() { return std::exchange(_syncs, 0); }
+    int take() { return std::exchange(_vfs.syncs, 0); }
 
 private:
-    struct File {
-        sqlite3_file base;
-        sqlite3_file* real;
-        SyncCounter* counter;
-    };
-    static sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
-
-    static int open(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, int* outFlags) {
-        auto* self = static_cast<SyncCounter*>(vfs->pAppData);
-        auto* file = reinterpret_cast<File*>(f);
-        file->real = reinterpret_cast<sqlite3_file*>(file + 1);
-        file->counter = self;
-        int rc = self->_real->xOpen(self->_real, name, file->real, flags, outFlags);
-        file->base.pMethods = file->real->pMethods ? &Methods : nullptr;
-        return rc;
-    }
-    static int close(sqlite3_file* f) { return real(f)->pMethods->xClose(real(f)); }
-    static int read(sqlite3_file* f, void* p, int n, sqlite3_int64 at) { return real(f)->pMethods->xRead(real(f), p, n, at); }
-    static int write(sqlite3_file* f, const void* p, int n, sqlite3_int64 at) {
-        return real(f)->pMethods->xWrite(real(f), p, n, at);
-    }
-    static int truncate(sqlite3_file* f, sqlite3_int64 size) { return real(f)->pMethods->xTruncate(real(f), size); }
-    static int sync(sqlite3_file* f, int flags) {
-        ++reinterpret_cast<File*>(f)->counter->_syncs;
-        return real(f)->pMethods->xSync(real(f), flags);
-    }
-    static int fileSize(sqlite3_file* f, sqlite3_int64* size) { return real(f)->pMethods->xFileSize(real(f), size); }
-    static int lock(sqlite3_file* f, int level) { return real(f)->pMethods->xLock(real(f), level); }
-    static int unlock(sqlite3_file* f, int level) { return real(f)->pMethods->xUnlock(real(f), level); }
-    static int checkReserved(sqlite3_file* f, int* out) { return real(f)->pMethods->xCheckReservedLock(real(f), out); }
-    static int fileControl(sqlite3_file* f, int op, void* arg) { return real(f)->pMethods->xFileControl(real(f), op, arg); }
-    static int sectorSize(sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); }
-    static int device(sqlite3_file* f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); }
-    static int shmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
-        return real(f)->pMethods->xShmMap(real(f), region, size, extend, out);
-    }
-    static int shmLock(sqlite3_file* f, int offset, int n, int flags) { return real(f)->pMethods->xShmLock(real(f), offset, n, flags); }
-    static void shmBarrier(sqlite3_file* f) { real(f)->pMethods->xShmBarrier(real(f)); }
-    static int shmUnmap(sqlite3_file* f, int remove) { return real(f)->pMethods->xShmUnmap(real(f), remove); }
-    static int fetch(sqlite3_file* f, sqlite3_int64 at, int n, void** out) { return real(f)->pMethods->xFetch(real(f), at, n, out); }
-    static int unfetch(sqlite3_file* f, sqlite3_int64 at, void* p) { return real(f)->pMethods->xUnfetch(real(f), at, p); }
-    static constexpr sqlite3_io_methods Methods = {3,          close,     read,   write,  truncate,      sync,
-                                                   fileSize,   lock,      unlock, checkReserved, fileControl, sectorSize,
-                                                   device,     shmMap,    shmLock, shmBarrier, shmUnmap, fetch,
-                                                   unfetch};
-
-    sqlite3_vfs* _real = nullptr;
-    sqlite3_vfs _vfs{};
-    int _syncs = 0;
+    testing_support::FaultyVfs _vfs;
 };
 
 // A first start writes many defaults at once. Its commit is made durable with

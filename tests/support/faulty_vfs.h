@@ -2,7 +2,8 @@
 // While alive, SQLite's default file system is one that fails on demand as a
 // troubled disk does: writes refused for a full disk, files opened for
 // reading only, a store file that cannot be opened, or no shared memory for
-// a write-ahead log's index. Everything else goes to the real file system.
+// a write-ahead log's index. Everything else goes to the real file system,
+// and the syncs asked of it are counted.
 #include <sqlite3.h>
 
 #include <cstring>
@@ -17,6 +18,7 @@ public:
     bool refuseOpen = false;      // a main database file cannot be opened at all
     bool noSharedMemory = false;  // the log's index cannot be mapped
     int writesRefused = 0;        // how many writes fullDisk refused
+    int syncs = 0;                // syncs asked of any file
     // The faults strike only files whose name starts with this (all when empty).
     std::string only;
 
@@ -75,7 +77,10 @@ private:
         return real(f)->pMethods->xWrite(real(f), p, n, at);
     }
     static int truncate(sqlite3_file* f, sqlite3_int64 size) { return real(f)->pMethods->xTruncate(real(f), size); }
-    static int sync(sqlite3_file* f, int flags) { return real(f)->pMethods->xSync(real(f), flags); }
+    static int sync(sqlite3_file* f, int flags) {
+        ++self(f).syncs;
+        return real(f)->pMethods->xSync(real(f), flags);
+    }
     static int fileSize(sqlite3_file* f, sqlite3_int64* size) { return real(f)->pMethods->xFileSize(real(f), size); }
     static int lock(sqlite3_file* f, int level) { return real(f)->pMethods->xLock(real(f), level); }
     static int unlock(sqlite3_file* f, int level) { return real(f)->pMethods->xUnlock(real(f), level); }
