@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "engine/prefs.h"
+#include "support/app_run.h"
 #include "game/progress/game_static.h"
 
 namespace fs = std::filesystem;
@@ -137,14 +138,7 @@ TEST_F(CrashTest, ANewGameKilledAfterAnyCommitContinuesConsistently) {
 
 TEST_F(CrashTest, AClearedLevelKilledAfterAnyCommitIsEitherSideOfTheClear) {
     // Level 7 with only two tiles of kind 3 left, side by side in row 1.
-    std::string board = "{\"map_data\":{";
-    for (int r = 1; r <= 16; ++r) {
-        board += (r > 1 ? ", " : "") + ("\"" + std::to_string(r) + "\":{");
-        for (int c = 1; c <= 9; ++c)
-            board += (c > 1 ? ", " : "") + ("\"" + std::to_string(c) + "\":\"" + (r == 1 && c <= 2 ? "3" : "-1") + "\"");
-        board += "}";
-    }
-    board += "}, \"current_time\":\"500\"}";
+    std::string board = testing_support::boardWithItsLastPairInRowOne();
     fs::path script = root / "clear.txt";
     {
         std::ofstream out(script);

@@ -81,14 +81,7 @@ struct Copy {
 // Level 7 continued with a score of 300 and its last pair side by side in
 // row 1 (the script below clears it), level 7 the highest open.
 void storeALevelOneTapFromItsEnd(const fs::path& dataDir) {
-    std::string board = "{\"map_data\":{";
-    for (int r = 1; r <= 16; ++r) {
-        board += (r > 1 ? ", " : "") + ("\"" + std::to_string(r) + "\":{");
-        for (int c = 1; c <= 9; ++c)
-            board += (c > 1 ? ", " : "") + ("\"" + std::to_string(c) + "\":\"" + (r == 1 && c <= 2 ? "3" : "-1") + "\"");
-        board += "}";
-    }
-    board += "}, \"current_time\":\"500\"}";
+    std::string board = testing_support::boardWithItsLastPairInRowOne();
     fs::create_directories(dataDir);
     auto prefs = engine::Prefs::open((dataDir / engine::Prefs::FileName).string());
     prefs->setInt("current_level", 7);

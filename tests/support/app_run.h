@@ -56,6 +56,19 @@ inline nlohmann::json storeOf(const std::filesystem::path& dataDir) {
 // A new store opens the menu on the "How to play" card; a tap anywhere closes it.
 inline constexpr const char* PastHowToPlay = "tap 270 480\nwait 0.3\n";
 
+// A saved board (the store's "map_data" text) with only its last pair left:
+// two tiles of kind 3 side by side at the start of row 1, 500 s on the clock.
+inline std::string boardWithItsLastPairInRowOne() {
+    std::string board = "{\"map_data\":{";
+    for (int r = 1; r <= 16; ++r) {
+        board += (r > 1 ? ", " : "") + ("\"" + std::to_string(r) + "\":{");
+        for (int c = 1; c <= 9; ++c)
+            board += (c > 1 ? ", " : "") + ("\"" + std::to_string(c) + "\":\"" + (r == 1 && c <= 2 ? "3" : "-1") + "\"");
+        board += "}";
+    }
+    return board + "}, \"current_time\":\"500\"}";
+}
+
 class AppRunTest : public ::testing::Test {
 protected:
     std::filesystem::path dir;
