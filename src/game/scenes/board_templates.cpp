@@ -97,6 +97,14 @@ float plateScale(Resources& res) {
     return picture->bounds().x / 0.95f / plate->bounds().x;
 }
 
+// The scale that makes `sprite` about a cell and a quarter across, whatever
+// the tile's own scale.
+float cellAndAQuarter(Resources& res, const Sprite* sprite) {
+    const Sprite* picture = res.loadSprite("Images/item/c0");
+    if (!picture || !sprite) return 1.f;
+    return 1.25f * picture->bounds().x / 0.95f / sprite->bounds().x;
+}
+
 GameObject* makeTile(Engine& e, GameObject* parent) {
     Resources& res = e.resources();
     GameObject* tile = e.createObject("item", parent);
@@ -117,10 +125,7 @@ GameObject* makeSelect(Engine& e, GameObject* parent) {
     auto* glow = fx->addComponent<SpriteRenderer>();
     glow->sprite = e.resources().loadSprite(GlowPath);
     glow->color = Color(1.f, 0.93f, 0.45f, 0.95f);
-    // About a cell and a quarter across, whatever the tile's own scale.
-    float k = 1.f;
-    if (const Sprite* picture = e.resources().loadSprite("Images/item/c0"); picture && glow->sprite)
-        k = 1.25f * picture->bounds().x / 0.95f / glow->sprite->bounds().x;
+    float k = cellAndAQuarter(e.resources(), glow->sprite);
     fx->setLocalScale({k, k, 1});
     fx->addComponent<Pulse>()->rest = {k, k, 1};
     return fx;
@@ -134,9 +139,7 @@ GameObject* makeHintRing(Engine& e, GameObject* parent) {
     ring->sprite = e.resources().loadSprite(RingPath);
     ring->color = Color(0.35f, 0.95f, 1.f, 1.f);
     ring->sortingOrder = 900; // under the path, over every tile
-    float k = 1.f;
-    if (const Sprite* picture = e.resources().loadSprite("Images/item/c0"); picture && ring->sprite)
-        k = 1.25f * picture->bounds().x / 0.95f / ring->sprite->bounds().x;
+    float k = cellAndAQuarter(e.resources(), ring->sprite);
     fx->setLocalScale({k, k, 1});
     Pulse* pulse = fx->addComponent<Pulse>();
     pulse->rest = {k, k, 1};
