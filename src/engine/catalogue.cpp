@@ -1,7 +1,10 @@
 #include "engine/catalogue.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <optional>
+#include <set>
 #include <utility>
 
 #include "engine/log.h"
@@ -112,7 +115,13 @@ Catalogue Catalogue::fromMo(std::string_view bytes, std::string_view name) {
         }
         // The key is the English text up to its plural, if it has one.
         std::string_view single = id.substr(0, id.find('\0'));
-        catalogue._texts[std::string(single)] = parts(text);
+        std::vector<std::string> forms = parts(text);
+        // The English of each form: the plural's for every form past the first.
+        size_t bar = id.find('\x04');
+        std::vector<std::string> english = parts(bar == std::string_view::npos ? id : id.substr(bar + 1));
+        for (size_t f = 0; f < forms.size(); ++f)
+            if (!forms[f].empty()) catalogue._sources.emplace(forms[f], english[std::min(f, english.size() - 1)]);
+        catalogue._texts[std::string(single)] = std::move(forms);
     }
     std::string set = charset(header);
     if (!set.empty() && set != "utf-8") return refuse("not UTF-8");
@@ -145,6 +154,67 @@ std::string Catalogue::plural(std::string_view one, std::string_view many, unsig
         if (!chosen.empty()) return chosen;
     }
     return std::string(n == 1 ? one : many);
+}
+
+const std::string* Catalogue::source(std::string_view translated) const {
+    auto it = _sources.find(std::string(translated));
+    return it == _sources.end() ? nullptr : &it->second;
+}
+
+namespace {
+
+// `pattern` filled, or nothing when its placeholders do not match `values`.
+std::optional<std::string> filled(std::string_view pattern, std::initializer_list<std::string_view> values) {
+    const std::string_view* value = values.begin();
+    const size_t count = values.size();
+    std::vector<bool> used(count, false);
+    std::string out;
+    size_t next = 0;
+    bool positional = false, sequential = false;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != '%') {
+            out += pattern[i];
+            continue;
+        }
+        if (++i == pattern.size()) return std::nullopt;
+        if (pattern[i] == '%') {
+            out += '%';
+            continue;
+        }
+        size_t index = 0;
+        if (pattern[i] >= '1' && pattern[i] <= '9') {
+            size_t n = 0;
+            while (i < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[i])) && n < 100)
+                n = n * 10 + static_cast<size_t>(pattern[i++] - '0');
+            if (i == pattern.size() || pattern[i] != '$') return std::nullopt;
+            if (++i == pattern.size()) return std::nullopt;
+            index = n - 1;
+            positional = true;
+        } else {
+            index = next++;
+            sequential = true;
+        }
+        if (pattern[i] != 's' && pattern[i] != 'd') return std::nullopt;
+        if (positional && sequential) return std::nullopt;
+        if (index >= count) return std::nullopt;
+        used[index] = true;
+        out.append(value[index]);
+    }
+    if (std::find(used.begin(), used.end(), false) != used.end()) return std::nullopt;
+    return out;
+}
+
+} // namespace
+
+std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values) {
+    if (std::optional<std::string> out = filled(pattern, values)) return *out;
+    static std::set<std::string, std::less<>> told;
+    if (told.insert(std::string(pattern)).second)
+        Log::warn("Catalogue", "\"" + std::string(pattern) + "\" does not take " + std::to_string(values.size()) +
+                                   " value(s); the English text is shown");
+    if (const std::string* english = current().source(pattern))
+        if (std::optional<std::string> out = filled(*english, values)) return *out;
+    return std::string(pattern);
 }
 
 void setCurrentCatalogue(Catalogue catalogue) { current() = std::move(catalogue); }

@@ -6,6 +6,7 @@
 // past its end, more entries than it can hold, too large) is logged once and
 // leaves the catalogue empty.
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -38,6 +39,9 @@ public:
     // The form for `n` of a text with a plural, `one` and `many` in English.
     std::string plural(std::string_view one, std::string_view many, unsigned long n,
                        std::string_view context = {}) const;
+    // The English text that `translated` is a form of, or nullptr when it
+    // translates none.
+    const std::string* source(std::string_view translated) const;
 
 private:
     const std::vector<std::string>* find(std::string_view context, std::string_view id) const;
@@ -45,6 +49,8 @@ private:
     // Keyed by the context, "\x04", then the English text (the file's own
     // key); each holds the forms, one unless the text has a plural.
     std::unordered_map<std::string, std::vector<std::string>> _texts;
+    // Each translated form, to the English text it stands for.
+    std::unordered_map<std::string, std::string> _sources;
     PluralRule _plural;
 };
 
@@ -59,5 +65,18 @@ std::string trn(std::string_view one, std::string_view many, unsigned long n);
 // One whose English text is used for more than one thing, told apart by `context`.
 std::string trc(std::string_view context, std::string_view text);
 std::string trnc(std::string_view context, std::string_view one, std::string_view many, unsigned long n);
+// Marks a text kept in a constant for the template; it is read with tr() where
+// it is shown: static constexpr const char* Title = trMark("Paused").
+constexpr const char* trMark(const char* text) { return text; }
+
+// `pattern` with its placeholders replaced by `values`, the way printf reads
+// them: "%s" and "%d" take the next value, "%2$s" the second one (so a
+// translation can reorder them), "%%" is a percent sign. Numbers come as text:
+// fill(tr("Level %d"), {std::to_string(n)}). A pattern whose placeholders do
+// not match the values (one past the last, a value left over, an unknown
+// directive, positional and sequential mixed) is logged once, and the English
+// text it translates is shown instead; when that fails too, the pattern as it
+// stands.
+std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values);
 
 } // namespace engine

@@ -187,6 +187,64 @@ TEST(Catalogue, TheCurrentOneServesTheGamesLookups) {
     EXPECT_EQ(engine::tr("Play"), "Play");
 }
 
+TEST(Catalogue, FillsPlaceholdersInOrderOrByPosition) {
+    engine::setCurrentCatalogue(Catalogue());
+    struct Case {
+        const char* pattern;
+        std::vector<std::string> values;
+        const char* out;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"Level %d", {"12"}, "Level 12", false},
+        {"%s of %s", {"3", "5"}, "3 of 5", false},
+        {"%2$s, then %1$s", {"one", "two"}, "two, then one", false},
+        {"%1$s and %1$s", {"x"}, "x and x", false},
+        {"100%% done", {}, "100% done", false},
+        {"%d%%", {"40"}, "40%", false},
+        {"no placeholder", {}, "no placeholder", false},
+        // Wrong ones show the pattern as it stands, never a value past the end.
+        {"%d of %d", {"3"}, "%d of %d", true},
+        {"Level %d", {"1", "2"}, "Level %d", true},
+        {"%2$s", {"a"}, "%2$s", true},
+        {"%1$s %s", {"a", "b"}, "%1$s %s", true},
+        {"%x marks", {"1"}, "%x marks", true},
+        {"trailing %", {}, "trailing %", true},
+    };
+    for (const Case& k : cases) {
+        LogCapture log;
+        std::string out;
+        switch (k.values.size()) {
+        case 0: out = engine::fill(k.pattern, {}); break;
+        case 1: out = engine::fill(k.pattern, {k.values[0]}); break;
+        default: out = engine::fill(k.pattern, {k.values[0], k.values[1]}); break;
+        }
+        EXPECT_EQ(out, k.out) << k.pattern;
+        EXPECT_EQ(log.count(k.pattern), k.logged ? 1 : 0) << k.pattern;
+    }
+    // Told once, however often it is drawn.
+    LogCapture log;
+    engine::fill("%d of %d", {"3"});
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(Catalogue, FillShowsTheEnglishWhenATranslationsPlaceholdersAreWrong) {
+    engine::setCurrentCatalogue(Catalogue::fromMo(
+        mo({{"", header("nplurals=2; plural=(n > 1);")},
+            {"Level %d", "Niveau %d %d"},
+            {"%d hint\0%d hints"s, "%d indice\0%s indices %s"s},
+            {"menu\x04%s of %s", "%2$s sur %1$s"}}),
+        "fr.mo"));
+    LogCapture log;
+    EXPECT_EQ(engine::fill(engine::tr("Level %d"), {"4"}), "Level 4");
+    EXPECT_EQ(engine::fill(engine::trn("%d hint", "%d hints", 1), {"1"}), "1 indice");
+    EXPECT_EQ(engine::fill(engine::trn("%d hint", "%d hints", 3), {"3"}), "3 hints");
+    EXPECT_EQ(engine::fill(engine::trc("menu", "%s of %s"), {"2", "9"}), "9 sur 2");
+    EXPECT_EQ(log.count("Niveau %d %d"), 1);
+    EXPECT_EQ(log.count("%s indices %s"), 1);
+    engine::setCurrentCatalogue(Catalogue());
+}
+
 // The msgid and msgstr pairs of a catalogue's one-line entries, the header
 // and texts with a plural left out.
 std::vector<std::pair<std::string, std::string>> poTexts(const std::string& path) {
