@@ -39,7 +39,7 @@ file(GLOB_RECURSE _pot_sources RELATIVE ${CMAKE_SOURCE_DIR} CONFIGURE_DEPENDS
 list(SORT _pot_sources)
 add_custom_target(pot
   COMMAND ${TWINPATH_XGETTEXT} --language=C++ --from-code=UTF-8 --force-po --sort-by-file
-          --keyword --keyword=tr --keyword=trn:1,2 --keyword=trc:1c,2 --keyword=trnc:1c,2,3
+          --keyword --keyword=tr --keyword=trn:1,2 --keyword=trc:1c,2 --keyword=trnc:1c,2,3 --keyword=trMark
           --add-comments=TRANSLATORS: --package-name=Twinpath --package-version=${PROJECT_VERSION}
           --msgid-bugs-address=https://twinpath.app --output=po/twinpath.pot ${_pot_sources}
   WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}

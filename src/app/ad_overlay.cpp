@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "engine/focus.h"
 #include "engine/input.h"
@@ -21,22 +22,24 @@ const Color Backdrop = Color::rgb(24, 30, 52);
 const Color BannerFill = Color::rgb(250, 244, 226);
 const Color Badge = Color::rgb(255, 214, 102);
 
-std::string badgeText(const std::string& network) { return "Test ad \xC2\xB7 " + network; }
+// TRANSLATORS: the plate on a simulated ad, then the ad network's name.
+std::string badgeText(const std::string& network) { return fill(tr("Test ad \xC2\xB7 %s"), {network}); }
 
-const char* kindOf(platform::SimAdFormat f) {
+std::string kindOf(platform::SimAdFormat f) {
+    // TRANSLATORS: the kind of a simulated ad, in capitals over its card.
     switch (f) {
-    case platform::SimAdFormat::Interstitial: return "INTERSTITIAL";
-    case platform::SimAdFormat::Rewarded: return "REWARDED VIDEO";
-    case platform::SimAdFormat::AppOpen: return "APP OPEN";
+    case platform::SimAdFormat::Interstitial: return tr("INTERSTITIAL");
+    case platform::SimAdFormat::Rewarded: return tr("REWARDED VIDEO");
+    case platform::SimAdFormat::AppOpen: return tr("APP OPEN");
     }
     return "";
 }
 
-const char* titleOf(platform::SimAdFormat f) {
+std::string titleOf(platform::SimAdFormat f) {
     switch (f) {
-    case platform::SimAdFormat::Interstitial: return "Match, clear, repeat!";
-    case platform::SimAdFormat::Rewarded: return "Reward on its way";
-    case platform::SimAdFormat::AppOpen: return "Welcome back!";
+    case platform::SimAdFormat::Interstitial: return tr("Match, clear, repeat!");
+    case platform::SimAdFormat::Rewarded: return tr("Reward on its way");
+    case platform::SimAdFormat::AppOpen: return tr("Welcome back!");
     }
     return "";
 }
@@ -120,7 +123,7 @@ void bannerStrip(Engine& e, AdOverlay* overlay, platform::AdSimulation& ads) {
     overlay->_bannerLabel =
         plate(e, "Badge", banner->gameObject(), {0, 0.5f}, t.badgeAt, t.badgeSize, Badge, t.badgeFont);
     overlay->_bannerText =
-        ui::text(e, "Text", banner->gameObject(), "Your banner here \xC2\xB7 tap to count a click", t.textFont, ui::Ink);
+        ui::text(e, "Text", banner->gameObject(), tr("Your banner here \xC2\xB7 tap to count a click"), t.textFont, ui::Ink);
     overlay->_bannerText->wrap = false;
     overlay->_bannerText->rectTransform()->anchorMin = t.textFrom;
     overlay->_bannerText->rectTransform()->anchorMax = t.textTo;
@@ -162,7 +165,7 @@ GameObject* creative(Engine& e, AdOverlay* overlay, GameObject* screen, platform
     overlay->_body = ui::text(e, "Body", card, "", t.bodyFont, Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.75f));
     overlay->_body->rectTransform()->anchorMin = t.bodyFrom;
     overlay->_body->rectTransform()->anchorMax = t.bodyTo;
-    overlay->_cta = ui::button(e, "LearnMore", card, {0.5f, 0}, t.ctaAt, t.ctaSize, "Learn more", ui::Mint,
+    overlay->_cta = ui::button(e, "LearnMore", card, {0.5f, 0}, t.ctaAt, t.ctaSize, tr("Learn more"), ui::Mint,
                                [&ads] { ads.click(); })
                         ->gameObject();
     overlay->_cta->addComponent<Unfocusable>(); // only the ways out: close, continue, the question's answers
@@ -199,17 +202,17 @@ void waysOut(Engine& e, AdOverlay* overlay, GameObject* screen, platform::AdSimu
     close->gameObject()->find("Label")->getComponent<Text>()->fontSize = t.crossFont;
     overlay->_close = close->gameObject();
     overlay->_continue = ui::button(e, "ContinueToApp", screen, {0.5f, 0}, t.continueAt, t.continueSize,
-                                    "Continue to app", ui::Mint, [&ads] { ads.close(); })
+                                    tr("Continue to app"), ui::Mint, [&ads] { ads.close(); })
                              ->gameObject();
 }
 
 // Closing a rewarded video before its end asks first, on a card as wide as the ad's.
 void closeQuestion(Engine& e, AdOverlay* overlay, GameObject* screen, platform::AdSimulation& ads) {
-    RectTransform* ask = ui::questionCard(e, screen, "CloseVideo", ScreenLayout.questionSize, "Close the video?",
-                                          "You will lose your reward");
+    RectTransform* ask = ui::questionCard(e, screen, "CloseVideo", ScreenLayout.questionSize, tr("Close the video?"),
+                                          tr("You will lose your reward"));
     overlay->_question = ask->gameObject()->parent();
-    ui::answers(e, ask, {"KeepWatching", "Keep watching", ui::Mint, [&ads] { ads.cancelClose(); }},
-                {"CloseVideo", "Close video", ui::Coral, [&ads] { ads.confirmClose(); }});
+    ui::answers(e, ask, {"KeepWatching", tr("Keep watching"), ui::Mint, [&ads] { ads.cancelClose(); }},
+                {"CloseVideo", tr("Close video"), ui::Coral, [&ads] { ads.confirmClose(); }});
     // "Keep watching" is a long answer: both labels a little smaller, so it
     // keeps clear of its button's rounded ends.
     for (const char* answer : {"KeepWatching", "CloseVideo"})
@@ -270,11 +273,11 @@ void AdOverlay::refresh() {
     bool appOpen = ad->format == platform::SimAdFormat::AppOpen;
     _kind->text = kindOf(ad->format);
     _title->text = titleOf(ad->format);
-    if (rewarded) _body->text = "Watch to the end to get your reward.\nA tap on the video counts as a click.";
-    else if (appOpen) _body->text = "A simulated ad, shown as you come back.\nA tap on it counts as a click.";
+    if (rewarded) _body->text = tr("Watch to the end to get your reward.\nA tap on the video counts as a click.");
+    else if (appOpen) _body->text = tr("A simulated ad, shown as you come back.\nA tap on it counts as a click.");
     // The game shows it between levels, on pause, after a lost level and from
     // the diagnostics screen, and a network never learns where: no place is named.
-    else _body->text = "A simulated full-screen ad.\nA tap on it counts as a click.";
+    else _body->text = tr("A simulated full-screen ad.\nA tap on it counts as a click.");
     _cta->setActive(!rewarded);
 
     _progress->setActive(rewarded);
@@ -282,7 +285,9 @@ void AdOverlay::refresh() {
         float t = ad->videoLength > 0 ? static_cast<float>(std::min(1.0, ad->shownFor / ad->videoLength)) : 1.f;
         _progressFill->anchorMax = {ad->rewardEarned ? 1.f : t, 1};
         int left = static_cast<int>(std::ceil(std::max(0.0, ad->videoLength - ad->shownFor)));
-        _progressText->text = ad->rewardEarned ? "Reward earned" : "Reward in " + std::to_string(left) + " s";
+        // TRANSLATORS: under a rewarded video: the seconds left until its reward.
+        _progressText->text =
+            ad->rewardEarned ? tr("Reward earned") : fill(tr("Reward in %d s"), {std::to_string(left)});
     }
     bool waiting = interstitial && ad->closableIn > 0;
     _countdown->setActive(waiting);

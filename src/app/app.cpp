@@ -14,6 +14,7 @@
 #include "app/ad_overlay.h"
 #include "app/gallery_scene.h"
 #include "app/script.h"
+#include "engine/catalogue.h"
 #include "engine/event_log.h"
 #include "game/ads/api.h"
 #include "game/level/game_config.h"
@@ -78,7 +79,7 @@ void registerScenes(engine::Engine& engine) {
 }
 
 // What a second copy of the game in a window says before it closes.
-constexpr const char* AlreadyOpenText = "Twinpath is already open. Switch to it to keep playing.";
+constexpr const char* AlreadyOpenText = engine::trMark("Twinpath is already open. Switch to it to keep playing.");
 
 // A program copied away from its assets would open blank: what is missing, if anything.
 std::optional<std::string> missingAssets(const std::string& root, const std::vector<std::string>& places) {
@@ -213,7 +214,7 @@ std::optional<int> App::lockDataDir(bool create) {
     case engine::DataDirLock::State::HeldElsewhere:
         std::cerr << "twinpath: the game is already open on the data folder \"" << engine::escapeControlBytes(_dataDir)
                   << "\" (one copy at a time keeps its progress there)\n";
-        if (!_o.headless) platform::showMessageBox("Twinpath", AlreadyOpenText);
+        if (!_o.headless) platform::showMessageBox(engine::tr("Twinpath"), engine::tr(AlreadyOpenText));
         return 1;
     }
     return std::nullopt;

@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "engine/catalogue.h"
 #include "engine/log.h"
 
 #ifdef _WIN32
@@ -467,9 +468,9 @@ std::string pathTooLong(const std::string& filePath) {
            std::to_string(vfs->mxPathname);
 }
 
-const char* const LinkWords = "a link is in place of its file";
-const char* const LongPathWords = "the folder's path is too long";
-const char* const GenericWords = "its file cannot be written";
+const char* const LinkWords = trMark("a link is in place of its file");
+const char* const LongPathWords = trMark("the folder's path is too long");
+const char* const GenericWords = trMark("its file cannot be written");
 
 // What the system says of the disk and the folder the store is in, when
 // SQLite's own failure does not tell (it keeps no error number for many
@@ -481,8 +482,8 @@ std::string diagnoseDisk(const std::string& filePath) {
 #if !defined(_WIN32)
     struct statvfs disk {};
     if (::statvfs(dir.c_str(), &disk) == 0) {
-        if (disk.f_flag & ST_RDONLY) return "the disk is read-only";
-        if (disk.f_bavail == 0) return "the disk is full";
+        if (disk.f_flag & ST_RDONLY) return trMark("the disk is read-only");
+        if (disk.f_bavail == 0) return trMark("the disk is full");
     }
     struct rlimit size {};
     if (::getrlimit(RLIMIT_FSIZE, &size) == 0 && size.rlim_cur != RLIM_INFINITY) {
@@ -493,7 +494,7 @@ std::string diagnoseDisk(const std::string& filePath) {
             if (!ec) biggest = std::max(biggest, n);
         }
         // A commit writes a few pages past the end of its file.
-        if (static_cast<uintmax_t>(size.rlim_cur) < biggest + 65536) return "the disk is full";
+        if (static_cast<uintmax_t>(size.rlim_cur) < biggest + 65536) return trMark("the disk is full");
     }
 #endif
     for (const std::string& p : {filePath, dir.string()}) {
@@ -501,16 +502,16 @@ std::string diagnoseDisk(const std::string& filePath) {
         if (!fs::exists(p, ec)) continue;
         if (::access(p.c_str(), W_OK) != 0) {
             int err = errno;
-            if (err == EROFS) return "the disk is read-only";
+            if (err == EROFS) return trMark("the disk is read-only");
             if (err == EACCES || err == EPERM) {
                 bool file = p == filePath;
 #if !defined(_WIN32)
                 // Started once by another user (with sudo, say), the game left files of theirs.
                 struct stat st {};
                 if (::stat(p.c_str(), &st) == 0 && st.st_uid != ::geteuid())
-                    return file ? "its file belongs to another user" : "its folder belongs to another user";
+                    return file ? trMark("its file belongs to another user") : trMark("its folder belongs to another user");
 #endif
-                return file ? "its file is read-only" : "the folder is read-only";
+                return file ? trMark("its file is read-only") : trMark("the folder is read-only");
             }
         }
     }
@@ -522,7 +523,7 @@ std::string diagnoseDisk(const std::string& filePath) {
 // and the state of the disk.
 std::string problemWords(int code, int sysErrno, const std::string& filePath) {
     const int primary = code & 0xff;
-    if (primary == SQLITE_FULL) return "the disk is full";
+    if (primary == SQLITE_FULL) return trMark("the disk is full");
     // SQLite keeps the system's error number for these only.
     bool ioFailure = primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN;
     if (ioFailure) {
@@ -531,12 +532,12 @@ std::string problemWords(int code, int sysErrno, const std::string& filePath) {
 #ifdef EDQUOT
         case EDQUOT:
 #endif
-        case EFBIG: return "the disk is full";
-        case EROFS: return "the disk is read-only";
+        case EFBIG: return trMark("the disk is full");
+        case EROFS: return trMark("the disk is read-only");
         case EACCES:
-        case EPERM: return "no permission to write its folder";
+        case EPERM: return trMark("no permission to write its folder");
         case ENAMETOOLONG: return LongPathWords;
-        case ENOTDIR: return "a file is in the way of its folder";
+        case ENOTDIR: return trMark("a file is in the way of its folder");
         case ELOOP: return LinkWords;
         default: break;
         }
@@ -546,15 +547,15 @@ std::string problemWords(int code, int sysErrno, const std::string& filePath) {
         std::error_code ec;
         fs::path dir = fs::path(filePath).parent_path();
         if (!dir.empty() && !fs::is_directory(dir, ec))
-            return fs::exists(dir, ec) ? "a file is in the way of its folder" : "its folder is missing";
+            return fs::exists(dir, ec) ? trMark("a file is in the way of its folder") : trMark("its folder is missing");
     }
     switch (primary) {
-    case SQLITE_READONLY: return code == SQLITE_READONLY_DIRECTORY ? "the folder is read-only" : "its file is read-only";
-    case SQLITE_PERM: return "no permission to write its folder";
+    case SQLITE_READONLY: return code == SQLITE_READONLY_DIRECTORY ? trMark("the folder is read-only") : trMark("its file is read-only");
+    case SQLITE_PERM: return trMark("no permission to write its folder");
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: return "its file is in use";
+    case SQLITE_LOCKED: return trMark("its file is in use");
     case SQLITE_CORRUPT:
-    case SQLITE_NOTADB: return "its file is damaged";
+    case SQLITE_NOTADB: return trMark("its file is damaged");
     default: return GenericWords;
     }
 }
@@ -562,7 +563,7 @@ std::string problemWords(int code, int sysErrno, const std::string& filePath) {
 // Words for a store file that can be read but not written in place.
 std::string readOnlyWords(const std::string& filePath) {
     std::string found = diagnoseDisk(filePath);
-    return found.empty() ? "its file is read-only" : found;
+    return found.empty() ? trMark("its file is read-only") : found;
 }
 
 std::string utcStamp() {

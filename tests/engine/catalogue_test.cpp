@@ -245,8 +245,8 @@ TEST(Catalogue, FillShowsTheEnglishWhenATranslationsPlaceholdersAreWrong) {
     engine::setCurrentCatalogue(Catalogue());
 }
 
-// The msgid and msgstr pairs of a catalogue's one-line entries, the header
-// and texts with a plural left out.
+// The msgid and msgstr pairs of a catalogue's translated one-line entries,
+// the header and texts with a plural left out.
 std::vector<std::pair<std::string, std::string>> poTexts(const std::string& path) {
     std::ifstream in(path);
     std::vector<std::pair<std::string, std::string>> out;
@@ -255,7 +255,8 @@ std::vector<std::pair<std::string, std::string>> poTexts(const std::string& path
     while (std::getline(in, line)) {
         if (line.rfind("msgid \"", 0) == 0) id = quoted(line);
         else if (line.rfind("msgid_plural", 0) == 0) id.clear();
-        else if (line.rfind("msgstr \"", 0) == 0 && !id.empty()) out.emplace_back(id, quoted(line));
+        else if (line.rfind("msgstr \"", 0) == 0 && !id.empty() && !quoted(line).empty())
+            out.emplace_back(id, quoted(line));
     }
     return out;
 }
@@ -277,8 +278,10 @@ TEST(Catalogue, ReadsTheCatalogueTheBuildCompiled) {
         EXPECT_EQ(c.text(english), vietnamese);
     }
     // Vietnamese has one form for every number.
-    EXPECT_EQ(c.plural("%d hint", "%d hints", 1), c.plural("%d hint", "%d hints", 7));
-    EXPECT_NE(c.plural("%d hint", "%d hints", 7), "%d hints");
+    const char* one = "You received: %d hint and %d random";
+    const char* many = "You received: %d hints and %d randoms";
+    EXPECT_EQ(c.plural(one, many, 1), c.plural(one, many, 7));
+    EXPECT_NE(c.plural(one, many, 7), many);
 }
 
 } // namespace

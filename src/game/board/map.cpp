@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/catalogue.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -317,7 +318,7 @@ void Map::RandomMap() {
     _resetMap();
     saveShuffledBoard();
     // The board shuffled itself: say why the tiles moved.
-    if (!_isGameOver) ToastManager::ShowToast(engine(), NoMovesShuffled, false, 2.5f);
+    if (!_isGameOver) ToastManager::ShowToast(engine(), engine::tr(NoMovesShuffled), false, 2.5f);
 }
 
 void Map::saveShuffledBoard() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/catalogue.h"
 #include "engine/component.h"
 #include "engine/math.h"
 #include "game/board/board_deal.h"
@@ -103,7 +104,7 @@ public:
     void _resetMap();
     // The reshuffle of a board with no move left; the new board is saved at
     // once and a toast says what happened.
-    static constexpr const char* NoMovesShuffled = "No moves left: shuffled";
+    static constexpr const char* NoMovesShuffled = engine::trMark("No moves left: shuffled");
     void RandomMap();
     engine::RoutineHandle StartResetMap();
     bool clearMap() const;

@@ -1,5 +1,7 @@
 #pragma once
 // Keys, field names and messages shared across the game.
+#include "engine/catalogue.h"
+
 namespace game {
 
 struct StringUtils {
@@ -11,10 +13,9 @@ struct StringUtils {
     static constexpr const char* Cell2 = "cell2";
     static constexpr const char* Row = "row";
     static constexpr const char* Col = "col";
-    static constexpr const char* NotEnoughItem = "You don't have enough item! Please wait or using reward video.";
+    static constexpr const char* NotEnoughItem = engine::trMark("You don't have enough item! Please wait or using reward video.");
     static constexpr const char* TimeOver = "Time over!";
-    static constexpr const char* Error = "Something went wrong! Please try again later!";
-    static constexpr const char* ReceivedNumberHintAndRandomSuccess = "You received: 2 hints and 2 randoms";
+    static constexpr const char* Error = engine::trMark("Something went wrong! Please try again later!");
 };
 
 } // namespace game

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
+#include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/ui.h"
@@ -142,13 +144,20 @@ void EnergyUsing::apply() {
 void RewardedVideo::reward(engine::Engine& engine) {
     ItemController::setHintItem(saturatingAdd(ItemController::getNumHintItem(), GameConfig::ItemBonusReward()));
     ItemController::setRandomItem(saturatingAdd(ItemController::getNumRandomItem(), GameConfig::ItemBonusReward()));
-    ToastManager::ShowToast(engine, StringUtils::ReceivedNumberHintAndRandomSuccess, false, 2.5f);
+    // The toast names the reward a video brings in play, two of each.
+    constexpr unsigned long Received = 2;
+    // TRANSLATORS: a toast after a video: how many hints and how many
+    // shuffles ("randoms") came with it, the same number of each.
+    std::string said =
+        engine::trn("You received: %d hint and %d random", "You received: %d hints and %d randoms", Received);
+    std::string count = std::to_string(Received);
+    ToastManager::ShowToast(engine, engine::fill(said, {count, count}), false, 2.5f);
 }
 
 void RewardedVideo::RewardGetHintAndRandom() {
     engine::Engine& e = engine();
     if (API::IsRewardedVideoAvailable()) API::ShowRewardedVideo([&e] { reward(e); });
-    else if (API::IsActiveAds()) ToastManager::ShowToast(e, StringUtils::Error, false, 2.5f);
+    else if (API::IsActiveAds()) ToastManager::ShowToast(e, engine::tr(StringUtils::Error), false, 2.5f);
     else reward(e);
     if (MessagePopup::Instance) MessagePopup::Instance->hidePopup();
 }

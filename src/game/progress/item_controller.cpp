@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/ui.h"
@@ -56,7 +57,7 @@ void ItemController::spendEnergyOnLoss(double utcNow) {
 bool ItemController::useHintItem() {
     int32_t n = getNumHintItem();
     if (n < 1) {
-        ToastManager::ShowToast(engine(), StringUtils::NotEnoughItem, false, 2.5f);
+        ToastManager::ShowToast(engine(), engine::tr(StringUtils::NotEnoughItem), false, 2.5f);
         return false;
     }
     setHintItem(n - 1);
@@ -66,7 +67,7 @@ bool ItemController::useHintItem() {
 bool ItemController::useRandomItem() {
     int32_t n = getNumRandomItem();
     if (n < 1) {
-        ToastManager::ShowToast(engine(), StringUtils::NotEnoughItem, false, 2.5f);
+        ToastManager::ShowToast(engine(), engine::tr(StringUtils::NotEnoughItem), false, 2.5f);
         return false;
     }
     setRandomItem(n - 1);
@@ -80,12 +81,14 @@ void ItemController::updateItemUI() {
     case ItemType::energy: text->text = std::to_string(getNumEnergyItem()); break;
     case ItemType::hint: {
         int32_t n = getNumHintItem();
-        text->text = n == 0 ? "Ads" : std::to_string(n);
+        // TRANSLATORS: on an item button's badge when none are left: a
+        // video ad brings more. A word of three or four letters.
+        text->text = n == 0 ? engine::tr("Ads") : std::to_string(n);
         break;
     }
     case ItemType::random: {
         int32_t n = getNumRandomItem();
-        text->text = n == 0 ? "Ads" : std::to_string(n);
+        text->text = n == 0 ? engine::tr("Ads") : std::to_string(n);
         break;
     }
     default: engine::Log::error("ItemController", "no such item type"); break;

@@ -7,6 +7,7 @@
 
 #include "engine/animator.h"
 #include "engine/camera.h"
+#include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "engine/ui.h"
 #include "game/board/map.h"
@@ -266,7 +267,7 @@ Animator* starBar(Engine& e, GameObject* card) {
 }
 
 void resultMenuButton(Engine& e, RectTransform* card, const std::string& name, ResultBar* result) {
-    buttonAt(e, name, card->gameObject(), ResultMenuAt, "Menu", MenuYellow, [result] { result->toMainMenu(); });
+    buttonAt(e, name, card->gameObject(), ResultMenuAt, tr("Menu"), MenuYellow, [result] { result->toMainMenu(); });
 }
 
 // While the pause popup is open the board is hidden under an opaque backdrop,
@@ -280,13 +281,13 @@ void coverBoardWhilePaused(Engine& e, RectTransform* pauseCard) {
     backdrop->color = Color(0.62f, 0.64f, 0.72f, 1.f);
     pauseCard->gameObject()->setAsLastSibling(); // the card stays in front of it
     RectTransform* note = rectAt(e, "BoardHidden", pauseCard->gameObject(), PauseLayout.note);
-    ui::text(e, "Text", note->gameObject(), "The board is hidden while you pause.", PauseLayout.noteSize,
+    ui::text(e, "Text", note->gameObject(), tr("The board is hidden while you pause."), PauseLayout.noteSize,
              Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.7f));
 }
 
 // "Vibration: On" or "Off" in the settings drawer; a press turns it and keeps the choice.
 void vibrationSwitch(Engine& e, GameObject* drawer) {
-    auto label = [] { return std::string("Vibration: ") + (Save::getVibration() ? "On" : "Off"); };
+    auto label = [] { return Save::getVibration() ? tr("Vibration: On") : tr("Vibration: Off"); };
     Button* button = buttonAt(e, "VibrationButton", drawer, DrawerLayout.vibration, label(), ui::Sky, nullptr);
     Text* text = labelOf(button);
     button->addListener([text, label] {
@@ -297,17 +298,17 @@ void vibrationSwitch(Engine& e, GameObject* drawer) {
 
 // "Remove ads?" over the settings drawer, and its entry in the drawer.
 RemoveAdsQuestion* removeAdsQuestion(Engine& e, GameObject* canvas) {
-    RectTransform* card = ui::questionCard(e, canvas, "RemoveAds", DrawerLayout.question, RemoveAdsQuestion::Question,
-                                           RemoveAdsQuestion::Detail);
+    RectTransform* card = ui::questionCard(e, canvas, "RemoveAds", DrawerLayout.question, tr(RemoveAdsQuestion::Question),
+                                           tr(RemoveAdsQuestion::Detail));
     RemoveAdsQuestion* question = card->gameObject()->addComponent<RemoveAdsQuestion>();
-    ui::answers(e, card, {"CancelButton", "Cancel", ui::Sky, [question] { question->cancel(); }},
-                {"ConfirmRemoveAdsButton", "Remove ads", ui::Coral, [question] { question->confirm(); }});
+    ui::answers(e, card, {"CancelButton", tr("Cancel"), ui::Sky, [question] { question->cancel(); }},
+                {"ConfirmRemoveAdsButton", tr("Remove ads"), ui::Coral, [question] { question->confirm(); }});
     question->mainButton = card->gameObject()->find("CancelButton")->getComponent<Button>(); // the safe answer
     return question;
 }
 
 void removeAdsEntry(Engine& e, GameObject* drawer, RemoveAdsQuestion* removeAds) {
-    Button* entry = buttonAt(e, "RemoveAdsButton", drawer, DrawerLayout.removeAds, "Remove ads", ui::Sky,
+    Button* entry = buttonAt(e, "RemoveAdsButton", drawer, DrawerLayout.removeAds, tr("Remove ads"), ui::Sky,
                              [removeAds] { removeAds->ask(); });
     removeAds->entry = entry;
     removeAds->entryLabel = labelOf(entry);
@@ -318,13 +319,13 @@ void removeAdsEntry(Engine& e, GameObject* drawer, RemoveAdsQuestion* removeAds)
 void installEntry(Engine& e, GameObject* drawer) {
     InstallEntry* install = drawer->addComponent<InstallEntry>();
     install->entry =
-        buttonAt(e, "InstallAppButton", drawer, DrawerLayout.install, InstallEntry::Label, ui::Sky, [install] { install->install(); })
+        buttonAt(e, "InstallAppButton", drawer, DrawerLayout.install, tr(InstallEntry::Label), ui::Sky, [install] { install->install(); })
             ->gameObject();
     install->entry->setActive(false);
 }
 
 // One of the item offer's two gifts: what it gives and how many.
-Text* offerGift(Engine& e, GameObject* panel, const char* name, const char* label, float x) {
+Text* offerGift(Engine& e, GameObject* panel, const char* name, const std::string& label, float x) {
     const auto& at = OfferLayout;
     RectTransform* box = ui::rect(e, name, panel, {0.5f, 0.5f}, {x, at.giftY}, at.gift);
     ui::rounded(e, box->gameObject(), Color(0.55f, 0.8f, 1.f, 0.35f), 1.2f);
@@ -445,7 +446,9 @@ ScoreBar* keptScoreBar(Engine& e) {
     RectTransform* movesRt = rectAt(e, "Moves", hud->gameObject(), at.moves);
     ui::rounded(e, movesRt->gameObject(), Color(1, 1, 1, 0.16f), 1.0f)->raycastTarget = false;
     RectTransform* movesCaption = rectAt(e, "Caption", movesRt->gameObject(), at.caption);
-    ui::text(e, "Text", movesCaption->gameObject(), "moves", at.captionSize, Color(1, 1, 1, 0.75f));
+    // TRANSLATORS: under the number of pairs that can be taken now, in the bar
+    // over the board; kept short.
+    ui::text(e, "Text", movesCaption->gameObject(), tr("moves"), at.captionSize, Color(1, 1, 1, 0.75f));
     RectTransform* movesCount = rectAt(e, "Count", movesRt->gameObject(), at.count);
     scoreBar->zorbitTxt = ui::text(e, "Text", movesCount->gameObject(), "", at.fontSize, ui::Cream, true);
     return scoreBar;
@@ -455,18 +458,18 @@ ResultBar* winPopup(Engine& e, GameObject* canvas, Map* map) {
     const auto& at = WinLayout;
     RectTransform* card = ui::popupCard(e, canvas, "Win", at.card);
     ResultBar* win = card->gameObject()->addComponent<ResultBar>();
-    line(e, card->gameObject(), "Title", at.title, "Level cleared!", true);
+    line(e, card->gameObject(), "Title", at.title, tr("Level cleared!"), true);
     win->starBar = starBar(e, card->gameObject());
     win->txtLevel = line(e, card->gameObject(), "Level", at.level, "");
     win->txtTime = line(e, card->gameObject(), "Score", at.score, "", true);
     win->txtBest = line(e, card->gameObject(), "Best", at.best, "");
-    Button* next = buttonAt(e, "NextButton", card->gameObject(), at.next, "Next", ui::Mint, [map, win] {
+    Button* next = buttonAt(e, "NextButton", card->gameObject(), at.next, tr("Next"), ui::Mint, [map, win] {
         win->hideResult();
         map->nextLevel();
     });
     win->btnNext = next->gameObject();
     win->mainButton = next;
-    buttonAt(e, "ReplayButton", card->gameObject(), at.replay, "Replay", ui::Sky, [map, win] {
+    buttonAt(e, "ReplayButton", card->gameObject(), at.replay, tr("Replay"), ui::Sky, [map, win] {
         win->hideResult();
         map->Replay();
     });
@@ -479,11 +482,11 @@ ResultBar* failPopup(Engine& e, GameObject* canvas, Map* map) {
     const auto& at = FailLayout;
     RectTransform* card = ui::popupCard(e, canvas, "Fail", at.card);
     ResultBar* fail = card->gameObject()->addComponent<ResultBar>();
-    line(e, card->gameObject(), "Title", at.title, "Out of time", true);
+    line(e, card->gameObject(), "Title", at.title, tr("Out of time"), true);
     fail->txtLevel = line(e, card->gameObject(), "Level", at.level, "");
     fail->txtTime = line(e, card->gameObject(), "Score", at.score, "", true);
     fail->txtBest = line(e, card->gameObject(), "Best", at.best, "");
-    fail->mainButton = buttonAt(e, "TryAgainButton", card->gameObject(), at.tryAgain, "Try again", ui::Mint, [map, fail] {
+    fail->mainButton = buttonAt(e, "TryAgainButton", card->gameObject(), at.tryAgain, tr("Try again"), ui::Mint, [map, fail] {
         fail->hideResult();
         map->Replay();
     });
@@ -498,15 +501,15 @@ PauseBar* pausePopup(Engine& e, GameObject* canvas, Map* map) {
     RectTransform* card = ui::popupCard(e, canvas, "Pause", at.card);
     PauseBar* pause = card->gameObject()->addComponent<PauseBar>();
     coverBoardWhilePaused(e, card);
-    line(e, card->gameObject(), "Title", at.title, "Paused", true);
+    line(e, card->gameObject(), "Title", at.title, tr("Paused"), true);
     pause->mainButton =
-        buttonAt(e, "ResumeButton", card->gameObject(), at.resume, "Resume", ui::Mint, [pause] { pause->hideResult(); });
-    buttonAt(e, "RestartButton", card->gameObject(), at.replay, "Replay level", ui::Sky, [pause, map] {
+        buttonAt(e, "ResumeButton", card->gameObject(), at.resume, tr("Resume"), ui::Mint, [pause] { pause->hideResult(); });
+    buttonAt(e, "RestartButton", card->gameObject(), at.replay, tr("Replay level"), ui::Sky, [pause, map] {
         pause->hideResult();
         map->Replay();
     });
     // Back to the menu; the board is kept for continue.
-    buttonAt(e, "MenuButton", card->gameObject(), at.menu, "Menu", MenuYellow, [] {
+    buttonAt(e, "MenuButton", card->gameObject(), at.menu, tr("Menu"), MenuYellow, [] {
         PlayOffUI::saveGame();
         PlayOffUI::BackToMainMenu();
     });
@@ -525,13 +528,13 @@ SettingsDrawer settingsDrawer(Engine& e, GameObject* canvas, Map* map) {
     settings->_rect = drawer;
     settings->hidePos = at.hidePos;
     settings->showPos = at.showPos;
-    line(e, drawer->gameObject(), "Title", at.title, "Settings", true);
-    auto soundLabel = [] { return std::string("Sound: ") + (Save::getSound() ? "On" : "Off"); };
+    line(e, drawer->gameObject(), "Title", at.title, tr("Settings"), true);
+    auto soundLabel = [] { return Save::getSound() ? tr("Sound: On") : tr("Sound: Off"); };
     settings->mainButton = soundSwitch(e, drawer->gameObject(), at.sound.anchor, at.sound.offset, at.sound.size, soundLabel);
     vibrationSwitch(e, drawer->gameObject());
     RemoveAdsQuestion* removeAds = removeAdsQuestion(e, canvas);
     removeAdsEntry(e, drawer->gameObject(), removeAds);
-    buttonAt(e, "CloseSettingsButton", drawer->gameObject(), at.close, "Close", ui::Mint, [settings, map] {
+    buttonAt(e, "CloseSettingsButton", drawer->gameObject(), at.close, tr("Close"), ui::Mint, [settings, map] {
         settings->toogle();
         map->HideSetting();
     });
@@ -557,16 +560,16 @@ MessagePopup* itemOffer(Engine& e, GameObject* canvas) {
     GameObject* cover = panel->gameObject()->parent();
     MessagePopup* popup = panel->gameObject()->addComponent<MessagePopup>();
     popup->_rect = panel;
-    line(e, panel->gameObject(), "Title", at.title, "Need a hand?", true);
-    popup->text = line(e, panel->gameObject(), "Body", at.body, "Watch a short video for more items");
-    popup->numHint = offerGift(e, panel->gameObject(), "Hints", "Hints", -at.giftX);
-    popup->numRandom = offerGift(e, panel->gameObject(), "Shuffles", "Shuffles", at.giftX);
+    line(e, panel->gameObject(), "Title", at.title, tr("Need a hand?"), true);
+    popup->text = line(e, panel->gameObject(), "Body", at.body, tr("Watch a short video for more items"));
+    popup->numHint = offerGift(e, panel->gameObject(), "Hints", tr("Hints"), -at.giftX);
+    popup->numRandom = offerGift(e, panel->gameObject(), "Shuffles", tr("Shuffles"), at.giftX);
     RewardedVideo* reward = panel->gameObject()->addComponent<RewardedVideo>();
-    popup->mainButton = buttonAt(e, "WatchButton", panel->gameObject(), at.watch, "Watch video", ui::Mint, [reward, popup] {
+    popup->mainButton = buttonAt(e, "WatchButton", panel->gameObject(), at.watch, tr("Watch video"), ui::Mint, [reward, popup] {
         reward->RewardGetHintAndRandom();
         popup->hidePopup();
     });
-    Button* no = buttonAt(e, "NoButton", panel->gameObject(), at.no, "No, thanks", Color(1, 1, 1, 0.0f),
+    Button* no = buttonAt(e, "NoButton", panel->gameObject(), at.no, tr("No, thanks"), Color(1, 1, 1, 0.0f),
                           [popup] { popup->hidePopup(); });
     popup->no = no->gameObject();
     cover->setActive(false);

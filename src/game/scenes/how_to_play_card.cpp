@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "engine/ui.h"
 #include "game/ui/how_to_play.h"
@@ -80,7 +81,7 @@ void example(Engine& e, GameObject* card, const Example& ex, float x, float y) {
     tile(e, board, ex.a, ex.kind, true);
     tile(e, board, ex.b, ex.kind, true);
     RectTransform* capRt = ui::rect(e, "Caption", card, {0.5f, 1}, {x, y - (Rows * Cell + 24) / 2 - 44}, {290, 60});
-    ui::text(e, "Text", capRt->gameObject(), ex.caption, 36, ui::Ink, true);
+    ui::text(e, "Text", capRt->gameObject(), tr(ex.caption), 36, ui::Ink, true);
 }
 
 // One key of the keys row: a key cap with its label, and what it does under it.
@@ -94,11 +95,20 @@ struct KeyCap {
 // The keys that play the board, as key caps in a row, and a line naming the
 // gamepad's buttons for the same; `y` is the row's middle from the top of `help`.
 void keysRow(Engine& e, GameObject* help, float y) {
-    const KeyCap caps[] = {{"Arrows", "\xE2\x86\x90\xE2\x86\x91\xE2\x86\x93\xE2\x86\x92", 172, "move"},
-                           {"Enter", "Enter", 140, "pick"},
-                           {"H", "H", 80, "hint"},
-                           {"R", "R", 80, "shuffle"},
-                           {"P", "P", 80, "pause"}};
+    // The letters on the caps are the keys themselves and stay as they are.
+    const KeyCap caps[] = {
+        // TRANSLATORS: the words under the key caps of How to play, each what
+        // its key does; one short word each, in small letters.
+        {"Arrows", "\xE2\x86\x90\xE2\x86\x91\xE2\x86\x93\xE2\x86\x92", 172, trMark("move")},
+        // TRANSLATORS: the Enter key's name as printed on a keyboard's key cap,
+        // then what it does (picks the creature under the cursor); one word.
+        {"Enter", trMark("Enter"), 140, trMark("pick")},
+        // TRANSLATORS: what a key or a button does: shows a hint; one word.
+        {"H", "H", 80, trMark("hint")},
+        // TRANSLATORS: what a key or a button does: shuffles the board; one word.
+        {"R", "R", 80, trMark("shuffle")},
+        // TRANSLATORS: what a key or a button does: pauses the game; one word.
+        {"P", "P", 80, trMark("pause")}};
     RectTransform* rowRt = ui::rect(e, "Keys", help, {0.5f, 1}, {0, y}, {880, 130});
     GameObject* row = rowRt->gameObject();
     constexpr float Spacing = 180, Cap = 76;
@@ -110,14 +120,14 @@ void keysRow(Engine& e, GameObject* help, float y) {
         ui::rounded(e, side->gameObject(), Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.35f), 0.9f)->raycastTarget = false;
         RectTransform* face = ui::rect(e, "Face", side->gameObject(), {0.5f, 0.5f}, {0, 3}, {k.width - 4, Cap - 6});
         ui::rounded(e, face->gameObject(), Color::white(), 0.9f)->raycastTarget = false;
-        Text* label = ui::text(e, "Text", face->gameObject(), k.label, 34, ui::Ink, true);
+        Text* label = ui::text(e, "Text", face->gameObject(), tr(k.label), 34, ui::Ink, true);
         label->wrap = false;
         RectTransform* capRt = ui::rect(e, std::string(k.name) + "Caption", row, {0.5f, 0}, {x, 18}, {Spacing - 4, 40});
-        Text* caption = ui::text(e, "Text", capRt->gameObject(), k.caption, 32, Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.85f));
+        Text* caption = ui::text(e, "Text", capRt->gameObject(), tr(k.caption), 32, Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.85f));
         caption->wrap = false;
     }
     RectTransform* padRt = ui::rect(e, "Gamepad", help, {0.5f, 1}, {0, y - 102}, {880, 44});
-    Text* pad = ui::text(e, "Text", padRt->gameObject(), "Gamepad: D-pad, A, X, Y and Start do the same", 30,
+    Text* pad = ui::text(e, "Text", padRt->gameObject(), tr("Gamepad: D-pad, A, X, Y and Start do the same"), 30,
                          Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.7f));
     pad->wrap = false;
 }
@@ -172,10 +182,12 @@ void buttonFace(Engine& e, GameObject* face, const char* icon) {
 // buttons as the board shows them; and a line on letting a creature go.
 void touchesRow(Engine& e, GameObject* help, float y) {
     // The buttons' pictures; the pause draws its bars as text.
-    const Touch touches[] = {{"TapTwo", "tap two", nullptr},
-                             {"Bulb", "hint", "Images/ui/hint"},
-                             {"Shuffle", "shuffle", "Images/ui/shuffle"},
-                             {"Pause", "pause", nullptr}};
+    // TRANSLATORS: the words under the pictures of How to play's touch
+    // help, each what a tap there does; a word or two, in small letters.
+    const Touch touches[] = {{"TapTwo", trMark("tap two"), nullptr},
+                             {"Bulb", trMark("hint"), "Images/ui/hint"},
+                             {"Shuffle", trMark("shuffle"), "Images/ui/shuffle"},
+                             {"Pause", trMark("pause"), nullptr}};
     RectTransform* rowRt = ui::rect(e, "Touches", help, {0.5f, 1}, {0, y}, {880, 150});
     GameObject* row = rowRt->gameObject();
     constexpr float Spacing = 220;
@@ -187,11 +199,11 @@ void touchesRow(Engine& e, GameObject* help, float y) {
         if (i == 0) pairFace(e, faceRt->gameObject());
         else buttonFace(e, faceRt->gameObject(), t.icon);
         RectTransform* capRt = ui::rect(e, std::string(t.name) + "Caption", row, {0.5f, 0}, {x, 20}, {Spacing - 4, 40});
-        Text* caption = ui::text(e, "Text", capRt->gameObject(), t.caption, 32, Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.85f));
+        Text* caption = ui::text(e, "Text", capRt->gameObject(), tr(t.caption), 32, Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.85f));
         caption->wrap = false;
     }
     RectTransform* againRt = ui::rect(e, "TapAgain", help, {0.5f, 1}, {0, y - 107}, {880, 44});
-    Text* again = ui::text(e, "Text", againRt->gameObject(), "Tap a creature again to let it go", 30,
+    Text* again = ui::text(e, "Text", againRt->gameObject(), tr("Tap a creature again to let it go"), 30,
                            Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.7f));
     again->wrap = false;
 }
@@ -221,9 +233,11 @@ constexpr struct {
 void examples(Engine& e, GameObject* card) {
     const auto& t = CardLayout;
     const std::vector<Example> boards{
-        {"Straight", "Straight", 3, {1, 0}, {1, 3}, {{0, 0}, {0, 2}, {0, 3}, {2, 1}, {2, 2}}, {{1, 0}, {1, 3}}},
-        {"OneTurn", "One turn", 8, {0, 0}, {2, 3}, {{1, 0}, {1, 1}, {2, 0}, {2, 2}, {1, 2}}, {{0, 0}, {0, 3}, {2, 3}}},
-        {"TwoTurns", "Two turns", 14, {2, 0}, {2, 3}, {{2, 1}, {2, 2}, {0, 1}, {0, 2}}, {{2, 0}, {1, 0}, {1, 3}, {2, 3}}},
+        // TRANSLATORS: the captions under How to play's three drawn boards,
+        // the kinds of line that join two creatures.
+        {"Straight", trMark("Straight"), 3, {1, 0}, {1, 3}, {{0, 0}, {0, 2}, {0, 3}, {2, 1}, {2, 2}}, {{1, 0}, {1, 3}}},
+        {"OneTurn", trMark("One turn"), 8, {0, 0}, {2, 3}, {{1, 0}, {1, 1}, {2, 0}, {2, 2}, {1, 2}}, {{0, 0}, {0, 3}, {2, 3}}},
+        {"TwoTurns", trMark("Two turns"), 14, {2, 0}, {2, 3}, {{2, 1}, {2, 2}, {0, 1}, {0, 2}}, {{2, 0}, {1, 0}, {1, 3}, {2, 3}}},
     };
     for (size_t i = 0; i < boards.size(); ++i)
         example(e, card, boards[i], t.firstExampleX + t.exampleStep * static_cast<float>(i), t.exampleY);
@@ -258,22 +272,22 @@ HowToPlay* howToPlayCard(Engine& e, GameObject* canvas) {
 
     GameObject* o = card->gameObject();
     RectTransform* titleRt = ui::rect(e, "Title", o, {0.5f, 1}, t.titleAt, t.titleSize);
-    ui::text(e, "Text", titleRt->gameObject(), "How to play", t.titleFont, ui::Ink, true);
+    ui::text(e, "Text", titleRt->gameObject(), tr("How to play"), t.titleFont, ui::Ink, true);
     RectTransform* bodyRt = ui::rect(e, "Body", o, {0.5f, 1}, t.bodyAt, t.bodySize);
     Text* body = ui::text(e, "Text", bodyRt->gameObject(),
-                          "Tap two creatures of a kind. They go when a line with at most two turns joins them through "
-                          "empty cells.",
+                          tr("Tap two creatures of a kind. They go when a line with at most two turns joins them "
+                             "through empty cells."),
                           t.bodyFont, ui::Ink);
     body->lineSpacing = t.spacing;
     examples(e, o);
     RectTransform* moreRt = ui::rect(e, "More", o, {0.5f, 1}, t.moreAt, t.moreSize);
     Text* more = ui::text(e, "Text", moreRt->gameObject(),
-                          "The line may run round the edge of the board. Clear the board before the time runs out.",
+                          tr("The line may run round the edge of the board. Clear the board before the time runs out."),
                           t.moreFont, Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, t.moreAlpha));
     more->lineSpacing = t.spacing;
     controlsHelp(e, o, howTo);
     RectTransform* tapRt = ui::rect(e, "TapToPlay", o, {0.5f, 0}, t.tapAt, t.tapSize);
-    ui::text(e, "Text", tapRt->gameObject(), "Tap anywhere to play", t.tapFont,
+    ui::text(e, "Text", tapRt->gameObject(), tr("Tap anywhere to play"), t.tapFont,
              Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, t.tapAlpha), true);
     cover->setActive(false);
     return howTo;

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "engine/camera.h"
+#include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "engine/focus.h"
 #include "engine/scene.h"
@@ -305,14 +306,16 @@ ImageUIAnimation* twinkle(Engine& e, GameObject* parent, const std::string& name
 // The game's name in large letters, as the menu and the loading screen show it.
 void gameName(Engine& e, GameObject* parent) {
     RectTransform* rt = placed(e, "Title", parent, TitleLayout.name);
-    ui::text(e, "Text", rt->gameObject(), "Twinpath", TitleLayout.nameFont, ui::Cream, true)->shadowColor =
+    // TRANSLATORS: the game's name, written large over the menu. Keep it as
+    // it is unless the game is known by another name in your language.
+    ui::text(e, "Text", rt->gameObject(), tr("Twinpath"), TitleLayout.nameFont, ui::Cream, true)->shadowColor =
         TitleLayout.nameShadow;
 }
 
 void titlePanel(Engine& e, GameObject* canvas) {
     const auto& t = TitleLayout;
     RectTransform* titleRt = placed(e, "Title", canvas, t.name);
-    Text* title = ui::text(e, "Text", titleRt->gameObject(), "Twinpath", t.nameFont, ui::Cream, true);
+    Text* title = ui::text(e, "Text", titleRt->gameObject(), tr("Twinpath"), t.nameFont, ui::Cream, true);
     title->shadowColor = t.nameShadow;
     twinkle(e, titleRt->gameObject(), "TwinkleLeft", t.leftStar, t.leftStarSize);
     ImageUIAnimation* bob = twinkle(e, titleRt->gameObject(), "TwinkleRight", t.rightStar, t.rightStarSize);
@@ -320,13 +323,15 @@ void titlePanel(Engine& e, GameObject* canvas) {
     bob->moveTo = {0, t.rightStarBob, 0};
     bob->rotationSpeed = t.rightStarSpin;
     RectTransform* tagRt = placed(e, "Tagline", canvas, t.tagline);
-    ui::text(e, "Text", tagRt->gameObject(), "Join the twins, clear the board", t.taglineFont, Color(1, 1, 1, 0.8f));
+    ui::text(e, "Text", tagRt->gameObject(), tr("Join the twins, clear the board"), t.taglineFont, Color(1, 1, 1, 0.8f));
 }
 
 // "Rate", next to the sound switch: a star and the word.
 void rateEntry(Engine& e, GameObject* canvas, RatePopup* popup) {
     const auto& t = TopBarLayout;
-    Button* b = ui::button(e, "RateButton", canvas, t.rate.anchor, t.rate.offset, t.rate.size, "Rate", ui::Sky,
+    Button* b = ui::button(e, "RateButton", canvas, t.rate.anchor, t.rate.offset, t.rate.size,
+                           // TRANSLATORS: the menu's button that asks for a rating in the store; one short word.
+                           tr("Rate"), ui::Sky,
                            [popup] { popup->showPopup(); });
     GameObject* o = b->gameObject();
     o->find("Label")->rectTransform()->anchoredPosition = t.rateLabel;
@@ -361,17 +366,17 @@ RatePopup* ratePopup(Engine& e, GameObject* canvas) {
     RatePopup* popup = o->addComponent<RatePopup>();
     for (int i = 0; i < 5; ++i) rateStar(e, o, i);
     RectTransform* titleRt = placed(e, "Title", o, t.title);
-    ui::text(e, "Text", titleRt->gameObject(), "Enjoying Twinpath?", t.titleFont, ui::Ink, true);
+    ui::text(e, "Text", titleRt->gameObject(), tr("Enjoying Twinpath?"), t.titleFont, ui::Ink, true);
     RectTransform* bodyRt = placed(e, "Body", o, t.body);
-    Text* body = ui::text(e, "Text", bodyRt->gameObject(), "A few stars in the store help other players find the twins.",
+    Text* body = ui::text(e, "Text", bodyRt->gameObject(), tr("A few stars in the store help other players find the twins."),
                           t.bodyFont, Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, t.bodyAlpha));
     body->lineSpacing = t.bodySpacing;
-    popup->mainButton = ui::button(e, "RateNowButton", o, t.rateNow.anchor, t.rateNow.offset, t.rateNow.size, "Rate now",
+    popup->mainButton = ui::button(e, "RateNowButton", o, t.rateNow.anchor, t.rateNow.offset, t.rateNow.size, tr("Rate now"),
                                    Gold, [popup] {
                                        popup->RateNow();
                                        popup->hidePopup();
                                    });
-    ui::button(e, "NotNowButton", o, t.notNow.anchor, t.notNow.offset, t.notNow.size, "Not now", Color(1, 1, 1, 0.0f),
+    ui::button(e, "NotNowButton", o, t.notNow.anchor, t.notNow.offset, t.notNow.size, tr("Not now"), Color(1, 1, 1, 0.0f),
                [popup] { popup->hidePopup(); });
     o->parent()->setActive(false);
     return popup;
@@ -390,7 +395,7 @@ MessagePopup* messagePopup(Engine& e, GameObject* canvas) {
     icon->raycastTarget = false;
     RectTransform* textRt = placed(e, "Text", o, t.text);
     popup->text = ui::text(e, "Text", textRt->gameObject(), "", t.textFont, ui::Ink, true);
-    popup->mainButton = ui::button(e, "OkButton", o, t.ok.anchor, t.ok.offset, t.ok.size, "OK", ui::Mint,
+    popup->mainButton = ui::button(e, "OkButton", o, t.ok.anchor, t.ok.offset, t.ok.size, tr("OK"), ui::Mint,
                                    [popup] { popup->hidePopup(); });
     o->parent()->setActive(false);
     return popup;
@@ -398,11 +403,11 @@ MessagePopup* messagePopup(Engine& e, GameObject* canvas) {
 
 // "Start a new game?" over the level popup, while a saved game is waiting.
 NewGameQuestion* newGameQuestion(Engine& e, GameObject* canvas) {
-    RectTransform* card = ui::questionCard(e, canvas, "NewGame", LevelPopupLayout.question, NewGameQuestion::Question,
-                                           NewGameQuestion::Warning);
+    RectTransform* card = ui::questionCard(e, canvas, "NewGame", LevelPopupLayout.question, tr(NewGameQuestion::Question),
+                                           tr(NewGameQuestion::Warning));
     NewGameQuestion* question = card->gameObject()->addComponent<NewGameQuestion>();
-    ui::answers(e, card, {"CancelButton", "Cancel", ui::Sky, [question] { question->cancel(); }},
-                {"NewGameButton", "New game", ui::Coral, [question] { question->confirm(); }});
+    ui::answers(e, card, {"CancelButton", tr("Cancel"), ui::Sky, [question] { question->cancel(); }},
+                {"NewGameButton", tr("New game"), ui::Coral, [question] { question->confirm(); }});
     // Cancel, which keeps the saved game, is the one a stray Enter presses.
     question->mainButton = card->gameObject()->find("CancelButton")->getComponent<Button>();
     return question;
@@ -416,7 +421,7 @@ GameObject* slideNote(Engine& e, GameObject* card) {
     RectTransform* iconRt = placed(e, "Icon", rt->gameObject(), t.noteIcon);
     ui::text(e, "Text", iconRt->gameObject(), "\xE2\x87\x84", t.noteIconFont, ui::Ink, true); // arrows both ways
     RectTransform* textRt = placed(e, "Text", rt->gameObject(), t.noteText);
-    ui::text(e, "Text", textRt->gameObject(), SlideNote::Text, t.noteTextFont, ui::Ink, true);
+    ui::text(e, "Text", textRt->gameObject(), tr(SlideNote::Text), t.noteTextFont, ui::Ink, true);
     rt->gameObject()->setActive(false);
     return rt->gameObject();
 }
@@ -435,18 +440,18 @@ LevelPopup levelPopup(Engine& e, GameObject* canvas) {
     LevelRank* rank = card->gameObject()->addComponent<LevelRank>();
     LevelRank::ins = rank->refAs<LevelRank>();
     RectTransform* rankTitle = placed(e, "Title", card->gameObject(), t.title);
-    rank->level = ui::text(e, "Text", rankTitle->gameObject(), "Level 1", t.titleFont, ui::Ink, true);
+    rank->level = ui::text(e, "Text", rankTitle->gameObject(), engine::fill(tr("Level %d"), {"1"}), t.titleFont, ui::Ink, true);
     RectTransform* rankTip = placed(e, "Tip", card->gameObject(), t.tip);
-    ui::text(e, "Text", rankTip->gameObject(), "Clear the board before the time runs out", t.tipFont,
+    ui::text(e, "Text", rankTip->gameObject(), tr("Clear the board before the time runs out"), t.tipFont,
              Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, t.tipAlpha));
     rank->slideNote = slideNote(e, card->gameObject());
     // The question is the canvas's, built here so that it lies over the card.
     NewGameQuestion* ask = newGameQuestion(e, canvas);
-    Button* play = ui::button(e, "PlayButton", card->gameObject(), t.play.anchor, t.play.offset, t.play.size, "Play",
+    Button* play = ui::button(e, "PlayButton", card->gameObject(), t.play.anchor, t.play.offset, t.play.size, tr("Play"),
                               ui::Mint, [rank, ask] { ask->ask([rank] { rank->play(); }); });
     play->gameObject()->addComponent<EnergyUsing>(); // needs a point of energy
     rank->mainButton = play;
-    ui::button(e, "CloseButton", card->gameObject(), t.close.anchor, t.close.offset, t.close.size, "Close", ui::Sky,
+    ui::button(e, "CloseButton", card->gameObject(), t.close.anchor, t.close.offset, t.close.size, tr("Close"), ui::Sky,
                [rank] { rank->hidePopup(); });
     card->gameObject()->parent()->setActive(false);
     return {rank, ask};
@@ -477,7 +482,7 @@ LoadingScene* loadingScreen(Engine& e, GameObject* canvas) {
     gameName(e, loadCover->gameObject());
     RectTransform* loadTextRt = placed(e, "Progress", loadCover->gameObject(), LoadingLayout.progress);
     Text* loadText =
-        ui::text(e, "Text", loadTextRt->gameObject(), "Loading...0%", LoadingLayout.progressFont, ui::Cream, true);
+        ui::text(e, "Text", loadTextRt->gameObject(), LoadingScene::progressText(0), LoadingLayout.progressFont, ui::Cream, true);
     Image* bar = loadingBar(e, loadCover->gameObject());
     LoadingScene* loading = canvas->addComponent<LoadingScene>();
     loading->background = loadCover->gameObject();
@@ -519,7 +524,8 @@ EnergyBar* energyPanel(Engine& e, GameObject* canvas) {
     ui::rounded(e, tag, t.tagPlate, 1.0f)->raycastTarget = false;
     // "+1 in 14m 59sec", read as one line from the tag's left.
     RectTransform* inRt = placed(e, "In", tag, t.in);
-    Text* in = ui::text(e, "Text", inRt->gameObject(), "+1 in", t.inFont, t.inColor);
+    // TRANSLATORS: before the time until the next point of energy, as in "+1 in 4m 12sec".
+    Text* in = ui::text(e, "Text", inRt->gameObject(), tr("+1 in"), t.inFont, t.inColor);
     in->alignment = TextAnchor::MiddleLeft;
     RectTransform* timeRt = placed(e, "Time", tag, t.time);
     Text* timeText = ui::text(e, "Text", timeRt->gameObject(), "", t.timeFont, ui::Cream, true);
@@ -613,11 +619,11 @@ MenuButtons menuButtons(Engine& e, GameObject* canvas) {
     const auto& t = ButtonsLayout;
     RectTransform* bottom = placed(e, "Bottom", canvas, t.bottom);
     Button* cont = ui::button(e, "ContinueButton", bottom->gameObject(), t.resume.anchor, t.resume.offset, t.resume.size,
-                              "Continue", ui::Mint, [] {
+                              tr("Continue"), ui::Mint, [] {
                                   if (LoadingScene* s = LoadingScene::loadingScreen) s->playOldGame();
                               });
     cont->gameObject()->addComponent<EnergyUsing>(); // needs a point of energy
-    Button* start = ui::button(e, "StartButton", canvas, t.play.anchor, t.play.offset, t.play.size, "Play", Gold, [] {
+    Button* start = ui::button(e, "StartButton", canvas, t.play.anchor, t.play.offset, t.play.size, tr("Play"), Gold, [] {
         // The newest open level.
         ListLevel::CurrentLevel = std::clamp(ListLevel::level_lock, 2, GameConfig::MaxLevel + 1) - 1;
         if (LevelRank* r = LevelRank::ins.get()) r->showWithoutDownload();

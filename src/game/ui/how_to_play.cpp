@@ -1,5 +1,6 @@
 #include "game/ui/how_to_play.h"
 
+#include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "engine/resources.h"
 #include "game/level/game_config.h"
@@ -54,7 +55,7 @@ void SlideNote::markSeen() {
 void SlideNote::levelStarted(engine::Engine& engine, const LevelData& level) {
     if (!due(level)) return;
     markSeen();
-    ToastManager::ShowToast(engine, Text, false, 4.f);
+    ToastManager::ShowToast(engine, engine::tr(Text), false, 4.f);
 }
 
 } // namespace game

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/catalogue.h"
 #include "engine/ref.h"
 #include "game/ui/popup.h"
 
@@ -42,7 +43,7 @@ public:
 struct SlideNote {
     // Present in the store once a level with shifting rules has been started.
     static constexpr const char* SeenKey = "slide_note_seen";
-    static constexpr const char* Text = "Tiles slide after each removal";
+    static constexpr const char* Text = engine::trMark("Tiles slide after each removal");
 
     // True when the level shifts and no shifting level has been started yet.
     static bool due(const LevelData& level);

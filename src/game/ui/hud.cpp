@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/animator.h"
+#include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "engine/ui.h"
 #include "game/ads/api.h"
@@ -20,10 +21,15 @@ namespace game {
 std::string CommonFunction::getTimeFromSecond(int64_t t) {
     int64_t d = t / 86400, h = t / 3600 - 24 * d, m = (t - 3600 * h) / 60 - 1440 * d, s = t - 86400 * d - 3600 * h - 60 * m;
     std::string out;
-    if (t >= 86400) out += std::to_string(d) + "d ";
-    if (h > 0) out += std::to_string(h) + "h ";
-    if (m > 0) out += std::to_string(m) + "m ";
-    return out + std::to_string(s) + "sec";
+    // TRANSLATORS: the parts of the time until the next energy point, as in
+    // "1d 2h 3m 4sec": days, hours, minutes, seconds, each kept very short.
+    if (t >= 86400) out += engine::fill(engine::tr("%dd"), {std::to_string(d)}) + " ";
+    // TRANSLATORS: hours, as in "2h".
+    if (h > 0) out += engine::fill(engine::tr("%dh"), {std::to_string(h)}) + " ";
+    // TRANSLATORS: minutes, as in "3m".
+    if (m > 0) out += engine::fill(engine::tr("%dm"), {std::to_string(m)}) + " ";
+    // TRANSLATORS: seconds, as in "4sec".
+    return out + engine::fill(engine::tr("%dsec"), {std::to_string(s)});
 }
 
 // ---------------------------------------------------------------- ScoreBar
@@ -47,8 +53,10 @@ void ScoreBar::onDestroy() {
 }
 
 void ScoreBar::refresh() {
-    if (scoreTxt) scoreTxt->text = "Score : " + std::to_string(_score);
-    if (levelTxt) levelTxt->text = "Level : " + std::to_string(_level);
+    // TRANSLATORS: the bar over the board.
+    if (scoreTxt) scoreTxt->text = engine::fill(engine::tr("Score : %d"), {std::to_string(_score)});
+    // TRANSLATORS: the bar over the board.
+    if (levelTxt) levelTxt->text = engine::fill(engine::tr("Level : %d"), {std::to_string(_level)});
 }
 
 void ScoreBar::setInfo(int32_t level, int32_t score) {
@@ -101,6 +109,15 @@ void setStars(engine::Animator* a, bool on) {
 }
 } // namespace
 
+void ResultBar::showLines(int32_t level, int32_t score) {
+    // TRANSLATORS: the lines of the win and the out-of-time cards.
+    if (txtTime) txtTime->text = engine::fill(engine::tr("Score: %d"), {std::to_string(score)});
+    // TRANSLATORS: the lines of the win and the out-of-time cards.
+    if (txtLevel) txtLevel->text = engine::fill(engine::tr("Level: %d"), {std::to_string(level)});
+    if (txtBest)
+        txtBest->text = engine::fill(engine::tr("Best: %d"), {std::to_string(std::max(score, Save::getHighScore()))});
+}
+
 void ResultBar::showResult(int32_t star, int32_t score, int32_t level, bool) {
     Popup::showPopup();
     if (star > 0 && Save::getInt("level_lock", 2) < level + 2) Save::setInt("level_lock", level + 2);
@@ -109,9 +126,7 @@ void ResultBar::showResult(int32_t star, int32_t score, int32_t level, bool) {
     setStars(starBar, false);
     setStars(starBar, true);
     Save::saveScore(score, star, level);
-    if (txtTime) txtTime->text = "Score: " + std::to_string(score);
-    if (txtLevel) txtLevel->text = "Level: " + std::to_string(level);
-    if (txtBest) txtBest->text = "Best: " + std::to_string(std::max(score, Save::getHighScore()));
+    showLines(level, score);
     if (SoundSystem* s = sound()) {
         s->stop();
         s->playSoundGameWin();
@@ -124,9 +139,7 @@ void ResultBar::showFail(const std::string&, int32_t score) {
     Popup::showPopup();
     stopTimer();
     if (GameStatic::Map) GameStatic::Map->changeState(MapState::result);
-    if (txtLevel) txtLevel->text = "Level: " + std::to_string(GameStatic::CurrentLevel);
-    if (txtTime) txtTime->text = "Score: " + std::to_string(score);
-    if (txtBest) txtBest->text = "Best: " + std::to_string(std::max(score, Save::getHighScore()));
+    showLines(GameStatic::CurrentLevel, score);
     if (SoundSystem* s = sound()) {
         s->stop();
         s->playSoundGameOver();
@@ -232,7 +245,7 @@ void RemoveAdsQuestion::cancel() { hidePopup(); }
 void RemoveAdsQuestion::refreshEntry() {
     bool removed = API::IsRemoveAds();
     if (entry) entry->interactable = !removed;
-    if (entryLabel) entryLabel->text = removed ? "Ads removed" : "Remove ads";
+    if (entryLabel) entryLabel->text = removed ? engine::tr("Ads removed") : engine::tr("Remove ads");
 }
 
 void SettingBar::toogle() {

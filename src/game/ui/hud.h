@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/catalogue.h"
 #include "engine/component.h"
 #include "game/board/vec2.h"
 #include "game/ui/popup.h"
@@ -67,6 +68,10 @@ public:
     // Menu: back to the menu with the game stored as the pause popup's Menu
     // leaves it, so Continue picks up where the player is.
     void toMainMenu();
+
+private:
+    // The card's level, score and best lines.
+    void showLines(int32_t level, int32_t score);
 };
 
 class SettingBar : public Popup {
@@ -82,8 +87,9 @@ public:
 // ads stop at once; rewarded videos stay, for the items they bring.
 class RemoveAdsQuestion : public Popup {
 public:
-    static constexpr const char* Question = "Remove ads?";
-    static constexpr const char* Detail = "Banners and ads between levels stop.\nVideos for items stay available.";
+    static constexpr const char* Question = engine::trMark("Remove ads?");
+    static constexpr const char* Detail =
+        engine::trMark("Banners and ads between levels stop.\nVideos for items stay available.");
     // The drawer's entry, which reads "Ads removed" once they are.
     engine::Button* entry = nullptr;
     engine::Text* entryLabel = nullptr;

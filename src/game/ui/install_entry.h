@@ -2,6 +2,7 @@
 // The settings drawer's "Install app": shown while the platform can put the
 // game on the home screen (a browser offering to install the page, or one
 // where the player does it by hand and is told how), hidden everywhere else.
+#include "engine/catalogue.h"
 #include "engine/component.h"
 
 namespace engine {
@@ -12,7 +13,7 @@ namespace game {
 
 class InstallEntry : public engine::Component {
 public:
-    static constexpr const char* Label = "Install app";
+    static constexpr const char* Label = engine::trMark("Install app");
     // The entry's button, on or off as the platform answers.
     engine::GameObject* entry = nullptr;
 

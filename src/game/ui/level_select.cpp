@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
@@ -77,7 +78,7 @@ void Level::choose() {
 }
 
 std::string lockedLevelText(int32_t lv) {
-    return "Clear level " + std::to_string(lv - 1) + " to open level " + std::to_string(lv);
+    return engine::fill(engine::tr("Clear level %d to open level %d"), {std::to_string(lv - 1), std::to_string(lv)});
 }
 
 void Level::tapLocked() {

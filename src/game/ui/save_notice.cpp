@@ -1,5 +1,6 @@
 #include "game/ui/save_notice.h"
 
+#include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "engine/prefs.h"
 #include "engine/ui.h"
@@ -75,7 +76,7 @@ void SaveNotice::refresh() {
     if (_strip->anchoredPosition.x != place.x || _strip->anchoredPosition.y != place.y) _strip->anchoredPosition = place;
     _shownHeight = problem ? Height * scale : 0.f;
     if (problem) {
-        std::string said = textFor(*problem);
+        std::string said = textFor(engine::tr(*problem));
         if (_text->text != said) _text->text = said;
     }
 }

@@ -5,6 +5,7 @@
 // do the banner (BannerRoom). It goes as soon as a commit gets through.
 #include <string>
 
+#include "engine/catalogue.h"
 #include "engine/component.h"
 
 namespace engine {
@@ -21,7 +22,9 @@ public:
     static constexpr float Height = 104; // canvas units: two lines of text fit
 
     // What the strip says for the store's reason.
-    static std::string textFor(const std::string& problem) { return "Progress can't be saved: " + problem; }
+    static std::string textFor(const std::string& problem) {
+        return engine::fill(engine::tr("Progress can't be saved: %s"), {problem});
+    }
     // The strip's height in pixels while it shows, 0 otherwise.
     static float shownHeight() { return _shownHeight; }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/random.h"
@@ -56,7 +57,7 @@ void LoadingScene::playOldGame() {
 }
 
 std::string LoadingScene::progressText(float progress) {
-    return "Loading..." + std::to_string(static_cast<int>(progress * 100)) + "%";
+    return engine::fill(engine::tr("Loading...%d%%"), {std::to_string(static_cast<int>(progress * 100))});
 }
 
 void LoadingScene::start() { loadingScreen = this; }
@@ -124,7 +125,7 @@ void LevelRank::awake() { ins = refAs<LevelRank>(); }
 
 void LevelRank::showWithoutDownload() {
     Popup::showPopup();
-    if (level) level->text = "Level " + std::to_string(ListLevel::CurrentLevel);
+    if (level) level->text = engine::fill(engine::tr("Level %d"), {std::to_string(ListLevel::CurrentLevel)});
     if (slideNote) {
         bool note = SlideNote::due(engine().resources(), ListLevel::CurrentLevel);
         slideNote->setActive(note);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/catalogue.h"
 #include "engine/component.h"
 #include "game/ui/popup.h"
 
@@ -96,8 +97,8 @@ private:
 class NewGameQuestion : public Popup {
 public:
     // "Start a new game? Your saved game will be lost.", on two lines.
-    static constexpr const char* Question = "Start a new game?";
-    static constexpr const char* Warning = "Your saved game will be lost.";
+    static constexpr const char* Question = engine::trMark("Start a new game?");
+    static constexpr const char* Warning = engine::trMark("Your saved game will be lost.");
     // Runs `start` at once when no game is saved; otherwise asks first.
     void ask(std::function<void()> start);
     // "New game": the saved game goes and the new one starts.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/catalogue.h"
 #include "engine/animator.h"
 #include "engine/engine.h"
 #include "engine/input.h"
@@ -125,7 +126,7 @@ void InputName::updateName() {
     if (userName && !userName->text().empty())
         hide();
     else
-        ToastManager::ShowToast(engine(), StringUtils::Error, false, 2.5f);
+        ToastManager::ShowToast(engine(), engine::tr(StringUtils::Error), false, 2.5f);
 }
 
 void InputName::hide() { gameObject()->setActive(false); }

@@ -1,5 +1,6 @@
 #include "game/ui/upright_card.h"
 
+#include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "engine/ui.h"
 #include "game/board/map.h"
@@ -54,10 +55,10 @@ TurnUpright* turnUprightCard(Engine& e, GameObject* canvas, PauseBar* pause) {
     RectTransform* arrow = ui::rect(e, "Turn", card->gameObject(), {0.5f, 1}, {170, -260}, {200, 200});
     ui::text(e, "Text", arrow->gameObject(), "\xE2\x86\xBB", 180, ui::Coral, true);
     RectTransform* title = ui::rect(e, "Title", card->gameObject(), {0.5f, 1}, {0, -660}, {1600, 150});
-    ui::text(e, "Text", title->gameObject(), TurnUpright::Title, 104, ui::Ink, true);
+    ui::text(e, "Text", title->gameObject(), tr(TurnUpright::Title), 104, ui::Ink, true);
     RectTransform* body = ui::rect(e, "Body", card->gameObject(), {0.5f, 1}, {0, -880}, {1600, 220});
-    ui::text(e, "Text", body->gameObject(), pause ? "Tiles are too small this way round.\nThe level waits for you."
-                                                   : "Tiles are too small this way round.",
+    ui::text(e, "Text", body->gameObject(), pause ? tr("Tiles are too small this way round.\nThe level waits for you.")
+                                                   : tr("Tiles are too small this way round."),
              68, Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.8f));
     cover->setActive(false);
     TurnUpright* watch = canvas->addComponent<TurnUpright>();

@@ -3,6 +3,7 @@
 // held on its side and the board's tiles would be too small to touch. On the
 // board scene the level pauses under it, and turning back resumes it as the
 // pause popup's Resume does.
+#include "engine/catalogue.h"
 #include "engine/component.h"
 
 namespace engine {
@@ -16,7 +17,7 @@ class PauseBar;
 
 class TurnUpright : public engine::Component {
 public:
-    static constexpr const char* Title = "Turn your phone upright";
+    static constexpr const char* Title = engine::trMark("Turn your phone upright");
     // The cover with the card, shown and hidden here.
     engine::GameObject* card = nullptr;
     // The level's pause, on the board scene; none on the menu.
