@@ -142,7 +142,7 @@ constexpr struct {
     Place pause{{0.5f, 0}, {0, 76}, {120, 104}};
 } ItemBarLayout{};
 
-ItemController* itemButton(Engine& e, GameObject* hud, const char* name, const char* label, const char* icon, float x,
+ItemController* itemButton(Engine& e, GameObject* hud, const char* name, const std::string& label, const char* icon, float x,
                            ItemController::ItemType type, std::function<void()> onClick) {
     const auto& at = ItemBarLayout;
     Button* b = ui::button(e, name, hud, at.anchor, {x, at.y}, at.size, label, ui::Cream, std::move(onClick));
@@ -418,9 +418,10 @@ BoardCore boardCore(Engine& e, TimeBar* timer) {
 ItemButtons itemButtons(Engine& e, GameObject* hud, Map* map) {
     const auto& at = ItemBarLayout;
     ItemButtons items;
-    items.hint = itemButton(e, hud, "HintButton", "Hint", "Images/ui/hint", at.hintX, ItemController::ItemType::hint,
+    // TRANSLATORS: the labels of the two item buttons under the board, beside their pictures.
+    items.hint = itemButton(e, hud, "HintButton", tr("Hint"), "Images/ui/hint", at.hintX, ItemController::ItemType::hint,
                             [map] { map->Hint(); });
-    items.shuffle = itemButton(e, hud, "ShuffleButton", "Shuffle", "Images/ui/shuffle", at.shuffleX,
+    items.shuffle = itemButton(e, hud, "ShuffleButton", tr("Shuffle"), "Images/ui/shuffle", at.shuffleX,
                                ItemController::ItemType::random, [map] { map->ItemRandomMap(); });
     return items;
 }
