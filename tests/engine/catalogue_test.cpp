@@ -9,6 +9,7 @@
 
 #include "engine/catalogue.h"
 #include "engine/log.h"
+#include "support/mo_file.h"
 
 using engine::Catalogue;
 using engine::LogCapture;
@@ -17,38 +18,10 @@ namespace {
 
 using namespace std::string_literals;
 
-struct Entry {
-    std::string id;   // "ctx\x04id" with a context, "one\0many" with a plural
-    std::string text; // the forms joined by NULs
-};
+using Entry = testing_support::MoEntry;
 
-void put(std::string& out, size_t at, uint32_t v, bool bigEndian) {
-    for (int i = 0; i < 4; ++i) {
-        int shift = bigEndian ? 24 - 8 * i : 8 * i;
-        out[at + static_cast<size_t>(i)] = static_cast<char>((v >> shift) & 0xff);
-    }
-}
-
-// A compiled catalogue, laid out as msgfmt lays one out: the header words,
-// the table of English texts, the table of translations, then the strings.
 std::string mo(const std::vector<Entry>& entries, bool bigEndian = false) {
-    const size_t n = entries.size();
-    const size_t originals = 28, translations = originals + 8 * n;
-    std::string out(translations + 8 * n, '\0');
-    put(out, 0, 0x950412de, bigEndian);
-    put(out, 8, static_cast<uint32_t>(n), bigEndian);
-    put(out, 12, static_cast<uint32_t>(originals), bigEndian);
-    put(out, 16, static_cast<uint32_t>(translations), bigEndian);
-    put(out, 24, static_cast<uint32_t>(out.size()), bigEndian); // no hash table
-    auto add = [&](size_t table, const std::string& s) {
-        put(out, table, static_cast<uint32_t>(s.size()), bigEndian);
-        put(out, table + 4, static_cast<uint32_t>(out.size()), bigEndian);
-        out += s;
-        out += '\0';
-    };
-    for (size_t i = 0; i < n; ++i) add(originals + 8 * i, entries[i].id);
-    for (size_t i = 0; i < n; ++i) add(translations + 8 * i, entries[i].text);
-    return out;
+    return testing_support::moBytes(entries, bigEndian);
 }
 
 std::string header(const std::string& pluralForms) {
@@ -119,7 +92,7 @@ TEST(Catalogue, LeavesTextsEnglishWhenTheFileIsBadAndSaysSoOnce) {
     const std::string good = mo(french());
     auto withWord = [&](size_t at, uint32_t v) {
         std::string s = good;
-        put(s, at, v, false);
+        testing_support::putWord(s, at, v, false);
         return s;
     };
     const size_t firstText = 28 + 8 * french().size(); // the first translation's table entry
