@@ -187,6 +187,7 @@ std::optional<int> App::startWindow() {
     bo.softwareRenderer = _o.software;
     bo.verbose = _o.verbose || verboseFromEnvironment();
     bo.iconPath = (fs::path(_assetRoot) / "Images" / "icon.png").string();
+    bo.title = engine::tr("Twinpath"); // the window's title
     bo.lateAudio = _o.lateAudio;
     std::string noDisplay;
     _backend = platform::Backend::create(bo, &noDisplay);
