@@ -267,6 +267,7 @@ Animator* starBar(Engine& e, GameObject* card) {
 }
 
 void resultMenuButton(Engine& e, RectTransform* card, const std::string& name, ResultBar* result) {
+    // TRANSLATORS: a button back to the game's menu, where the levels are; one short word.
     buttonAt(e, name, card->gameObject(), ResultMenuAt, tr("Menu"), MenuYellow, [result] { result->toMainMenu(); });
 }
 
@@ -421,6 +422,7 @@ ItemButtons itemButtons(Engine& e, GameObject* hud, Map* map) {
     // TRANSLATORS: the labels of the two item buttons under the board, beside their pictures.
     items.hint = itemButton(e, hud, "HintButton", tr("Hint"), "Images/ui/hint", at.hintX, ItemController::ItemType::hint,
                             [map] { map->Hint(); });
+    // TRANSLATORS: the item button that shuffles the board, beside its picture.
     items.shuffle = itemButton(e, hud, "ShuffleButton", tr("Shuffle"), "Images/ui/shuffle", at.shuffleX,
                                ItemController::ItemType::random, [map] { map->ItemRandomMap(); });
     return items;
@@ -464,12 +466,14 @@ ResultBar* winPopup(Engine& e, GameObject* canvas, Map* map) {
     win->txtLevel = line(e, card->gameObject(), "Level", at.level, "");
     win->txtTime = line(e, card->gameObject(), "Score", at.score, "", true);
     win->txtBest = line(e, card->gameObject(), "Best", at.best, "");
+    // TRANSLATORS: the win card's button that goes on to the next level.
     Button* next = buttonAt(e, "NextButton", card->gameObject(), at.next, tr("Next"), ui::Mint, [map, win] {
         win->hideResult();
         map->nextLevel();
     });
     win->btnNext = next->gameObject();
     win->mainButton = next;
+    // TRANSLATORS: the win card's button that plays the same level again.
     buttonAt(e, "ReplayButton", card->gameObject(), at.replay, tr("Replay"), ui::Sky, [map, win] {
         win->hideResult();
         map->Replay();

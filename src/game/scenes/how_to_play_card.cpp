@@ -100,9 +100,10 @@ void keysRow(Engine& e, GameObject* help, float y) {
         // TRANSLATORS: the words under the key caps of How to play, each what
         // its key does; one short word each, in small letters.
         {"Arrows", "\xE2\x86\x90\xE2\x86\x91\xE2\x86\x93\xE2\x86\x92", 172, trMark("move")},
-        // TRANSLATORS: the Enter key's name as printed on a keyboard's key cap,
-        // then what it does (picks the creature under the cursor); one word.
-        {"Enter", trMark("Enter"), 140, trMark("pick")},
+        // TRANSLATORS: the Enter key's name as printed on a keyboard's key cap.
+        {"Enter", trMark("Enter"), 140,
+         // TRANSLATORS: what Enter does: picks the creature under the cursor; one word.
+         trMark("pick")},
         // TRANSLATORS: what a key or a button does: shows a hint; one word.
         {"H", "H", 80, trMark("hint")},
         // TRANSLATORS: what a key or a button does: shuffles the board; one word.
