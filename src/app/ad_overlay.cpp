@@ -26,8 +26,8 @@ const Color Badge = Color::rgb(255, 214, 102);
 std::string badgeText(const std::string& network) { return fill(tr("Test ad \xC2\xB7 %s"), {network}); }
 
 std::string kindOf(platform::SimAdFormat f) {
-    // TRANSLATORS: the kind of a simulated ad, in capitals over its card.
     switch (f) {
+    // TRANSLATORS: the kind of a simulated ad, in capitals over its card.
     case platform::SimAdFormat::Interstitial: return tr("INTERSTITIAL");
     case platform::SimAdFormat::Rewarded: return tr("REWARDED VIDEO");
     case platform::SimAdFormat::AppOpen: return tr("APP OPEN");

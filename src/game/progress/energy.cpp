@@ -146,9 +146,9 @@ void RewardedVideo::reward(engine::Engine& engine) {
     ItemController::setRandomItem(saturatingAdd(ItemController::getNumRandomItem(), GameConfig::ItemBonusReward()));
     // The toast names the reward a video brings in play, two of each.
     constexpr unsigned long Received = 2;
-    // TRANSLATORS: a toast after a video: how many hints and how many
-    // shuffles ("randoms") came with it, the same number of each.
     std::string said =
+        // TRANSLATORS: a toast after a video: how many hints and how many
+        // shuffles ("randoms") came with it, the same number of each.
         engine::trn("You received: %d hint and %d random", "You received: %d hints and %d randoms", Received);
     std::string count = std::to_string(Received);
     ToastManager::ShowToast(engine, engine::fill(said, {count, count}), false, 2.5f);
