@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "engine/camera.h"
+#include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "engine/focus.h"
 #include "engine/scene.h"
@@ -617,7 +618,7 @@ MenuButtons menuButtons(Engine& e, GameObject* canvas) {
                                   if (LoadingScene* s = LoadingScene::loadingScreen) s->playOldGame();
                               });
     cont->gameObject()->addComponent<EnergyUsing>(); // needs a point of energy
-    Button* start = ui::button(e, "StartButton", canvas, t.play.anchor, t.play.offset, t.play.size, "Play", Gold, [] {
+    Button* start = ui::button(e, "StartButton", canvas, t.play.anchor, t.play.offset, t.play.size, tr("Play"), Gold, [] {
         // The newest open level.
         ListLevel::CurrentLevel = std::clamp(ListLevel::level_lock, 2, GameConfig::MaxLevel + 1) - 1;
         if (LevelRank* r = LevelRank::ins.get()) r->showWithoutDownload();
