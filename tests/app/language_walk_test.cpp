@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/prefs.h"
@@ -72,6 +73,16 @@ TEST_F(LanguageWalk, VietnameseChosenInTheDrawerIsReadFromTheNextSceneOnAndAfter
     start();
     engine::Engine& e = *app->engine();
     const bool classicArt = game::GameConfig::UseClassicItem(e), adsActive = game::API::IsActiveAds();
+    // Up to the frame the choice is kept: the entry names it at once, while
+    // the level goes on in English.
+    bool running = true;
+    for (int i = 0; i < 20000 && running && app->prefs()->getString("language") != "vi"; ++i) running = app->frame();
+    ASSERT_TRUE(running);
+    ASSERT_EQ(sceneName(), "GamePlay");
+    engine::GameObject* choice = e.find("LanguageButton")->find("Choice");
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(choice->find("Text")->getComponent<engine::Text>()->text, "Tiếng Việt");
+    EXPECT_EQ(engine::tr("Play"), "Play") << "the scene on screen keeps its language";
     play();
     ASSERT_EQ(sceneName(), "Main");
     EXPECT_EQ(labelOf("StartButton"), "Chơi") << "the menu after the level reads Vietnamese";
