@@ -103,6 +103,22 @@ TEST_F(LanguageWalk, VietnameseChosenInTheDrawerIsReadFromTheNextSceneOnAndAfter
     EXPECT_EQ(labelOf("StartButton"), "Chơi");
 }
 
+TEST_F(LanguageWalk, AStoredLanguageThatIsNotOneOfTheGamesFollowsThePlayersLanguages) {
+    {
+        fs::create_directories(dir / "data");
+        auto store = engine::Prefs::open((dir / "data" / engine::Prefs::FileName).string());
+        store->setString("language", "tlh");
+        store->commit();
+    }
+    options.uiLanguages = "vi";
+    options.language.clear();
+    options.frames = 30;
+    start();
+    play();
+    ASSERT_EQ(sceneName(), "Main");
+    EXPECT_EQ(labelOf("StartButton"), "Chơi");
+}
+
 // The assets with a Locale folder of the test's own.
 class BadCatalogue : public AppRunTest {
 protected:

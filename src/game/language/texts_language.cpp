@@ -66,7 +66,8 @@ engine::Catalogue readCatalogue(engine::Resources& resources, const std::string&
 void followTextsLanguage(engine::Engine& e) {
     std::string stored = Save::getLanguage();
     if (!stored.empty() && chosenLanguage().empty())
-        engine::Log::warn("Language", "the stored language \"" + stored + "\" is not one of the game's: the texts follow the system's");
+        engine::Log::warn("Language", "the stored language \"" + stored +
+                                          "\" is not one of the game's: the texts follow the system's or the page's languages");
     auto current = std::make_shared<std::optional<std::string>>();
     auto follow = [&e, current] {
         std::string code = textsLanguage(e.services());
