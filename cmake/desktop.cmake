@@ -14,9 +14,47 @@ set(TWINPATH_SCREENSHOT_URL https://twinpath.app/screenshots/${PROJECT_VERSION}
 set(TWINPATH_SCREENSHOT_WIDTH 540)
 set(TWINPATH_SCREENSHOT_HEIGHT 960)
 
-configure_file(${_desktop_source}/app.twinpath.Twinpath.desktop ${TWINPATH_DESKTOP_DIR}/app.twinpath.Twinpath.desktop COPYONLY)
-configure_file(${_desktop_source}/app.twinpath.Twinpath.metainfo.xml.in
-               ${TWINPATH_DESKTOP_DIR}/app.twinpath.Twinpath.metainfo.xml @ONLY)
+# Both carry their texts in every language of po/LINGUAS, merged by msgfmt
+# from the same catalogues as the game's (their English texts are in the
+# template, po/twinpath.pot).
+set(_po_dir ${CMAKE_SOURCE_DIR}/po)
+set(_linguas_po ${_po_dir}/LINGUAS)
+foreach(_lang IN LISTS TWINPATH_LINGUAS)
+  list(APPEND _linguas_po ${_po_dir}/${_lang}.po)
+endforeach()
+set(_entry ${TWINPATH_DESKTOP_DIR}/app.twinpath.Twinpath.desktop)
+# One language at a time, each merged into what the one before left: the
+# entry names a language as a locale does (pt_BR; Simplified Chinese as zh_CN).
+set(_from ${_desktop_source}/app.twinpath.Twinpath.desktop)
+set(_merges "")
+foreach(_lang IN LISTS TWINPATH_LINGUAS)
+  string(REPLACE "-" "_" _locale ${_lang})
+  string(REPLACE "zh_Hans" "zh_CN" _locale ${_locale})
+  list(APPEND _merges COMMAND ${TWINPATH_MSGFMT} --desktop --template=${_from} --locale=${_locale}
+       --output-file=${_entry}.${_lang} ${_po_dir}/${_lang}.po)
+  set(_from ${_entry}.${_lang})
+endforeach()
+add_custom_command(
+  OUTPUT ${_entry}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TWINPATH_DESKTOP_DIR}
+  ${_merges}
+  COMMAND ${CMAKE_COMMAND} -E copy ${_from} ${_entry}.part
+  COMMAND ${CMAKE_COMMAND} -E rename ${_entry}.part ${_entry}
+  DEPENDS ${_desktop_source}/app.twinpath.Twinpath.desktop ${_linguas_po}
+  COMMENT "Translating the launcher entry"
+  VERBATIM)
+# The metainfo with this build's version, date and addresses, then its texts.
+# msgfmt finds the metainfo's rules of translation by its file name.
+set(_metainfo ${TWINPATH_DESKTOP_DIR}/app.twinpath.Twinpath.metainfo.xml)
+set(_metainfo_english ${TWINPATH_DESKTOP_DIR}/english/app.twinpath.Twinpath.metainfo.xml)
+configure_file(${_desktop_source}/app.twinpath.Twinpath.metainfo.xml.in ${_metainfo_english} @ONLY)
+add_custom_command(
+  OUTPUT ${_metainfo}
+  COMMAND ${TWINPATH_MSGFMT} --xml --template=${_metainfo_english} -d ${_po_dir} --output-file=${_metainfo}.part
+  COMMAND ${CMAKE_COMMAND} -E rename ${_metainfo}.part ${_metainfo}
+  DEPENDS ${_metainfo_english} ${_linguas_po}
+  COMMENT "Translating the metainfo"
+  VERBATIM)
 
 # The screenshots, taken by the headless program on a fresh store with no ads.
 set(_shot_dir ${TWINPATH_DESKTOP_DIR}/screenshots)
@@ -37,7 +75,7 @@ add_custom_command(
           ${_desktop_source}/no_ads.json
   COMMENT "Taking the metainfo's screenshots"
   VERBATIM)
-add_custom_target(twinpath_desktop_files ALL DEPENDS ${_shot_dir}/menu.png ${_shot_dir}/board.png)
+add_custom_target(twinpath_desktop_files ALL DEPENDS ${_entry} ${_metainfo} ${_shot_dir}/menu.png ${_shot_dir}/board.png)
 
 install(FILES ${TWINPATH_DESKTOP_DIR}/app.twinpath.Twinpath.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${TWINPATH_DESKTOP_DIR}/app.twinpath.Twinpath.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

@@ -32,16 +32,27 @@ foreach(_lang IN LISTS TWINPATH_LINGUAS)
 endforeach()
 
 # The template, from the calls that read a text in the player's language
-# (engine/catalogue.h). File names are given from the source folder, so the
+# (engine/catalogue.h), the web page's scripts, the launcher entry and the
+# metainfo. File names are given from the source folder, so the
 # template's references stay the same on every machine.
 file(GLOB_RECURSE _pot_sources RELATIVE ${CMAKE_SOURCE_DIR} CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/src/*.h)
 list(SORT _pot_sources)
+# Each run of xgettext writes the header anew.
+set(_pot_header --add-comments=TRANSLATORS: --package-name=Twinpath --package-version=${PROJECT_VERSION}
+    --msgid-bugs-address=https://twinpath.app)
+set(_page_sources web/page_texts.js web/shell.js src/platform/web/twinpath_pre.js)
+set(_desktop_sources desktop/app.twinpath.Twinpath.desktop desktop/app.twinpath.Twinpath.metainfo.xml.in)
 add_custom_target(pot
   COMMAND ${TWINPATH_XGETTEXT} --language=C++ --from-code=UTF-8 --force-po --sort-by-file
           --keyword --keyword=tr --keyword=trn:1,2 --keyword=trc:1c,2 --keyword=trnc:1c,2,3 --keyword=trMark
-          --add-comments=TRANSLATORS: --package-name=Twinpath --package-version=${PROJECT_VERSION}
-          --msgid-bugs-address=https://twinpath.app --output=po/twinpath.pot ${_pot_sources}
+          ${_pot_header} --output=po/twinpath.pot ${_pot_sources}
+  # The web page's own texts, read through twinpathText('...').
+  COMMAND ${TWINPATH_XGETTEXT} --language=JavaScript --from-code=UTF-8 --join-existing --sort-by-file
+          --keyword --keyword=twinpathText ${_pot_header} --output=po/twinpath.pot ${_page_sources}
+  # The launcher entry's name, comment and keywords, and the metainfo's summary and description.
+  COMMAND ${TWINPATH_XGETTEXT} --from-code=UTF-8 --join-existing --sort-by-file ${_pot_header}
+          --output=po/twinpath.pot ${_desktop_sources}
   WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
   COMMENT "Writing po/twinpath.pot from the sources"
   VERBATIM)

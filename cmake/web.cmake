@@ -111,6 +111,19 @@ add_custom_command(OUTPUT ${_h_package}
 add_custom_target(twinpath_h_package DEPENDS ${_h_package})
 set_target_properties(twinpath PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/program)
 
+# The page's own texts in every language the native build compiled a catalogue of.
+file(GLOB _catalogues CONFIGURE_DEPENDS ${TWINPATH_NATIVE_ASSETS}/Locale/*.mo)
+set(_page_scripts ${CMAKE_SOURCE_DIR}/web/page_texts.js ${CMAKE_SOURCE_DIR}/web/shell.js
+    ${CMAKE_SOURCE_DIR}/src/platform/web/twinpath_pre.js)
+set(_page_texts ${CMAKE_BINARY_DIR}/page/texts.json)
+add_custom_command(OUTPUT ${_page_texts}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/page
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/page_texts.py ${_page_texts}
+          ${TWINPATH_NATIVE_ASSETS}/Locale ${_page_scripts}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/page_texts.py ${_page_scripts} ${_catalogues}
+  COMMENT "Gathering the page's translations"
+  VERBATIM)
+
 # The site: the page around the program, its manifest and offline worker.
 set(_icons ${TWINPATH_NATIVE_BUILD}/icons/hicolor)
 file(GLOB _shell_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
@@ -120,8 +133,9 @@ add_custom_target(twinpath_site ALL
           -DICON_192=${_icons}/192x192/apps/app.twinpath.Twinpath.png
           -DICON_512=${_icons}/512x512/apps/app.twinpath.Twinpath.png
           -DMASKABLE_DIR=${TWINPATH_NATIVE_BUILD}/icons/web
+          -DPAGE_TEXTS=${_page_texts}
           -P ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake
-  DEPENDS twinpath twinpath_h_package ${_shell_files} ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake
+  DEPENDS twinpath twinpath_h_package ${_shell_files} ${_page_texts} ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake
   COMMENT "Putting the site together"
   VERBATIM)
 

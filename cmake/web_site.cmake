@@ -6,7 +6,12 @@
 #
 #   cmake -DSITE_DIR=<out> -DSHELL_DIR=<repo>/web -DBUILD_OUTPUTS=<dir with twinpath.js/.wasm/.data>
 #         -DICON_192=<png> -DICON_512=<png> -DMASKABLE_DIR=<dir with maskable-{180,192,512}.png>
+#         [-DPAGE_TEXTS=<the page's translations, as tools/page_texts.py writes them>]
 #         -P cmake/web_site.cmake
+#
+# The page's script of texts (page_texts.js) goes into index.html in place of
+# the tag that names it, with the translations in its table; without
+# PAGE_TEXTS the page reads English.
 #
 # Files already in SITE_DIR that are not part of the site are left alone and
 # not listed.
@@ -40,7 +45,7 @@ set(_names
   icons/maskable-192.png
   icons/maskable-512.png)
 set(_sources
-  "${_shell}/index.html"
+  "${_outputs}/index.html"
   "${_shell}/shell.js"
   "${_shell}/manifest.webmanifest"
   "${_outputs}/twinpath.js"
@@ -54,6 +59,30 @@ set(_sources
   "${MASKABLE_DIR}/maskable-192.png"
   "${MASKABLE_DIR}/maskable-512.png")
 set(_worker_template "${_shell}/sw.js")
+
+# The page with its texts inside.
+foreach(_source IN ITEMS "${_shell}/index.html" "${_shell}/page_texts.js")
+  if(NOT EXISTS "${_source}")
+    message(FATAL_ERROR "web_site: missing ${_source}")
+  endif()
+endforeach()
+file(READ "${_shell}/index.html" _page)
+file(READ "${_shell}/page_texts.js" _page_script)
+set(_table "{}")
+if(DEFINED PAGE_TEXTS AND NOT PAGE_TEXTS STREQUAL "")
+  file(READ "${PAGE_TEXTS}" _table)
+endif()
+string(REPLACE "</" "<\\/" _table "${_table}") # nothing in it closes the script
+set(_marker "/* translations */ {}")
+string(FIND "${_page_script}" "${_marker}" _at)
+set(_tag "<script src=\"page_texts.js\"></script>")
+string(FIND "${_page}" "${_tag}" _tag_at)
+if(_at LESS 0 OR _tag_at LESS 0)
+  message(FATAL_ERROR "web_site: page_texts.js has no table (${_marker}) or index.html does not name it")
+endif()
+string(REPLACE "${_marker}" "${_table}" _page_script "${_page_script}")
+string(REPLACE "${_tag}" "<script>\n${_page_script}</script>" _page "${_page}")
+file(WRITE "${_outputs}/index.html" "${_page}")
 
 foreach(_source IN LISTS _sources ITEMS "${_worker_template}")
   if(NOT EXISTS "${_source}" OR IS_DIRECTORY "${_source}")

@@ -117,8 +117,8 @@ class TwinpathProgress {
 
   function loadFailed() {
     showError(started
-      ? 'Twinpath stopped because of an error. Reload the page to play again.'
-      : 'Twinpath could not be loaded. Check your connection, then reload the page.');
+      ? twinpathText('Twinpath stopped because of an error. Reload the page to play again.')
+      : twinpathText('Twinpath could not be loaded. Check your connection, then reload the page.'));
   }
 
   function showNotice(text) {
@@ -213,7 +213,7 @@ class TwinpathProgress {
     // The game could not start (its exit code): its reason is in the console.
     twinpathFailed: function (code) {
       console.error('Twinpath could not start (exit code ' + code + ')');
-      showError('Twinpath could not start. Reload the page to try again.');
+      showError(twinpathText('Twinpath could not start. Reload the page to try again.'));
     },
   };
 
@@ -244,7 +244,7 @@ class TwinpathProgress {
       offer.prompt();
       return;
     }
-    if (installedByHand()) showNotice('To install Twinpath, tap Share, then Add to Home Screen.');
+    if (installedByHand()) showNotice(twinpathText('To install Twinpath, tap Share, then Add to Home Screen.'));
   };
 
   // The offline worker is registered once the game runs: by then the page has

@@ -17,6 +17,7 @@
 #include "engine/catalogue.h"
 #include "engine/event_log.h"
 #include "game/ads/api.h"
+#include "game/language/texts_language.h"
 #include "game/level/game_config.h"
 #include "game/progress/game_static.h"
 #include "game/progress/save.h"
@@ -280,6 +281,8 @@ std::optional<int> App::startStore() {
 
 std::optional<int> App::startScenes() {
     const std::string& dataDir = _dataDir;
+    // Before anything with a text is built.
+    game::followTextsLanguage(*_engine);
     // The ad networks: simulated, on their own random source, drawn over everything.
     std::string simPath = _o.adsSim.empty() ? (fs::path(dataDir) / platform::AdSimSettings::FileName).string() : _o.adsSim;
     std::error_code noFile;

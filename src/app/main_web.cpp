@@ -197,6 +197,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* twinpath_board() {
     return answer.c_str();
 }
 
+// The text of the active UI object of that name, or of its label (a button's): "" when it has none.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* twinpath_text(const char* name) {
+    answer.clear();
+    if (engine::RectTransform* rt = activeRect(name)) {
+        engine::GameObject* o = rt->gameObject();
+        engine::Text* text = o->getComponent<engine::Text>();
+        if (!text && o->find("Label")) text = o->find("Label")->getComponent<engine::Text>();
+        if (text) answer = text->text;
+    }
+    return answer.c_str();
+}
+
 // The name of the scene being played.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* twinpath_scene() {
     engine::Engine* e = runningEngine();

@@ -1,6 +1,7 @@
 #include "engine/language_choice.h"
 
 #include <cctype>
+#include <map>
 
 namespace engine {
 
@@ -46,6 +47,17 @@ const std::vector<std::string>& gameLanguages() {
     static const std::vector<std::string> Codes = {"en", "vi", "es", "pt-BR", "fr", "de", "it",
                                                    "ru", "tr", "id", "ja", "ko", "zh-Hans"};
     return Codes;
+}
+
+std::string languageEndonym(const std::string& code) {
+    static const std::map<std::string, std::string> Names = {
+        {"en", "English"},       {"vi", "Tiếng Việt"},       {"es", "Español"},  {"pt-BR", "Português (Brasil)"},
+        {"fr", "Français"},      {"de", "Deutsch"},          {"it", "Italiano"}, {"ru", "Русский"},
+        {"tr", "Türkçe"},        {"id", "Bahasa Indonesia"}, {"ja", "日本語"},   {"ko", "한국어"},
+        {"zh-Hans", "简体中文"},
+    };
+    auto it = Names.find(code);
+    return it == Names.end() ? std::string() : it->second;
 }
 
 std::string normaliseLanguageTag(const std::string& tag) {

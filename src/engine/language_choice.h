@@ -10,6 +10,10 @@ namespace engine {
 // The languages the game is written in, English (the source) first.
 const std::vector<std::string>& gameLanguages();
 
+// A game language's name in that language ("Tiếng Việt" for "vi"), which
+// reads the same in every language; "" for a code that is not one of them.
+std::string languageEndonym(const std::string& code);
+
 // A language tag in one spelling: "pt_BR.UTF-8", "PT-br" and "pt-BR" are all
 // "pt-BR"; "de_DE@euro" is "de-DE"; "zh_hans_cn" is "zh-Hans-CN". Codeset and
 // modifier are dropped, and so is everything from the first part that is not

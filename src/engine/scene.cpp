@@ -137,6 +137,7 @@ void SceneManager::activate(const std::string& name) {
     Log::info("Scene", "loaded \"" + name + "\"");
     Engine::ConstructionScope scope(_engine);
     try {
+        if (_beforeEachScene) _beforeEachScene();
         it->second.builder(*_active);
     } catch (const std::exception& ex) {
         Log::error("Scene", "building \"" + name + "\" failed: " + ex.what());

@@ -74,6 +74,10 @@ public:
     bool loadScene(const std::string& name);
     std::shared_ptr<AsyncOperation> loadSceneAsync(const std::string& name);
 
+    // Called each time a scene is about to be built, before its builder
+    // runs: for what every scene's objects are made with (its texts' language, say).
+    void setBeforeEachScene(std::function<void()> call) { _beforeEachScene = std::move(call); }
+
     Scene* activeScene() const { return _active.get(); }
     // Holds the objects kept across scene loads.
     Scene& persistentScene();
@@ -98,6 +102,7 @@ private:
     std::unique_ptr<Scene> _persistent;
     std::string _pending;
     std::shared_ptr<AsyncOperation> _async;
+    std::function<void()> _beforeEachScene;
     std::vector<std::string> _preload; // of the asynchronous load under way
     size_t _preloaded = 0;
     int _asyncFrames = 0;

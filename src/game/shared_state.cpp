@@ -1,5 +1,7 @@
 #include "game/shared_state.h"
 
+#include "engine/catalogue.h"
+
 #include "game/ads/api.h"
 #include "game/board/map.h"
 #include "game/board/zorbit.h"
@@ -26,7 +28,10 @@ SharedState state;
 
 SharedState& sharedState() { return state; }
 
-void resetSharedState() { state = SharedState{}; }
+void resetSharedState() {
+    state = SharedState{};
+    engine::setCurrentCatalogue({}); // English, as before any catalogue is read
+}
 
 static_assert(SharedState::Screens::LoadingTimeOut == Loading::TimeOutDef);
 

@@ -212,7 +212,7 @@ TEST_F(AdsWalk, WinAndTheInterstitialThenHintsForAVideoThenRemoveAds) {
     // the board takes the whole screen again.
     std::string remove = "wait 1\n" + tapAboveBanner(270, 780) + "wait 3\n" + tapAboveBanner(270, 922) + "wait 0.5\n" + shot("paused") +
                          "wait 5\n" + CloseAd + "wait 0.5\n" + tapAboveBanner(432, 296) + "wait 0.6\n" +
-                         tapAboveBanner(270, 834) + "wait 0.5\n" + shot("asked") + tapAboveBanner(369, 553) + "wait 0.5\n" +
+                         tapAboveBanner(163, 834) + "wait 0.5\n" + shot("asked") + tapAboveBanner(369, 553) + "wait 0.5\n" +
                          shot("removed") + "quit\n";
     play("remove", remove);
     {

@@ -6,11 +6,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/app_run.h"
 
@@ -53,6 +55,37 @@ TEST(DesktopFiles, EntryNamesTheIconAndMetainfoLaunchesTheEntry) {
     EXPECT_NE(metainfo.find("<launchable type=\"desktop-id\">" + DesktopEntry.filename().string() + "</launchable>"),
               std::string::npos);
     EXPECT_EQ(metainfo.find('@'), std::string::npos) << "a placeholder was left unfilled";
+}
+
+// The languages the game ships, as po/LINGUAS lists them.
+std::vector<std::string> shippedLanguages() {
+    std::vector<std::string> out;
+    std::istringstream in(readText(fs::path(TWINPATH_SOURCE_DIR) / "po" / "LINGUAS"));
+    for (std::string word; in >> word;) {
+        if (word[0] == '#') {
+            std::getline(in, word);
+            continue;
+        }
+        out.push_back(word);
+    }
+    return out;
+}
+
+// Every shipped language names and describes the game to the desktop in its
+// own words, under the name the desktop gives that language.
+TEST(DesktopFiles, EntryAndMetainfoCarryTheTextsOfEveryShippedLanguage) {
+    const std::string entry = readText(DesktopEntry), metainfo = readText(Metainfo);
+    const std::vector<std::string> languages = shippedLanguages();
+    ASSERT_FALSE(languages.empty());
+    for (const std::string& lang : languages) {
+        SCOPED_TRACE(lang);
+        std::string locale = lang == "zh-Hans" ? "zh_CN" : lang;
+        std::replace(locale.begin(), locale.end(), '-', '_');
+        for (const char* key : {"GenericName", "Comment", "Keywords"})
+            EXPECT_NE(entry.find(std::string("\n") + key + "[" + locale + "]="), std::string::npos) << key << "\n" << entry;
+        for (const char* element : {"summary", "p", "li", "caption"})
+            EXPECT_NE(metainfo.find(std::string("<") + element + " xml:lang=\"" + lang + "\">"), std::string::npos) << element;
+    }
 }
 
 // Size, and more than a flat fill: enough covered pixels in enough colours.

@@ -246,10 +246,13 @@ TEST(Catalogue, ReadsTheCatalogueTheBuildCompiled) {
 
     std::vector<std::pair<std::string, std::string>> texts = poTexts(TWINPATH_SOURCE_DIR "/po/vi.po");
     ASSERT_FALSE(texts.empty());
+    // A few words read the same in both ("OK", "Menu"); most do not.
+    size_t different = 0;
     for (const auto& [english, vietnamese] : texts) {
-        EXPECT_NE(vietnamese, english);
         EXPECT_EQ(c.text(english), vietnamese);
+        different += vietnamese != english;
     }
+    EXPECT_GT(different, texts.size() / 2);
     // Vietnamese has one form for every number.
     const char* one = "You received: %d hint and %d random";
     const char* many = "You received: %d hints and %d randoms";

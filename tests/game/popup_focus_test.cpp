@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                       t.click("PauseButton");
                       t.click("SettingsButton");
                   },
-                  {"SoundButton", "VibrationButton", "RemoveAdsButton", "CloseSettingsButton"}, "SoundButton"},
+                  {"SoundButton", "VibrationButton", "RemoveAdsButton", "LanguageButton", "CloseSettingsButton"}, "SoundButton"},
         PopupCase{"RemoveAds", Screen::Board,
                   [](PopupFocusTest& t) {
                       t.click("PauseButton");

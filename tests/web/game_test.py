@@ -565,6 +565,11 @@ def classic_pictures_first(browser, address, out_dir):
     first = [url.split("?")[0].rsplit("/", 1)[-1] for url, _, _ in page.downloads(workers=False)]
     check("twinpath.data" in first and "twinpath-h.data" not in first,
           "in Vietnamese the page downloads only the classic pictures before its first frame: %s" % first)
+    page_texts = page.evaluate("[document.documentElement.lang, document.getElementById('tagline').textContent]")
+    check(page_texts == ["vi", "N\u1ed1i c\u1eb7p song sinh, d\u1ecdn s\u1ea1ch b\u00e0n ch\u01a1i"],
+          "the page's own texts are Vietnamese: %r" % (page_texts,))
+    play_label = ask(page, "twinpath_text", "StartButton")
+    check(play_label == "Ch\u01a1i", "and so is the menu: %r" % play_label)
     wait_seconds(page, 1)
     tap_on(page, "HowToPlayPopup", "!(%s)" % shown("HowToPlayPopup"))
     wait_seconds(page, 0.5)

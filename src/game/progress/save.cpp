@@ -21,6 +21,7 @@ constexpr const char* KeySound = "sound";
 constexpr const char* KeyVibration = "vibration";
 constexpr const char* KeyItemTheme = "ItemTheme";
 constexpr const char* KeyLog = "log_level_data";
+constexpr const char* KeyLanguage = "language";
 } // namespace
 
 bool Save::writable() {
@@ -117,6 +118,14 @@ void Save::setEnergyItem(int32_t number) {
 
 int32_t Save::getItemTheme() { return getInt(KeyItemTheme, 0); }
 void Save::setItemTheme(int32_t value) { setInt(KeyItemTheme, value); }
+
+std::string Save::getLanguage() { return getString(KeyLanguage, ""); }
+
+void Save::setLanguage(const std::string& code) {
+    if (!writable()) return;
+    _store->setString(KeyLanguage, code);
+    commit();
+}
 
 std::string Save::getLogLevelData() { return _store ? _store->getString(KeyLog, "") : std::string(); }
 const std::string* Save::findLogLevelData() { return _store ? _store->findString(KeyLog) : nullptr; }

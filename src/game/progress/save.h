@@ -54,6 +54,9 @@ public:
     // "ItemTheme": 10 or more turns the classic tile art off.
     static int32_t getItemTheme();
     static void setItemTheme(int32_t value);
+    // "language": the language the player chose for the texts, "" (or absent) to follow the system's.
+    static std::string getLanguage();
+    static void setLanguage(const std::string& code);
     static std::string getLogLevelData();
     // The stored level log read in place, null when there is none; good until the store next changes.
     static const std::string* findLogLevelData();

@@ -20,6 +20,7 @@
 #include "game/progress/save.h"
 #include "game/ui/hud.h"
 #include "game/ui/install_entry.h"
+#include "game/ui/language_entry.h"
 #include "game/ui/popup.h"
 #include "game/ui/scene_flow.h"
 #include "game/ui/small_behaviours.h"
@@ -207,7 +208,8 @@ constexpr struct {
     TextLine title{-70, 80, 48};
     Place sound{{0.5f, 0.5f}, {-235, 60}, {420, 100}};
     Place vibration{{0.5f, 0.5f}, {235, 60}, {420, 100}};
-    Place removeAds{{0.5f, 0.5f}, {0, -60}, {420, 100}};
+    Place removeAds{{0.5f, 0.5f}, {-235, -60}, {420, 100}};
+    Place language{{0.5f, 0.5f}, {235, -60}, {420, 100}};
     Place close{{0.5f, 0}, {0, 80}, {300, 90}};
     Place install{{0.5f, 1}, {305, -70}, {280, 84}}; // beside the title, over the right of the row below
     Vec2f question{820, 560};
@@ -539,6 +541,7 @@ SettingsDrawer settingsDrawer(Engine& e, GameObject* canvas, Map* map) {
     vibrationSwitch(e, drawer->gameObject());
     RemoveAdsQuestion* removeAds = removeAdsQuestion(e, canvas);
     removeAdsEntry(e, drawer->gameObject(), removeAds);
+    languageEntry(e, drawer->gameObject(), at.language.anchor, at.language.offset, at.language.size);
     buttonAt(e, "CloseSettingsButton", drawer->gameObject(), at.close, tr("Close"), ui::Mint, [settings, map] {
         settings->toogle();
         map->HideSetting();

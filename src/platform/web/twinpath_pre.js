@@ -71,7 +71,7 @@ Module.twinpathStore = (function () {
           FS.syncfs(true, function (err) {
             if (err) console.warn('Twinpath: the saved progress could not be read back (' + err + '): starting afresh');
             if (readOnly && Module.twinpathNotice)
-              Module.twinpathNotice('Twinpath is open in another tab: progress made here is not kept.');
+              Module.twinpathNotice(twinpathText('Twinpath is open in another tab: progress made here is not kept.'));
             started();
           });
         });
