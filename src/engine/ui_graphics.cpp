@@ -232,9 +232,12 @@ const Text::Layout& Text::layout(RenderDevice& device, FontId f, int px, float w
 bool Text::place(UiDrawContext& ctx, Placement& p) {
     const RectTransform* rt = ctx.rectOf(*this);
     if (!rt || text.empty()) return false;
-    if (!_fontLooked || _fontPath != font) {
-        _fontId = ctx.engine().ui().font(font);
+    UiSystem& ui = ctx.engine().ui();
+    if (!_fontLooked || _fontPath != font || _fontText != text || _fontsVersion != ui.fontsVersion()) {
+        _fontId = ui.fontFor(font, text);
         _fontPath = font;
+        _fontText = text;
+        _fontsVersion = ui.fontsVersion();
         _fontLooked = true;
     }
     p.font = _fontId;
@@ -325,6 +328,42 @@ FontId UiSystem::font(const std::string& path) {
     if (!id) Log::warn("Resources", "missing font \"" + path + "\"");
     _fonts[path] = id;
     return id;
+}
+
+void UiSystem::setFontSubstitutes(std::map<std::string, std::string> substitutes) {
+    if (substitutes == _substitutes) return;
+    _substitutes = std::move(substitutes);
+    ++_fontsVersion;
+}
+
+std::string UiSystem::fontPathFor(const std::string& path, const std::string& text) {
+    auto it = _substitutes.find(path);
+    if (it == _substitutes.end()) return path;
+    const std::string& substitute = it->second;
+    RenderDevice* device = _engine.renderDevice();
+    // One on its way is not warned about.
+    if (!_fonts.count(substitute) && _engine.resources().resolve(substitute, {".ttf", ".otf"}).empty()) return path;
+    FontId instead = font(substitute);
+    if (!instead || !device) return instead ? substitute : path;
+    if (device->hasGlyphs(instead, text)) return substitute;
+    FontId asked = font(path);
+    return asked && device->hasGlyphs(asked, text) ? path : substitute;
+}
+
+std::vector<std::string> UiSystem::awaitedFonts() const {
+    std::vector<std::string> out;
+    for (const auto& [path, substitute] : _substitutes) {
+        auto it = _fonts.find(substitute);
+        bool missing = it != _fonts.end() ? it->second == 0
+                                          : _engine.resources().resolve(substitute, {".ttf", ".otf"}).empty();
+        if (missing && std::find(out.begin(), out.end(), substitute) == out.end()) out.push_back(substitute);
+    }
+    return out;
+}
+
+void UiSystem::fontsArrived() {
+    for (auto it = _fonts.begin(); it != _fonts.end();) it = it->second ? std::next(it) : _fonts.erase(it);
+    ++_fontsVersion;
 }
 
 } // namespace engine

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "engine/log.h"
+#include "engine/utf8.h"
 
 namespace platform {
 
@@ -317,6 +318,14 @@ engine::FontId SdlRenderDevice::loadFont(const std::string& filePath) {
     probe.lastUsed = ++_fontUses;
     _fonts[{id, 16}] = probe;
     return id;
+}
+
+bool SdlRenderDevice::hasGlyphs(engine::FontId font, const std::string& utf8) {
+    TTF_Font* f = fontAt(font, 16);
+    if (!f) return false;
+    for (char32_t cp : engine::codePoints(utf8))
+        if (cp >= 0x20 && !TTF_GlyphIsProvided32(f, static_cast<Uint32>(cp))) return false;
+    return true;
 }
 
 SdlRenderDevice::OpenFont SdlRenderDevice::openFont(const FontFile& file, int px) {

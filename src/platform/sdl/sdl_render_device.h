@@ -27,6 +27,7 @@ public:
     engine::TextureInfo loadTexture(const std::string& filePath) override;
     engine::TextureId textureForScale(engine::TextureId texture, float scale) override;
     engine::FontId loadFont(const std::string& filePath) override;
+    bool hasGlyphs(engine::FontId font, const std::string& utf8) override;
     engine::Vec2f measureText(engine::FontId font, int pixelSize, const std::string& utf8) override;
     engine::TextureInfo textTexture(engine::FontId font, int pixelSize, const std::string& utf8) override;
     void beginFrame(engine::Color clearColor) override;
