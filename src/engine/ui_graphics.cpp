@@ -190,18 +190,9 @@ std::vector<std::string> Text::layoutLines(RenderDevice& device, FontId f, int p
         if (!wrap || widthPx <= 0 || device.measureText(f, px, para).x <= widthPx) {
             out.push_back(para);
         } else {
-            std::vector<std::string> words;
-            for (size_t i = 0;;) {
-                size_t sp = para.find(' ', i);
-                words.push_back(para.substr(i, sp == std::string::npos ? std::string::npos : sp - i));
-                if (sp == std::string::npos) break;
-                i = sp + 1;
-            }
-            auto joined = [&](size_t first, size_t end) {
-                std::string s = words[first];
-                for (size_t w = first + 1; w < end; ++w) s += " " + words[w];
-                return s;
-            };
+            // Words, or in Japanese and Chinese the characters a line may break between.
+            const std::vector<BreakPiece> words = breakPieces(para);
+            auto joined = [&](size_t first, size_t end) { return joinPieces(words, first, end); };
             auto measure = [&](size_t first, size_t end) { return device.measureText(f, px, joined(first, end)).x; };
             std::vector<size_t> starts = lineBreaks(words.size(), widthPx, measure);
             for (size_t k = 0; k < starts.size(); ++k)
