@@ -16,11 +16,14 @@
 # Japanese, Korean and Simplified Chinese are drawn from the face of Noto Sans
 # CJK made for each (its forms of the shared ideographs differ), cut to the
 # characters of that language's catalogue, printable ASCII and those of the
-# symbols it has. Its bold would double the bytes for a few titles, so both of
-# the game's faces are drawn from the regular one in those languages (see
-# app/fonts.cpp). Without the font's own hints (the rasteriser's light hinting
-# does as well at the sizes drawn) and with its subroutines inlined, which
-# compresses better, a face is about 360 bytes a character with gzip.
+# symbols it has. Its bold would double the bytes for a few titles, so the
+# game's bold is drawn from the regular face made heavier in those languages
+# (see app/fonts.cpp). Without the font's own hints (the rasteriser's light
+# hinting does as well at the sizes drawn) and with its subroutines inlined,
+# which compresses better, a face is about 360 bytes a character with gzip.
+# Its outlines are then rewritten as TrueType ones (tools/cff_to_glyf.py),
+# which the browser's FreeType, built with the TrueType driver alone, reads:
+# about 3 % more with gzip.
 
 set(TWINPATH_FONT_CHARACTERS
   U+0020-007E # printable ASCII
@@ -35,12 +38,31 @@ set(TWINPATH_FONT_CHARACTERS
   U+26A1      # high voltage sign
   CACHE INTERNAL "The characters the shipped fonts keep")
 
-# Language, face of the collection, and the name of the cut font (Fonts/<name>.otf).
+# Language, face of the collection, and the name of the cut font (Fonts/<name>.ttf).
 set(TWINPATH_CJK_FACES
   ja:0:NotoSansCJKjp
   ko:1:NotoSansCJKkr
   zh-Hans:2:NotoSansCJKsc
   CACHE INTERNAL "The languages drawn from a face of Noto Sans CJK: language:face number:font name")
+
+# The Python that runs pyftsubset has fontTools, which the outlines' rewriting uses.
+file(STRINGS ${TWINPATH_PYFTSUBSET} _pyftsubset_first LIMIT_COUNT 1)
+string(REGEX REPLACE "^#! *([^ ]+).*$" "\\1" _fonttools_python "${_pyftsubset_first}")
+if(_fonttools_python MATCHES "/env$")
+  string(REGEX REPLACE "^#! *[^ ]+ +([^ ]+).*$" "\\1" _fonttools_python "${_pyftsubset_first}")
+endif()
+find_program(TWINPATH_FONTTOOLS_PYTHON NAMES ${_fonttools_python}
+  DOC "The Python with fontTools that rewrites the CJK faces' outlines")
+if(TWINPATH_FONTTOOLS_PYTHON)
+  execute_process(COMMAND ${TWINPATH_FONTTOOLS_PYTHON} -c "import fontTools.pens.cu2quPen"
+    RESULT_VARIABLE _fonttools_missing OUTPUT_QUIET ERROR_QUIET)
+endif()
+if(NOT TWINPATH_FONTTOOLS_PYTHON OR _fonttools_missing)
+  message(FATAL_ERROR "no Python with fontTools found beside pyftsubset. Install the fonttools package, "
+                      "or pass -DTWINPATH_FONTTOOLS_PYTHON=<path to a python3 that has fontTools>.")
+endif()
+set(TWINPATH_CFF_TO_GLYF ${CMAKE_CURRENT_LIST_DIR}/../tools/cff_to_glyf.py CACHE INTERNAL
+    "Rewrites a font's PostScript outlines as TrueType ones")
 
 # Cuts the fonts for the catalogues PO_DIR/<lang>.po of LANGUAGES into
 # OUT_DIR/Fonts, the character lists going to WORK_DIR; the files made are
@@ -98,7 +120,8 @@ function(twinpath_cut_fonts)
     endif()
     set(_po ${ARG_PO_DIR}/${_lang}.po)
     set(_text ${ARG_WORK_DIR}/${_lang}.txt)
-    set(_out ${_fonts_dir}/${_name}.otf)
+    set(_cut ${ARG_WORK_DIR}/${_name}.otf)
+    set(_out ${_fonts_dir}/${_name}.ttf)
     add_custom_command(
       OUTPUT ${_text}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${ARG_WORK_DIR}
@@ -111,9 +134,10 @@ function(twinpath_cut_fonts)
       COMMAND ${CMAKE_COMMAND} -E make_directory ${_fonts_dir}
       COMMAND ${TWINPATH_PYFTSUBSET} ${TWINPATH_FONT_CJK} --font-number=${_number} --unicodes=${_unicodes}
               --text-file=${_text} --desubroutinize --no-hinting --notdef-outline --drop-tables+=FFTM
-              --output-file=${_out}.part
+              --output-file=${_cut}
+      COMMAND ${TWINPATH_FONTTOOLS_PYTHON} ${TWINPATH_CFF_TO_GLYF} ${_cut} ${_out}.part
       COMMAND ${CMAKE_COMMAND} -E rename ${_out}.part ${_out}
-      DEPENDS ${TWINPATH_FONT_CJK} ${_text}
+      DEPENDS ${TWINPATH_FONT_CJK} ${_text} ${TWINPATH_CFF_TO_GLYF}
       COMMENT "Cutting the ${_lang} face of Noto Sans CJK down to its catalogue's characters"
       VERBATIM)
     list(APPEND _outputs ${_out})

@@ -11,7 +11,7 @@ std::map<std::string, std::string> fontSubstitutesFor(const std::string& languag
     };
     auto it = cjk.find(language);
     if (it == cjk.end()) return {};
-    return {{"Fonts/DejaVuSans", it->second}, {"Fonts/DejaVuSans-Bold", it->second}};
+    return {{"Fonts/DejaVuSans", it->second}, {"Fonts/DejaVuSans-Bold", it->second + "+bold"}};
 }
 
 } // namespace app

@@ -291,14 +291,15 @@ public:
     // Faces that stand in for others, by resource path ("Fonts/DejaVuSans"
     // drawn in another face in some language): a text asking for a key's
     // face is drawn in its value's, unless that lacks a character of the
-    // text that the asked-for face has. Texts look their font up again.
+    // text that the asked-for face has. Texts look their font up again. A
+    // path ending in "+bold" is its face drawn heavier, a bold made from it.
     void setFontSubstitutes(std::map<std::string, std::string> substitutes);
     const std::map<std::string, std::string>& fontSubstitutes() const { return _substitutes; }
     // The face that draws `text` asked for in `path`, and its font.
     std::string fontPathFor(const std::string& path, const std::string& text);
     FontId fontFor(const std::string& path, const std::string& text) { return font(fontPathFor(path, text)); }
-    // The substitutes not among the resources (yet): until they come, texts
-    // are drawn in the faces they ask for.
+    // The fonts of substitutes not among the resources (yet), by resource
+    // path: until they come, texts are drawn in the faces they ask for.
     std::vector<std::string> awaitedFonts() const;
     // Fonts that were missing are looked for again, and texts look theirs up again.
     void fontsArrived();

@@ -310,12 +310,28 @@ DrawnExtent Text::drawnExtent(UiDrawContext& ctx) {
 
 // ---------------------------------------------------------------- fonts
 
+namespace {
+// A font's resource path may end in this: the face drawn heavier.
+constexpr const char* Heavier = "+bold";
+constexpr size_t HeavierLength = 5;
+
+bool heavier(const std::string& path) {
+    return path.size() > HeavierLength && path.compare(path.size() - HeavierLength, HeavierLength, Heavier) == 0;
+}
+
+// The resource a font's path names.
+std::string fontResource(const std::string& path) {
+    return heavier(path) ? path.substr(0, path.size() - HeavierLength) : path;
+}
+} // namespace
+
 FontId UiSystem::font(const std::string& path) {
     auto it = _fonts.find(path);
     if (it != _fonts.end()) return it->second;
     FontId id = 0;
-    std::string file = _engine.resources().resolve(path, {".ttf", ".otf"});
-    if (!file.empty() && _engine.renderDevice()) id = _engine.renderDevice()->loadFont(file);
+    std::string file = _engine.resources().resolve(fontResource(path), {".ttf", ".otf"});
+    if (RenderDevice* device = _engine.renderDevice(); !file.empty() && device)
+        id = heavier(path) ? device->loadEmboldenedFont(file) : device->loadFont(file);
     if (!id) Log::warn("Resources", "missing font \"" + path + "\"");
     _fonts[path] = id;
     return id;
@@ -333,7 +349,8 @@ std::string UiSystem::fontPathFor(const std::string& path, const std::string& te
     const std::string& substitute = it->second;
     RenderDevice* device = _engine.renderDevice();
     // One on its way is not warned about.
-    if (!_fonts.count(substitute) && _engine.resources().resolve(substitute, {".ttf", ".otf"}).empty()) return path;
+    if (!_fonts.count(substitute) && _engine.resources().resolve(fontResource(substitute), {".ttf", ".otf"}).empty())
+        return path;
     FontId instead = font(substitute);
     if (!instead || !device) return instead ? substitute : path;
     if (device->hasGlyphs(instead, text)) return substitute;
@@ -344,10 +361,10 @@ std::string UiSystem::fontPathFor(const std::string& path, const std::string& te
 std::vector<std::string> UiSystem::awaitedFonts() const {
     std::vector<std::string> out;
     for (const auto& [path, substitute] : _substitutes) {
+        const std::string resource = fontResource(substitute);
         auto it = _fonts.find(substitute);
-        bool missing = it != _fonts.end() ? it->second == 0
-                                          : _engine.resources().resolve(substitute, {".ttf", ".otf"}).empty();
-        if (missing && std::find(out.begin(), out.end(), substitute) == out.end()) out.push_back(substitute);
+        bool missing = it != _fonts.end() ? it->second == 0 : _engine.resources().resolve(resource, {".ttf", ".otf"}).empty();
+        if (missing && std::find(out.begin(), out.end(), resource) == out.end()) out.push_back(resource);
     }
     return out;
 }

@@ -75,9 +75,12 @@ public:
     }
     const std::map<std::string, FT_Face>& faces() const { return _faces; }
 
-    // What of `text` the font at `path` cannot draw, one line per text.
+    // What of `text` the font at `path` cannot draw, one line per text (a
+    // face drawn heavier, "+bold", has the characters of its font).
     std::string missing(const std::string& path, const std::string& text, const std::string& where) const {
-        auto it = _faces.find(path);
+        const std::string heavier = "+bold";
+        const bool drawnHeavier = path.size() > heavier.size() && path.compare(path.size() - heavier.size(), heavier.size(), heavier) == 0;
+        auto it = _faces.find(drawnHeavier ? path.substr(0, path.size() - heavier.size()) : path);
         if (it == _faces.end()) return where + ": no shipped font \"" + path + "\"\n";
         std::string absent;
         for (char32_t cp : codePoints(text))
@@ -295,7 +298,7 @@ TEST(FontSubstitutes, AFaceStandsInExceptForATextItCannotDrawAndIsTakenOnceItCam
     EXPECT_EQ(ui.awaitedFonts(), std::vector<std::string>{japanese});
     EXPECT_EQ(ui.fontPathFor(game, "\xE8\xA8\xAD\xE5\xAE\x9A"), game) << "not there yet";
 
-    fs::copy_file(fonts / "NotoSansCJKjp.otf", assets / "Fonts" / "NotoSansCJKjp.otf");
+    fs::copy_file(fonts / "NotoSansCJKjp.ttf", assets / "Fonts" / "NotoSansCJKjp.ttf");
     const uint64_t waiting = ui.fontsVersion();
     ui.fontsArrived();
     EXPECT_NE(ui.fontsVersion(), waiting);
@@ -311,6 +314,16 @@ TEST(FontSubstitutes, AFaceStandsInExceptForATextItCannotDrawAndIsTakenOnceItCam
         EXPECT_EQ(ui.fontPathFor(game, c.text), c.face) << c.text;
     EXPECT_EQ(ui.fontPathFor("Fonts/DejaVuSans-Bold", "\xE8\xA8\xAD\xE5\xAE\x9A"), "Fonts/DejaVuSans-Bold")
         << "only the faces named stand in";
+
+    // A bold made from the regular face: the same characters, drawn heavier.
+    const std::string bold = "Fonts/DejaVuSans-Bold";
+    ui.setFontSubstitutes({{game, japanese}, {bold, japanese + "+bold"}});
+    EXPECT_EQ(ui.fontPathFor(bold, "\xE8\xA8\xAD\xE5\xAE\x9A"), japanese + "+bold");
+    const engine::FontId regular = ui.font(japanese), heavier = ui.font(japanese + "+bold");
+    ASSERT_NE(heavier, 0);
+    EXPECT_NE(heavier, regular);
+    engine::RenderDevice& device = *backend->renderDevice();
+    EXPECT_GT(device.measureText(heavier, 40, "\xE8\xA8\xAD\xE5\xAE\x9A").x, device.measureText(regular, 40, "\xE8\xA8\xAD\xE5\xAE\x9A").x);
     fs::remove_all(assets);
 }
 
