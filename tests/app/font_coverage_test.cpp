@@ -23,6 +23,7 @@
 #include "app/ad_overlay.h"
 #include "app/fonts.h"
 #include "app/gallery_scene.h"
+#include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
@@ -115,14 +116,28 @@ protected:
         collectTexts(&engine->scenes().persistentScene(), texts);
         EXPECT_FALSE(texts.empty()) << where;
         std::string out;
-        for (const engine::Text* t : texts) out += fonts.missing(t->font, t->text, where + " " + t->gameObject()->name());
+        for (const engine::Text* t : texts)
+            out += fonts.missing(engine->ui().fontPathFor(t->font, t->text), t->text, where + " " + t->gameObject()->name());
         return out;
     }
 };
 
+// The languages the game ships a catalogue for, English first (no catalogue).
+std::vector<std::pair<std::string, engine::Catalogue>> shippedLanguages() {
+    std::vector<std::pair<std::string, engine::Catalogue>> out;
+    out.emplace_back("en", engine::Catalogue());
+    for (const auto& entry : fs::directory_iterator(fs::path(TWINPATH_ASSET_DIR) / "Locale")) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        out.emplace_back(entry.path().stem().string(), engine::Catalogue::fromMo(bytes, entry.path().filename().string()));
+    }
+    return out;
+}
+
 // The game's own faces, which every language but a few is drawn in.
 const char* const GameFaces[] = {"Fonts/DejaVuSans", "Fonts/DejaVuSans-Bold"};
 
+// In every language the game ships, each text is drawn in a face that has its characters.
 TEST_F(FontCoverage, EveryTextTheScreensBuildHasItsGlyphs) {
     for (const char* face : GameFaces) ASSERT_EQ(fonts.faces().count(face), 1u) << face;
     platform::AdSimulation ads(platform::AdSimSettings::defaults(), 5);
@@ -130,18 +145,23 @@ TEST_F(FontCoverage, EveryTextTheScreensBuildHasItsGlyphs) {
         const char* scene;
         bool newGame;
     };
-    for (const Screen& screen : {Screen{"Main", false}, Screen{"GamePlay", true}, Screen{app::GallerySceneName, false}}) {
-        const bool gallery = screen.scene == std::string(app::GallerySceneName);
-        openDrawn(540, 960, 1, gallery ? "Main" : screen.scene, screen.newGame);
-        if (gallery) {
-            app::registerGalleryScene(*engine);
-            engine->scenes().loadScene(screen.scene);
+    for (auto& [language, catalogue] : shippedLanguages()) {
+        engine::setCurrentCatalogue(std::move(catalogue));
+        for (const Screen& screen : {Screen{"Main", false}, Screen{"GamePlay", true}, Screen{app::GallerySceneName, false}}) {
+            const bool gallery = screen.scene == std::string(app::GallerySceneName);
+            openDrawn(540, 960, 1, gallery ? "Main" : screen.scene, screen.newGame);
+            engine->ui().setFontSubstitutes(app::fontSubstitutesFor(language));
+            if (gallery) {
+                app::registerGalleryScene(*engine);
+                engine->scenes().loadScene(screen.scene);
+            }
+            app::buildAdOverlay(*engine, ads);
+            run(1);
+            EXPECT_EQ(missingInScenes(language + " " + screen.scene), "");
+            closeDrawn();
         }
-        app::buildAdOverlay(*engine, ads);
-        run(1);
-        EXPECT_EQ(missingInScenes(screen.scene), "");
-        closeDrawn();
     }
+    engine::setCurrentCatalogue(engine::Catalogue());
 }
 
 // The characters of every string literal in a C++ source, escapes decoded.
