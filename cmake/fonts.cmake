@@ -116,6 +116,8 @@ function(twinpath_cut_fonts)
     list(GET _parts 1 _number)
     list(GET _parts 2 _name)
     if(NOT _lang IN_LIST ARG_LANGUAGES)
+      # A face an older build cut for a language no longer shipped goes.
+      file(REMOVE ${_fonts_dir}/${_name}.ttf)
       continue()
     endif()
     set(_po ${ARG_PO_DIR}/${_lang}.po)
