@@ -24,6 +24,7 @@ site has not been built (ctest counts that as skipped).
 """
 
 import gzip
+import json
 import os
 import re
 import shutil
@@ -598,28 +599,32 @@ def font_packages_size(site):
 
 
 def japanese_font_first(browser, address, site, out_dir):
-    """A Japanese player's page loads the Japanese face with the program, and
-    neither the Korean nor the Chinese one: it is among the assets before
-    the first frame."""
+    """A Japanese player's page loads the Japanese face, and neither the
+    Korean nor the Chinese one: with the program when the browser's first
+    language says Japanese, else asked for by the program once it settled on
+    Japanese (the first language here is none the page reads); either way it
+    is among the assets before the first frame."""
     if not os.path.isfile(os.path.join(site, FONT_PACKAGE + "jp.js")):
         print("      no Japanese face in this build (no Japanese catalogue): not checked", flush=True)
         return
-    page = browser.new_page(fresh=True)
-    page.emulate_phone(width=WIDTH, height=HEIGHT, dpr=RATIO)
-    page.add_init_script("Object.defineProperty(navigator, 'languages', {get: () => ['ja-JP', 'en']})")
-    page.goto(address, timeout=60)
-    page.wait_for(scene_is("Main") + " && Module.twinpathStartedAt !== undefined", timeout=60)
-    first = [url.split("?")[0].rsplit("/", 1)[-1] for url, _, _ in page.downloads(workers=False)]
-    fonts = sorted(name for name in first if name.startswith(FONT_PACKAGE))
-    check(fonts == [FONT_PACKAGE + "jp.data", FONT_PACKAGE + "jp.js"],
-          "in Japanese the page loads the Japanese face with the program, no other: %s" % fonts)
-    check(page.evaluate("FS.analyzePath('/assets/Fonts/NotoSansCJKjp.ttf').exists"),
-          "the Japanese face is among the assets by the first frame")
-    warned = [m for m in page.console_messages("warning") if "could not be loaded" in m or "missing font" in m]
-    check(warned == [], "and no font was missing: %s" % warned)
-    wait_seconds(page, 2)
-    save(out_dir, "web-menu-ja.png", page.screenshot())
-    page.close()
+    for languages, how in ((["ja-JP", "en"], "with the program"), (["*", "ja-JP"], "asked for by the program")):
+        page = browser.new_page(fresh=True)
+        page.emulate_phone(width=WIDTH, height=HEIGHT, dpr=RATIO)
+        page.add_init_script("Object.defineProperty(navigator, 'languages', {get: () => %s})" % json.dumps(languages))
+        page.goto(address, timeout=60)
+        page.wait_for(scene_is("Main") + " && Module.twinpathStartedAt !== undefined", timeout=60)
+        first = [url.split("?")[0].rsplit("/", 1)[-1] for url, _, _ in page.downloads(workers=False)]
+        fonts = sorted(name for name in first if name.startswith(FONT_PACKAGE))
+        check(fonts == [FONT_PACKAGE + "jp.data", FONT_PACKAGE + "jp.js"],
+              "in Japanese (%s) the page loads the Japanese face %s, no other: %s" % (languages[0], how, fonts))
+        check(page.evaluate("FS.analyzePath('/assets/Fonts/NotoSansCJKjp.ttf').exists"),
+              "the Japanese face is among the assets by the first frame")
+        warned = [m for m in page.console_messages("warning") if "could not be loaded" in m or "font" in m]
+        check(warned == [], "and no font was missing or late: %s" % warned)
+        if how == "with the program":
+            wait_seconds(page, 2)
+            save(out_dir, "web-menu-ja.png", page.screenshot())
+        page.close()
 
 
 def play(site, program, out_dir, scratch):
