@@ -10,8 +10,10 @@ find_file(TWINPATH_DEJAVU_LICENSE copyright PATHS /usr/share/doc/fonts-dejavu-co
   DOC "Licence text of the DejaVu fonts shipped in the assets")
 find_file(TWINPATH_EMOJI_LICENSE copyright PATHS /usr/share/doc/fonts-noto-color-emoji NO_DEFAULT_PATH
   DOC "Licence text of the Noto Color Emoji font the creature pictures are rendered from")
+find_file(TWINPATH_CJK_LICENSE copyright PATHS /usr/share/doc/fonts-noto-cjk NO_DEFAULT_PATH
+  DOC "Licence text of Noto Sans CJK, whose faces for Japanese, Korean and Chinese are cut into the assets")
 install(FILES ${CMAKE_SOURCE_DIR}/desktop/copyright DESTINATION share/doc/twinpath)
-foreach(_licence IN ITEMS DEJAVU:DejaVu EMOJI:NotoColorEmoji)
+foreach(_licence IN ITEMS DEJAVU:DejaVu EMOJI:NotoColorEmoji CJK:NotoSansCJK)
   string(REPLACE ":" ";" _licence ${_licence})
   list(GET _licence 0 _var)
   list(GET _licence 1 _name)

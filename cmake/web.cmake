@@ -109,6 +109,32 @@ add_custom_command(OUTPUT ${_h_package}
   COMMENT "Packing the board's second set of pictures"
   VERBATIM)
 add_custom_target(twinpath_h_package DEPENDS ${_h_package})
+
+# The faces Japanese, Korean and Chinese are drawn in are each a package of
+# their own, twinpath-<font>.data with its loader twinpath-<font>.js: the
+# page loads one with the program when its language is drawn in it, and the
+# program asks for one it comes to need later (twinpath_pre.js). They are not
+# among the files the offline worker fetches for every player; it keeps one
+# once it came.
+file(GLOB _cjk_fonts CONFIGURE_DEPENDS ${TWINPATH_NATIVE_ASSETS}/Fonts/NotoSansCJK*.ttf)
+set(_font_packages "")
+foreach(_font IN LISTS _cjk_fonts)
+  get_filename_component(_name ${_font} NAME)
+  get_filename_component(_stem ${_font} NAME_WE)
+  target_link_options(twinpath PRIVATE "SHELL:--exclude-file ${_font}")
+  set(_package ${CMAKE_BINARY_DIR}/program/twinpath-${_stem}.data ${CMAKE_BINARY_DIR}/program/twinpath-${_stem}.js)
+  add_custom_command(OUTPUT ${_package}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/program
+    COMMAND ${Python3_EXECUTABLE} ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py twinpath-${_stem}.data
+            --preload ${_font}@/assets/Fonts/${_name} --js-output=twinpath-${_stem}.js
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/program
+    DEPENDS ${_font}
+    COMMENT "Packing the font ${_name}"
+    VERBATIM)
+  list(APPEND _font_packages ${_package})
+endforeach()
+add_custom_target(twinpath_font_packages DEPENDS ${_font_packages})
+string(REPLACE ";" "," _font_package_list "${_font_packages}")
 set_target_properties(twinpath PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/program)
 
 # The page's own texts in every language the native build compiled a catalogue of.
@@ -134,8 +160,9 @@ add_custom_target(twinpath_site ALL
           -DICON_512=${_icons}/512x512/apps/app.twinpath.Twinpath.png
           -DMASKABLE_DIR=${TWINPATH_NATIVE_BUILD}/icons/web
           -DPAGE_TEXTS=${_page_texts}
+          "-DFONT_PACKAGES=${_font_package_list}"
           -P ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake
-  DEPENDS twinpath twinpath_h_package ${_shell_files} ${_page_texts} ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake
+  DEPENDS twinpath twinpath_h_package twinpath_font_packages ${_shell_files} ${_page_texts} ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake
   COMMENT "Putting the site together"
   VERBATIM)
 

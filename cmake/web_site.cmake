@@ -7,11 +7,16 @@
 #   cmake -DSITE_DIR=<out> -DSHELL_DIR=<repo>/web -DBUILD_OUTPUTS=<dir with twinpath.js/.wasm/.data>
 #         -DICON_192=<png> -DICON_512=<png> -DMASKABLE_DIR=<dir with maskable-{180,192,512}.png>
 #         [-DPAGE_TEXTS=<the page's translations, as tools/page_texts.py writes them>]
+#         [-DFONT_PACKAGES=<twinpath-<font>.js and .data files, comma-separated>]
 #         -P cmake/web_site.cmake
 #
 # The page's script of texts (page_texts.js) goes into index.html in place of
 # the tag that names it, with the translations in its table; without
 # PAGE_TEXTS the page reads English.
+#
+# The font packages go beside the program and count in the cache's name, but
+# the worker does not list them: only a player whose language is drawn in one
+# downloads it, and the worker keeps it then.
 #
 # Files already in SITE_DIR that are not part of the site are left alone and
 # not listed.
@@ -102,6 +107,16 @@ foreach(_i RANGE ${_last})
   configure_file("${_source}" "${_site}/${_name}" COPYONLY)
   string(APPEND _digest_input "${_name} ${_hash}\n")
   list(APPEND _listed "${_name}")
+endforeach()
+string(REPLACE "," ";" _font_packages "${FONT_PACKAGES}")
+foreach(_source IN LISTS _font_packages)
+  if(NOT EXISTS "${_source}")
+    message(FATAL_ERROR "web_site: missing ${_source}")
+  endif()
+  get_filename_component(_name "${_source}" NAME)
+  file(SHA256 "${_source}" _hash)
+  configure_file("${_source}" "${_site}/${_name}" COPYONLY)
+  string(APPEND _digest_input "${_name} ${_hash}\n")
 endforeach()
 file(SHA256 "${_worker_template}" _worker_hash)
 string(APPEND _digest_input "sw.js ${_worker_hash}\n")

@@ -48,7 +48,24 @@ function twinpathLanguage(languages) {
 // may show either set.
 function twinpathPackagesFor(languages, search) {
   const classicOnly = twinpathLanguage(languages) === 'vi' && !new URLSearchParams(search).has('scene');
-  return classicOnly ? [] : ['twinpath-h.js'];
+  const font = twinpathFontPackageFor(languages, search);
+  return (classicOnly ? [] : ['twinpath-h.js']).concat(font ? [font] : []);
+}
+
+// The package of the face the texts are drawn in when the player's first
+// language (?lang= first, then the browser's) is Japanese, Korean or
+// Simplified Chinese, which the program's own download leaves out; null for
+// the others. The program asks for one itself when the language it settles
+// on needs another (twinpath_pre.js).
+function twinpathFontPackageFor(languages, search) {
+  const params = new URLSearchParams(search);
+  const first = params.get('lang') || (languages && languages[0]) || '';
+  const parts = String(first).toLowerCase().split(/[-_]/);
+  if (parts[0] === 'ja') return 'twinpath-NotoSansCJKjp.js';
+  if (parts[0] === 'ko') return 'twinpath-NotoSansCJKkr.js';
+  const traditional = parts.slice(1).some(function (p) { return ['hant', 'tw', 'hk', 'mo'].indexOf(p) >= 0; });
+  if (parts[0] === 'zh' && !traditional) return 'twinpath-NotoSansCJKsc.js';
+  return null;
 }
 
 // The share of the download done, 0..1: bytes when the sizes are known, else
@@ -356,6 +373,15 @@ class TwinpathProgress {
       script.async = true;
       script.onerror = loadFailed;
       if (src !== 'twinpath.js') script.onload = packageRan;
+      // Without its font the game still starts, drawing in its own.
+      if (src.indexOf('twinpath-NotoSansCJK') === 0) {
+        script.setAttribute('data-twinpath-font', src);
+        script.onerror = function () {
+          script.setAttribute('data-twinpath-failed', '');
+          console.warn('Twinpath: ' + src + ' could not be loaded: its texts are drawn in the game\'s own font');
+          packageRan();
+        };
+      }
       document.body.appendChild(script);
     });
   }

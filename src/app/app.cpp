@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "app/ad_overlay.h"
+#include "app/fonts.h"
 #include "app/gallery_scene.h"
 #include "app/script.h"
 #include "engine/catalogue.h"
@@ -269,6 +270,7 @@ std::optional<int> App::startStore() {
     _engine->setRenderDevice(_backend->renderDevice());
     _engine->setAudioDevice(_backend->audioDevice());
     _engine->setServices(_services.get());
+    setFontsFor(_services->playerLanguage());
     _engine->setPrefs(_prefs.get());
     if (auto* rec = _backend->recordingAudio()) rec->clock = [e = _engine.get()] { return e->time().realtimeSinceStartup(); };
     game::Save::setStore(_prefs.get());
@@ -310,6 +312,10 @@ std::optional<int> App::startScenes() {
     _startBatch.emplace();
     _engine->scenes().loadScene(scene);
     return std::nullopt;
+}
+
+void App::setFontsFor(const std::string& language) {
+    if (_engine) _engine->ui().setFontSubstitutes(fontSubstitutesFor(language));
 }
 
 bool App::asleep() {

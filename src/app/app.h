@@ -57,6 +57,9 @@ public:
     // Has the next frame run and drawn, asleep or not: for a change the
     // platform sees outside the window's events (the page's safe area, say).
     void wake() { _wake = true; }
+    // The texts are drawn in the faces for `language` (a code of
+    // gameLanguages()) from their next frame on.
+    void setFontsFor(const std::string& language);
     // Frames shown since the start: those the loop drew because the picture
     // changed or the window asked for it. A headless run asked to count them
     // (AppOptions::countShownFrames) counts the frames a window would have

@@ -16,6 +16,7 @@
 #include "app/options.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
@@ -32,6 +33,9 @@ struct WebRun {
     app::AppOptions options;
     std::unique_ptr<app::App> app;
     bool drawn = false;
+    size_t fontsAwaited = 0;
+    double fontsAskedAt = -1;
+    bool fontsLate = false;
 };
 
 WebRun& run() {
@@ -76,8 +80,29 @@ void historyBack(engine::Engine& e) {
     else EM_ASM({ Module.twinpathHistory.stay(); });
 }
 
+// The fonts the player's language is drawn in that are not among the assets
+// yet, each a package of its own (twinpath_pre.js), asked for; when one came,
+// the texts look theirs up again. Whether one may still come.
+bool fontsOnTheirWay(WebRun& r) {
+    engine::Engine* e = r.app->engine();
+    if (!e) return false;
+    const std::vector<std::string> awaited = e->ui().awaitedFonts();
+    if (awaited.size() < r.fontsAwaited) {
+        e->ui().fontsArrived();
+        r.app->wake();
+    }
+    r.fontsAwaited = awaited.size();
+    bool coming = false;
+    for (const std::string& path : awaited) {
+        const std::string name = path.substr(path.rfind('/') + 1);
+        coming |= EM_ASM_INT({ return Module.twinpathFonts.fetch(UTF8ToString($0)) ? 1 : 0; }, name.c_str()) != 0;
+    }
+    return coming;
+}
+
 void frame() {
     WebRun& r = run();
+    fontsOnTheirWay(r);
     if (engine::Engine* e = r.app->engine(); e && takeScreen(*e)) r.app->wake(); // laid out and drawn anew
     int64_t frames = r.app->engine() ? r.app->engine()->time().frameCount() : 0;
     if (!r.app->frame()) {
@@ -230,6 +255,18 @@ extern "C" void twinpath_decode_next();
 // its own, so that the page answers its browser between them.
 extern "C" EMSCRIPTEN_KEEPALIVE void twinpath_start_next() {
     WebRun& r = run();
+    // The scenes are built once the font of the player's language is there,
+    // which the page asked for with the program; a few seconds at most.
+    constexpr double FontWaitMs = 8000;
+    if (!r.fontsLate && fontsOnTheirWay(r)) {
+        if (r.fontsAskedAt < 0) r.fontsAskedAt = emscripten_get_now();
+        if (emscripten_get_now() - r.fontsAskedAt < FontWaitMs) {
+            EM_ASM({ setTimeout(function() { Module.ccall('twinpath_start_next', null, [], []); }, 20); });
+            return;
+        }
+        r.fontsLate = true;
+        engine::Log::warn("Fonts", "the font of the player's language is late: the game starts without it");
+    }
     switch (r.app->startNext()) {
     case app::App::StartPart::More:
         EM_ASM({ Module.twinpathSoon(function() { Module.ccall('twinpath_start_next', null, [], []); }); });

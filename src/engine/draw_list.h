@@ -23,6 +23,8 @@ public:
     TextureInfo loadTexture(const std::string& filePath) override { return _target->loadTexture(filePath); }
     TextureId textureForScale(TextureId texture, float scale) override { return _target->textureForScale(texture, scale); }
     FontId loadFont(const std::string& filePath) override { return _target->loadFont(filePath); }
+    FontId loadEmboldenedFont(const std::string& filePath) override { return _target->loadEmboldenedFont(filePath); }
+    bool hasGlyphs(FontId font, const std::string& utf8) override { return _target->hasGlyphs(font, utf8); }
     Vec2f measureText(FontId font, int pixelSize, const std::string& utf8) override {
         return _target->measureText(font, pixelSize, utf8);
     }

@@ -38,6 +38,16 @@ public:
     virtual TextureId textureForScale(TextureId texture, float scale) { (void)scale; return texture; }
 
     virtual FontId loadFont(const std::string& filePath) = 0;
+    // The font drawn heavier than it is, a bold made from a regular face (a
+    // device that cannot, the font as it is).
+    virtual FontId loadEmboldenedFont(const std::string& filePath) { return loadFont(filePath); }
+    // Whether the font has a glyph for every character of `utf8` (a device
+    // that cannot tell says yes).
+    virtual bool hasGlyphs(FontId font, const std::string& utf8) {
+        (void)font;
+        (void)utf8;
+        return true;
+    }
     // Size in pixels of one line of text.
     virtual Vec2f measureText(FontId font, int pixelSize, const std::string& utf8) = 0;
     // A white texture of one line of text, cached by the device; colour it with vertex colours.

@@ -178,7 +178,9 @@ private:
     bool place(UiDrawContext& ctx, Placement& p);
     const Layout& layout(RenderDevice& device, FontId font, int px, float widthPx);
     Layout _layout;
-    std::string _fontPath; // the font last looked up, and its id
+    std::string _fontPath; // the font last looked up, for which text and fonts, and its id
+    std::string _fontText;
+    uint64_t _fontsVersion = 0;
     FontId _fontId = 0;
     bool _fontLooked = false;
 };
@@ -286,6 +288,23 @@ public:
     // Screen pixels the pointer may move before a press becomes a drag.
     static constexpr float DragThreshold = 12.f;
     FontId font(const std::string& path);
+    // Faces that stand in for others, by resource path ("Fonts/DejaVuSans"
+    // drawn in another face in some language): a text asking for a key's
+    // face is drawn in its value's, unless that lacks a character of the
+    // text that the asked-for face has. Texts look their font up again. A
+    // path ending in "+bold" is its face drawn heavier, a bold made from it.
+    void setFontSubstitutes(std::map<std::string, std::string> substitutes);
+    const std::map<std::string, std::string>& fontSubstitutes() const { return _substitutes; }
+    // The face that draws `text` asked for in `path`, and its font.
+    std::string fontPathFor(const std::string& path, const std::string& text);
+    FontId fontFor(const std::string& path, const std::string& text) { return font(fontPathFor(path, text)); }
+    // The fonts of substitutes not among the resources (yet), by resource
+    // path: until they come, texts are drawn in the faces they ask for.
+    std::vector<std::string> awaitedFonts() const;
+    // Fonts that were missing are looked for again, and texts look theirs up again.
+    void fontsArrived();
+    // Counts the changes above, for what keeps a font it looked up.
+    uint64_t fontsVersion() const { return _fontsVersion; }
     // The root canvases in tree order, worked out again when the tree changed.
     const std::vector<Canvas*>& rootCanvases();
     // What a root canvas's tree draws, in drawing order, worked out again
@@ -305,6 +324,8 @@ private:
     Vec2f _pressPosition, _lastPosition;
     bool _overUi = false;
     std::map<std::string, FontId> _fonts;
+    std::map<std::string, std::string> _substitutes;
+    uint64_t _fontsVersion = 0;
 };
 
 // The root canvases of the loaded scenes, in drawing order.

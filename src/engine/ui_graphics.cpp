@@ -190,18 +190,9 @@ std::vector<std::string> Text::layoutLines(RenderDevice& device, FontId f, int p
         if (!wrap || widthPx <= 0 || device.measureText(f, px, para).x <= widthPx) {
             out.push_back(para);
         } else {
-            std::vector<std::string> words;
-            for (size_t i = 0;;) {
-                size_t sp = para.find(' ', i);
-                words.push_back(para.substr(i, sp == std::string::npos ? std::string::npos : sp - i));
-                if (sp == std::string::npos) break;
-                i = sp + 1;
-            }
-            auto joined = [&](size_t first, size_t end) {
-                std::string s = words[first];
-                for (size_t w = first + 1; w < end; ++w) s += " " + words[w];
-                return s;
-            };
+            // Words, or in Japanese and Chinese the characters a line may break between.
+            const std::vector<BreakPiece> words = breakPieces(para);
+            auto joined = [&](size_t first, size_t end) { return joinPieces(words, first, end); };
             auto measure = [&](size_t first, size_t end) { return device.measureText(f, px, joined(first, end)).x; };
             std::vector<size_t> starts = lineBreaks(words.size(), widthPx, measure);
             for (size_t k = 0; k < starts.size(); ++k)
@@ -232,9 +223,12 @@ const Text::Layout& Text::layout(RenderDevice& device, FontId f, int px, float w
 bool Text::place(UiDrawContext& ctx, Placement& p) {
     const RectTransform* rt = ctx.rectOf(*this);
     if (!rt || text.empty()) return false;
-    if (!_fontLooked || _fontPath != font) {
-        _fontId = ctx.engine().ui().font(font);
+    UiSystem& ui = ctx.engine().ui();
+    if (!_fontLooked || _fontPath != font || _fontText != text || _fontsVersion != ui.fontsVersion()) {
+        _fontId = ui.fontFor(font, text);
         _fontPath = font;
+        _fontText = text;
+        _fontsVersion = ui.fontsVersion();
         _fontLooked = true;
     }
     p.font = _fontId;
@@ -316,15 +310,68 @@ DrawnExtent Text::drawnExtent(UiDrawContext& ctx) {
 
 // ---------------------------------------------------------------- fonts
 
+namespace {
+// A font's resource path may end in this: the face drawn heavier.
+constexpr const char* Heavier = "+bold";
+constexpr size_t HeavierLength = 5;
+
+bool heavier(const std::string& path) {
+    return path.size() > HeavierLength && path.compare(path.size() - HeavierLength, HeavierLength, Heavier) == 0;
+}
+
+// The resource a font's path names.
+std::string fontResource(const std::string& path) {
+    return heavier(path) ? path.substr(0, path.size() - HeavierLength) : path;
+}
+} // namespace
+
 FontId UiSystem::font(const std::string& path) {
     auto it = _fonts.find(path);
     if (it != _fonts.end()) return it->second;
     FontId id = 0;
-    std::string file = _engine.resources().resolve(path, {".ttf", ".otf"});
-    if (!file.empty() && _engine.renderDevice()) id = _engine.renderDevice()->loadFont(file);
+    std::string file = _engine.resources().resolve(fontResource(path), {".ttf", ".otf"});
+    if (RenderDevice* device = _engine.renderDevice(); !file.empty() && device)
+        id = heavier(path) ? device->loadEmboldenedFont(file) : device->loadFont(file);
     if (!id) Log::warn("Resources", "missing font \"" + path + "\"");
     _fonts[path] = id;
     return id;
+}
+
+void UiSystem::setFontSubstitutes(std::map<std::string, std::string> substitutes) {
+    if (substitutes == _substitutes) return;
+    _substitutes = std::move(substitutes);
+    ++_fontsVersion;
+}
+
+std::string UiSystem::fontPathFor(const std::string& path, const std::string& text) {
+    auto it = _substitutes.find(path);
+    if (it == _substitutes.end()) return path;
+    const std::string& substitute = it->second;
+    RenderDevice* device = _engine.renderDevice();
+    // One on its way is not warned about.
+    if (!_fonts.count(substitute) && _engine.resources().resolve(fontResource(substitute), {".ttf", ".otf"}).empty())
+        return path;
+    FontId instead = font(substitute);
+    if (!instead || !device) return instead ? substitute : path;
+    if (device->hasGlyphs(instead, text)) return substitute;
+    FontId asked = font(path);
+    return asked && device->hasGlyphs(asked, text) ? path : substitute;
+}
+
+std::vector<std::string> UiSystem::awaitedFonts() const {
+    std::vector<std::string> out;
+    for (const auto& [path, substitute] : _substitutes) {
+        const std::string resource = fontResource(substitute);
+        auto it = _fonts.find(substitute);
+        bool missing = it != _fonts.end() ? it->second == 0 : _engine.resources().resolve(resource, {".ttf", ".otf"}).empty();
+        if (missing && std::find(out.begin(), out.end(), resource) == out.end()) out.push_back(resource);
+    }
+    return out;
+}
+
+void UiSystem::fontsArrived() {
+    for (auto it = _fonts.begin(); it != _fonts.end();) it = it->second ? std::next(it) : _fonts.erase(it);
+    ++_fontsVersion;
 }
 
 } // namespace engine

@@ -73,7 +73,8 @@ TEST_F(InstallRun, AMovedInstallDrawsTheMenuAndUninstallTakesAwayOnlyWhatItAdded
     RunResult install = runCommand("\"" + scripts + "install\" \"" + build.string() + "\" \"" + prefix.string() + "\" 2>&1");
     ASSERT_EQ(install.exitCode, 0) << install.output;
     for (const char* f : {"bin/twinpath", "bin/twinpath-lab", "share/twinpath/Fonts/DejaVuSans.ttf",
-                          "share/doc/twinpath/LICENSE.DejaVu", "share/doc/twinpath/LICENSE.NotoColorEmoji"})
+                          "share/doc/twinpath/LICENSE.DejaVu", "share/doc/twinpath/LICENSE.NotoColorEmoji",
+                          "share/doc/twinpath/LICENSE.NotoSansCJK"})
         EXPECT_TRUE(fs::is_regular_file(prefix / f)) << f;
 
     // Moved as a whole, the program finds its assets at ../share/twinpath and

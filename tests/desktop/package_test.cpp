@@ -134,7 +134,8 @@ TEST_F(DebianPackage, UnpacksIntoATreeWhoseProgramDrawsTheMenu) {
                           "usr/share/metainfo/app.twinpath.Twinpath.metainfo.xml",
                           "usr/share/icons/hicolor/48x48/apps/app.twinpath.Twinpath.png", "usr/share/man/man6/twinpath.6",
                           "usr/share/man/man1/twinpath-lab.1", "usr/share/doc/twinpath/copyright",
-                          "usr/share/doc/twinpath/LICENSE.DejaVu", "usr/share/doc/twinpath/LICENSE.NotoColorEmoji"})
+                          "usr/share/doc/twinpath/LICENSE.DejaVu", "usr/share/doc/twinpath/LICENSE.NotoColorEmoji",
+                          "usr/share/doc/twinpath/LICENSE.NotoSansCJK"})
         EXPECT_TRUE(fs::is_regular_file(tree / f)) << f;
 
     // The programs are shipped without their debugging sections.

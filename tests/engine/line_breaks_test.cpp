@@ -8,7 +8,11 @@
 #include <vector>
 
 #include "engine/line_breaks.h"
+#include "engine/utf8.h"
 
+using engine::BreakPiece;
+using engine::breakPieces;
+using engine::joinPieces;
 using engine::lineBreaks;
 
 namespace {
@@ -145,6 +149,62 @@ TEST(LineBreaks, KeepTheLineCountAndTheWidthForAnyParagraph) {
         }
     }
     EXPECT_GT(rebalanced, 20) << "the made-up paragraphs try the spreading often";
+}
+
+// The pieces of a paragraph written out: "/" where a line may break between
+// two characters, the space where it may break at a space.
+std::string cuts(const std::string& paragraph) {
+    std::string out;
+    const std::vector<BreakPiece> pieces = breakPieces(paragraph);
+    for (size_t i = 0; i < pieces.size(); ++i) out += (i == 0 ? "" : pieces[i].spaceBefore ? " " : "/") + pieces[i].text;
+    return out;
+}
+
+TEST(LineBreaks, JapaneseAndChineseBreakBetweenCharactersOtherLanguagesAtSpaces) {
+    struct Case {
+        const char* what;
+        const char* paragraph;
+        const char* cuts;
+    };
+    const std::vector<Case> cases = {
+        {"Latin at its spaces, a double space kept", "Tap two  creatures.", "Tap two  creatures."},
+        {"Cyrillic and Vietnamese likewise", "Как играть, Tiếp tục", "Как играть, Tiếp tục"},
+        {"Korean at its spaces only", "게임 방법을 보세요", "게임 방법을 보세요"},
+        {"kana and ideographs anywhere", "同じ種類の生き物", "同/じ/種/類/の/生/き/物"},
+        {"never before a small kana or the long sound mark", "シャッフルプレイヤー", "シャッ/フ/ル/プ/レ/イ/ヤー"},
+        {"never before closing punctuation", "消えます。次へ、どうぞ！", "消/え/ま/す。/次/へ、/ど/う/ぞ！"},
+        {"never after an opening bracket", "「消えます」と（二つ）", "「消/え/ま/す」/と/（二/つ）"},
+        {"a Latin word or a number stays whole", "Twinpathでレベル10をクリア", "Twinpath/で/レ/ベ/ル/10/を/ク/リ/ア"},
+        {"a number's sign stays with it", "ヒント%d個", "ヒ/ン/ト%d/個"},
+        {"Chinese, full-width punctuation", "路径最多，它们就会消失。", "路/径/最/多，/它/们/就/会/消/失。"},
+        {"a space in Japanese text is a break too", "レベル 3", "レ/ベ/ル 3"},
+        {"nothing", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(cuts(c.paragraph), c.cuts);
+        // Joined again, the pieces are the paragraph.
+        const std::vector<BreakPiece> pieces = breakPieces(c.paragraph);
+        EXPECT_EQ(joinPieces(pieces, 0, pieces.size()), c.paragraph);
+    }
+}
+
+TEST(LineBreaks, JapaneseLinesFillCharacterByCharacterAndLeaveNoneAloneAtTheEnd) {
+    // Every character one unit wide, a space too.
+    auto lines = [](const std::string& paragraph, float width) {
+        const std::vector<BreakPiece> pieces = breakPieces(paragraph);
+        const std::vector<size_t> starts = lineBreaks(pieces.size(), width, [&](size_t first, size_t end) {
+            return static_cast<float>(engine::codePoints(joinPieces(pieces, first, end)).size());
+        });
+        Lines out;
+        for (size_t k = 0; k < starts.size(); ++k)
+            out.push_back(joinPieces(pieces, starts[k], k + 1 < starts.size() ? starts[k + 1] : pieces.size()));
+        return out;
+    };
+    EXPECT_EQ(lines("同じ種類の生き物を二つタップしてください。", 8),
+              (Lines{"同じ種類の生き物", "を二つタップして", "ください。"}));
+    EXPECT_EQ(lines("ありがとう。", 4), (Lines{"ありが", "とう。"})) << "the full stop does not begin a line, nor stands with one character alone";
+    EXPECT_EQ(lines("Tap two creatures", 9), (Lines{"Tap two", "creatures"})) << "Latin as before";
 }
 
 } // namespace

@@ -24,6 +24,7 @@ site has not been built (ctest counts that as skipped).
 """
 
 import gzip
+import json
 import os
 import re
 import shutil
@@ -500,6 +501,8 @@ def first_visit_downloads(page, site):
     check(twice == [], "a first visit downloads each file of the site once: %s came twice" % twice)
     check(whole.get("twinpath.wasm") == 1 and whole.get("twinpath.data") == 1,
           "and the program and its data came over the network: %s" % whole)
+    fonts = sorted(set(url.split("?")[0].rsplit("/", 1)[-1] for url, _, _ in downloads if FONT_PACKAGE in url))
+    check(fonts == [], "an English first visit downloads none of the faces of other scripts: %s" % fonts)
 
 
 # The bare page: the program of bench/minimal_sdl.c in a canvas, with the
@@ -583,9 +586,59 @@ def classic_pictures_first(browser, address, out_dir):
     page.close()
 
 
+# The packages of the faces Japanese, Korean and Chinese are drawn in.
+FONT_PACKAGE = "twinpath-NotoSansCJK"
+
+
+def font_packages_size(site):
+    """What the packages of the faces for Japanese, Korean and Chinese weigh,
+    plain and sent with gzip."""
+    plain = packed = 0
+    for name in os.listdir(site):
+        if name.startswith(FONT_PACKAGE):
+            with open(os.path.join(site, name), "rb") as f:
+                data = f.read()
+            plain += len(data)
+            packed += len(gzip.compress(data, 9))
+    return plain, packed
+
+
+def japanese_font_first(browser, address, site, out_dir):
+    """A Japanese player's page loads the Japanese face, and neither the
+    Korean nor the Chinese one: with the program when the browser's first
+    language says Japanese, else asked for by the program once it settled on
+    Japanese (the first language here is none the page reads); either way it
+    is among the assets before the first frame."""
+    if not os.path.isfile(os.path.join(site, FONT_PACKAGE + "jp.js")):
+        print("      no Japanese face in this build (no Japanese catalogue): not checked", flush=True)
+        return
+    for languages, how in ((["ja-JP", "en"], "with the program"), (["*", "ja-JP"], "asked for by the program")):
+        page = browser.new_page(fresh=True)
+        page.emulate_phone(width=WIDTH, height=HEIGHT, dpr=RATIO)
+        page.add_init_script("Object.defineProperty(navigator, 'languages', {get: () => %s})" % json.dumps(languages))
+        page.goto(address, timeout=60)
+        page.wait_for(scene_is("Main") + " && Module.twinpathStartedAt !== undefined", timeout=60)
+        first = [url.split("?")[0].rsplit("/", 1)[-1] for url, _, _ in page.downloads(workers=False)]
+        fonts = sorted(name for name in first if name.startswith(FONT_PACKAGE))
+        check(fonts == [FONT_PACKAGE + "jp.data", FONT_PACKAGE + "jp.js"],
+              "in Japanese (%s) the page loads the Japanese face %s, no other: %s" % (languages[0], how, fonts))
+        check(page.evaluate("FS.analyzePath('/assets/Fonts/NotoSansCJKjp.ttf').exists"),
+              "the Japanese face is among the assets by the first frame")
+        warned = [m for m in page.console_messages("warning") if "could not be loaded" in m or "font" in m]
+        check(warned == [], "and no font was missing or late: %s" % warned)
+        if how == "with the program":
+            wait_seconds(page, 2)
+            save(out_dir, "web-menu-ja.png", page.screenshot())
+        page.close()
+
+
 def play(site, program, out_dir, scratch):
     plain, packed = site_size(site)
     print("      the site: %.2f MB, %.2f MB with gzip" % (plain / 1e6, packed / 1e6), flush=True)
+    fonts_plain, fonts_packed = font_packages_size(site)
+    print("      of which the faces for Japanese, Korean and Chinese, fetched only in those languages: "
+          "%.2f MB, %.2f MB with gzip (the site without them: %.2f MB, %.2f MB with gzip)"
+          % (fonts_plain / 1e6, fonts_packed / 1e6, (plain - fonts_plain) / 1e6, (packed - fonts_packed) / 1e6), flush=True)
     reference = native_menu(program, out_dir, os.path.join(scratch, "native"))
     server = SiteServer(site).start()
     try:
@@ -662,6 +715,8 @@ def play(site, program, out_dir, scratch):
             check(second.console_errors() == [], "no console errors in the second tab: %s" % second.console_errors())
             page.bring_to_front()
             classic_pictures_first(browser, address, out_dir)
+            page.bring_to_front()
+            japanese_font_first(browser, address, site, out_dir)
             page.bring_to_front()
             notched_phone(address, out_dir)
             check_installable(page)

@@ -69,7 +69,7 @@ Image* iconBesideLabel(Engine& e, Button* button, const std::string& sprite, flo
     if (label) {
         labelWidth = 0.62f * label->fontSize * static_cast<float>(label->text.size());
         if (e.renderDevice())
-            if (FontId font = e.ui().font(label->font)) {
+            if (FontId font = e.ui().fontFor(label->font, label->text)) {
                 constexpr int Px = 100;
                 labelWidth = e.renderDevice()->measureText(font, Px, label->text).x * label->fontSize / Px;
             }

@@ -51,6 +51,8 @@ TWINPATH_LATE_FUNCTION(ttf(), TTF_Font*, TTF_OpenFontRW, (SDL_RWops * src, int f
                        nullptr)
 TWINPATH_LATE_PROCEDURE(ttf(), TTF_CloseFont, (TTF_Font * font), (font))
 TWINPATH_LATE_PROCEDURE(ttf(), TTF_SetFontHinting, (TTF_Font * font, int hinting), (font, hinting))
+TWINPATH_LATE_PROCEDURE(ttf(), TTF_SetFontStyle, (TTF_Font * font, int style), (font, style))
+TWINPATH_LATE_FUNCTION(ttf(), int, TTF_GlyphIsProvided32, (TTF_Font * font, Uint32 ch), (font, ch), 0)
 TWINPATH_LATE_FUNCTION(ttf(), int, TTF_FontHeight, (const TTF_Font* font), (font), 0)
 TWINPATH_LATE_FUNCTION(ttf(), int, TTF_SizeUTF8, (TTF_Font * font, const char* text, int* w, int* h), (font, text, w, h), -1)
 TWINPATH_LATE_FUNCTION(ttf(), SDL_Surface*, TTF_RenderUTF8_Blended, (TTF_Font * font, const char* text, SDL_Color fg),

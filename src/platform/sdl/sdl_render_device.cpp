@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "engine/log.h"
+#include "engine/utf8.h"
 
 namespace platform {
 
@@ -300,10 +301,16 @@ engine::TextureId SdlRenderDevice::textureForScale(engine::TextureId texture, fl
     return it->second.levels[std::min<size_t>(static_cast<size_t>(wanted), it->second.levels.size()) - 1];
 }
 
-engine::FontId SdlRenderDevice::loadFont(const std::string& filePath) {
+engine::FontId SdlRenderDevice::loadFont(const std::string& filePath) { return loadFontFile(filePath, false); }
+
+engine::FontId SdlRenderDevice::loadEmboldenedFont(const std::string& filePath) { return loadFontFile(filePath, true); }
+
+engine::FontId SdlRenderDevice::loadFontFile(const std::string& filePath, bool emboldened) {
     for (size_t i = 0; i < _fontFiles.size(); ++i)
-        if (_fontFiles[i].path == filePath) return static_cast<engine::FontId>(i + 1);
+        if (_fontFiles[i].path == filePath && _fontFiles[i].emboldened == emboldened)
+            return static_cast<engine::FontId>(i + 1);
     FontFile file{filePath};
+    file.emboldened = emboldened;
     file.bytes = SDL_LoadFile(filePath.c_str(), &file.size);
     OpenFont probe = file.bytes ? openFont(file, 16) : OpenFont{};
     if (!probe.font) {
@@ -319,10 +326,19 @@ engine::FontId SdlRenderDevice::loadFont(const std::string& filePath) {
     return id;
 }
 
+bool SdlRenderDevice::hasGlyphs(engine::FontId font, const std::string& utf8) {
+    TTF_Font* f = fontAt(font, 16);
+    if (!f) return false;
+    for (char32_t cp : engine::codePoints(utf8))
+        if (cp >= 0x20 && !TTF_GlyphIsProvided32(f, static_cast<Uint32>(cp))) return false;
+    return true;
+}
+
 SdlRenderDevice::OpenFont SdlRenderDevice::openFont(const FontFile& file, int px) {
     OpenFont f;
     f.reader = SDL_RWFromConstMem(file.bytes, static_cast<int>(file.size));
     if (f.reader) f.font = TTF_OpenFontRW(f.reader, 0, px);
+    if (f.font && file.emboldened) TTF_SetFontStyle(f.font, TTF_STYLE_BOLD);
     ++_fontsOpened;
     return f;
 }

@@ -27,6 +27,8 @@ public:
     engine::TextureInfo loadTexture(const std::string& filePath) override;
     engine::TextureId textureForScale(engine::TextureId texture, float scale) override;
     engine::FontId loadFont(const std::string& filePath) override;
+    engine::FontId loadEmboldenedFont(const std::string& filePath) override;
+    bool hasGlyphs(engine::FontId font, const std::string& utf8) override;
     engine::Vec2f measureText(engine::FontId font, int pixelSize, const std::string& utf8) override;
     engine::TextureInfo textTexture(engine::FontId font, int pixelSize, const std::string& utf8) override;
     void beginFrame(engine::Color clearColor) override;
@@ -147,12 +149,14 @@ private:
         std::string path;
         void* bytes = nullptr; // the whole file, SDL_free'd at the end
         size_t size = 0;
+        bool emboldened = false; // drawn heavier than the face is
     };
     struct OpenFont {
         TTF_Font* font = nullptr;
         SDL_RWops* reader = nullptr; // over the file's bytes, closed after the font
         int64_t lastUsed = 0;
     };
+    engine::FontId loadFontFile(const std::string& filePath, bool emboldened);
     OpenFont openFont(const FontFile& file, int px);
     void closeFont(OpenFont& f);
     std::vector<FontFile> _fontFiles; // FontId - 1 indexes this

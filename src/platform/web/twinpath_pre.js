@@ -126,6 +126,31 @@ Module.twinpathSoon = (function () {
   };
 })();
 
+// The faces Japanese, Korean and Chinese are drawn in come in packages of
+// their own beside the program (twinpath-<font>.js with its .data), loaded
+// when the game needs one: the page asks for that of its language with the
+// program, the program for any other once the player chooses its language.
+// A package unpacks its font among the assets as it arrives.
+Module.twinpathFonts = {
+  // Asks for the package of the font Fonts/<name>, once; whether it may
+  // still come (not when it could not be loaded).
+  fetch: function (name) {
+    var src = 'twinpath-' + name + '.js';
+    var asked = document.querySelector('script[data-twinpath-font="' + src + '"]');
+    if (asked) return !asked.hasAttribute('data-twinpath-failed');
+    var script = document.createElement('script');
+    script.src = src;
+    script.async = true;
+    script.setAttribute('data-twinpath-font', src);
+    script.onerror = function () {
+      script.setAttribute('data-twinpath-failed', '');
+      console.warn('Twinpath: ' + src + ' could not be loaded: its texts are drawn in the game\'s own font');
+    };
+    document.body.appendChild(script);
+    return true;
+  }
+};
+
 // Browsers start sound only after the player touches the page.
 (function () {
   var events = ['touchend', 'pointerup', 'mousedown', 'keydown'];
