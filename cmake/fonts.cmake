@@ -36,6 +36,8 @@ set(TWINPATH_FONT_CHARACTERS
   U+2605      # black star
   U+2699      # gear
   U+26A1      # high voltage sign
+  # the letters of the languages' own names in the settings beyond ASCII
+  U+00E7,U+00EA,U+00F1,U+00FC,U+1EBF,U+1EC7,U+0420,U+0438,U+0439,U+043A,U+0441,U+0443
   CACHE INTERNAL "The characters the shipped fonts keep")
 
 # Language, face of the collection, and the name of the cut font (Fonts/<name>.ttf).
@@ -44,6 +46,9 @@ set(TWINPATH_CJK_FACES
   ko:1:NotoSansCJKkr
   zh-Hans:2:NotoSansCJKsc
   CACHE INTERNAL "The languages drawn from a face of Noto Sans CJK: language:face number:font name")
+
+set(TWINPATH_CJK_LANGUAGE_NAMES "日本語한국어简体中文" CACHE INTERNAL
+    "The characters of the names of the languages drawn from Noto Sans CJK")
 
 # The Python that runs pyftsubset has fontTools, which the outlines' rewriting uses.
 file(STRINGS ${TWINPATH_PYFTSUBSET} _pyftsubset_first LIMIT_COUNT 1)
@@ -144,5 +149,22 @@ function(twinpath_cut_fonts)
       VERBATIM)
     list(APPEND _outputs ${_out})
   endforeach()
+  # The names of those languages as the settings show them in every language
+  # (languageEndonym in engine/language_choice.cpp), from the Japanese face:
+  # a few characters, shipped with the other assets so that no download waits
+  # on them.
+  set(_names_cut ${ARG_WORK_DIR}/LanguageNames.otf)
+  set(_names ${_fonts_dir}/LanguageNames.ttf)
+  add_custom_command(
+    OUTPUT ${_names}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${_fonts_dir} ${ARG_WORK_DIR}
+    COMMAND ${TWINPATH_PYFTSUBSET} ${TWINPATH_FONT_CJK} --font-number=0 --text=${TWINPATH_CJK_LANGUAGE_NAMES}
+            --desubroutinize --no-hinting --notdef-outline --drop-tables+=FFTM --output-file=${_names_cut}
+    COMMAND ${TWINPATH_FONTTOOLS_PYTHON} ${TWINPATH_CFF_TO_GLYF} ${_names_cut} ${_names}.part
+    COMMAND ${CMAKE_COMMAND} -E rename ${_names}.part ${_names}
+    DEPENDS ${TWINPATH_FONT_CJK} ${TWINPATH_CFF_TO_GLYF}
+    COMMENT "Cutting the names of Japanese, Korean and Chinese from Noto Sans CJK"
+    VERBATIM)
+  list(APPEND _outputs ${_names})
   set(${ARG_OUTPUTS} ${_outputs} PARENT_SCOPE)
 endfunction()

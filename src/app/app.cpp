@@ -270,10 +270,12 @@ std::optional<int> App::startStore() {
     _engine->setRenderDevice(_backend->renderDevice());
     _engine->setAudioDevice(_backend->audioDevice());
     _engine->setServices(_services.get());
-    setFontsFor(_services->playerLanguage());
     _engine->setPrefs(_prefs.get());
     if (auto* rec = _backend->recordingAudio()) rec->clock = [e = _engine.get()] { return e->time().realtimeSinceStartup(); };
     game::Save::setStore(_prefs.get());
+    // Known from here on (the player's choice is in the store), so that a
+    // browser fetches the face it is drawn in while the rest starts.
+    setFontsFor(game::textsLanguage(*_services));
     _events = std::make_unique<engine::EventLog>((fs::path(dataDir) / engine::EventLog::FileName).string(),
                                                  [s = _services.get()] { return s->utcNow(); });
     game::API::setAnalytics(_events.get());
@@ -284,7 +286,7 @@ std::optional<int> App::startStore() {
 std::optional<int> App::startScenes() {
     const std::string& dataDir = _dataDir;
     // Before anything with a text is built.
-    game::followTextsLanguage(*_engine);
+    game::followTextsLanguage(*_engine, [this](const std::string& code) { setFontsFor(code); });
     // The ad networks: simulated, on their own random source, drawn over everything.
     std::string simPath = _o.adsSim.empty() ? (fs::path(dataDir) / platform::AdSimSettings::FileName).string() : _o.adsSim;
     std::error_code noFile;

@@ -26,8 +26,10 @@
 #include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/language_choice.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
+#include "game/language/texts_language.h"
 #include "platform/ads/ad_simulation.h"
 #include "platform/backend.h"
 #include "support/drawn_game.h"
@@ -290,6 +292,28 @@ TEST(FontCoverageByLanguage, EveryTranslationHasItsGlyphsInTheFaceThatDrawsItInI
         }
     }
     for (const char* language : {"ja", "ko", "zh-Hans", "ru", "de"}) EXPECT_EQ(languages.count(language), 1u) << language;
+    EXPECT_EQ(out, "");
+}
+
+// The settings show each language by its own name, whatever language the
+// rest is read in: 日本語 on an English screen as much as Tiếng Việt on a Japanese one.
+TEST(FontCoverageByLanguage, EveryLanguagesOwnNameHasItsGlyphsInEveryLanguage) {
+    platform::BackendOptions o;
+    o.headless = true;
+    std::unique_ptr<platform::Backend> backend = platform::Backend::create(o);
+    ASSERT_TRUE(backend);
+    ShippedFonts fonts;
+    std::string out;
+    for (const std::string& reading : engine::gameLanguages()) {
+        engine::Engine e(engine::EngineConfig{TWINPATH_ASSET_DIR, 1});
+        e.setRenderDevice(backend->renderDevice());
+        e.ui().setFontSubstitutes(app::fontSubstitutesFor(reading));
+        for (const std::string& code : engine::gameLanguages()) {
+            const std::string name = engine::languageEndonym(code);
+            EXPECT_FALSE(name.empty()) << code;
+            out += fonts.missing(e.ui().fontPathFor(game::languageFace(code, true), name), name, reading + " screen, " + code);
+        }
+    }
     EXPECT_EQ(out, "");
 }
 

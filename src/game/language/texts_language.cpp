@@ -63,23 +63,28 @@ engine::Catalogue readCatalogue(engine::Resources& resources, const std::string&
     return engine::Catalogue::fromMo(*bytes, path);
 }
 
-void followTextsLanguage(engine::Engine& e) {
+void followTextsLanguage(engine::Engine& e, std::function<void(const std::string&)> changed) {
     std::string stored = Save::getLanguage();
     if (!stored.empty() && chosenLanguage().empty())
         engine::Log::warn("Language", "the stored language \"" + stored +
                                           "\" is not one of the game's: the texts follow the system's or the page's languages");
     auto current = std::make_shared<std::optional<std::string>>();
-    auto follow = [&e, current] {
+    auto follow = [&e, current, changed = std::move(changed)] {
         std::string code = textsLanguage(e.services());
         if (*current == code) return;
         *current = code;
         engine::setCurrentCatalogue(readCatalogue(e.resources(), code));
+        if (changed) changed(code);
         engine::Log::debug([&code] { return engine::Log::format("Language", "the texts are read in " + code); });
     };
     follow();
     e.scenes().setBeforeEachScene(follow);
 }
 
-std::string languageFace(const std::string&, bool bold) { return bold ? ui::BoldFont : "Fonts/DejaVuSans"; }
+std::string languageFace(const std::string& code, bool bold) {
+    // The build cuts the names of these three from Noto Sans CJK (cmake/fonts.cmake).
+    if (code == "ja" || code == "ko" || code == "zh-Hans") return bold ? "Fonts/LanguageNames+bold" : "Fonts/LanguageNames";
+    return bold ? ui::BoldFont : "Fonts/DejaVuSans";
+}
 
 } // namespace game

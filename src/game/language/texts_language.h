@@ -4,6 +4,7 @@
 // Locale/<code>.mo among the assets, is read when the game starts and, after
 // the choice changes, when the next scene is built, so a screen never shows
 // two languages at once.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,10 @@ std::string textsLanguage(engine::Services& services);
 engine::Catalogue readCatalogue(engine::Resources& resources, const std::string& code);
 
 // Reads the catalogue of the texts' language and makes it current, now and
-// whenever a scene is about to be built and the language has changed since.
-void followTextsLanguage(engine::Engine& engine);
+// whenever a scene is about to be built and the language has changed since;
+// `changed` hears of each language it turns to, the first one too (the faces
+// that draw it follow).
+void followTextsLanguage(engine::Engine& engine, std::function<void(const std::string&)> changed = {});
 
 // The face that draws a language's texts, its own name among them, plain or bold.
 std::string languageFace(const std::string& code, bool bold);
