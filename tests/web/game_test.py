@@ -569,7 +569,7 @@ def classic_pictures_first(browser, address, out_dir):
     check("twinpath.data" in first and "twinpath-h.data" not in first,
           "in Vietnamese the page downloads only the classic pictures before its first frame: %s" % first)
     page_texts = page.evaluate("[document.documentElement.lang, document.getElementById('tagline').textContent]")
-    check(page_texts == ["vi", "N\u1ed1i c\u1eb7p song sinh, d\u1ecdn s\u1ea1ch b\u00e0n ch\u01a1i"],
+    check(page_texts == ["vi", "N\u1ed1i c\u1eb7p sinh \u0111\u00f4i, d\u1ecdn s\u1ea1ch b\u00e0n ch\u01a1i"],
           "the page's own texts are Vietnamese: %r" % (page_texts,))
     play_label = ask(page, "twinpath_text", "StartButton")
     check(play_label == "Ch\u01a1i", "and so is the menu: %r" % play_label)
@@ -626,6 +626,12 @@ def japanese_font_first(browser, address, site, out_dir):
               "the Japanese face is among the assets by the first frame")
         warned = [m for m in page.console_messages("warning") if "could not be loaded" in m or "font" in m]
         check(warned == [], "and no font was missing or late: %s" % warned)
+        if how == "with the program":
+            page_texts = page.evaluate("[document.documentElement.lang, document.getElementById('tagline').textContent]")
+            check(page_texts == ["ja", "\u3075\u305f\u3054\u3092\u3064\u306a\u3044\u3067\u3001\u76e4\u9762\u3092\u30af\u30ea\u30a2"],
+                  "the page's own texts are Japanese: %r" % (page_texts,))
+        play_label = ask(page, "twinpath_text", "StartButton")
+        check(play_label == "\u30d7\u30ec\u30a4", "the menu is Japanese (%s): %r" % (languages[0], play_label))
         if how == "with the program":
             wait_seconds(page, 2)
             save(out_dir, "web-menu-ja.png", page.screenshot())
