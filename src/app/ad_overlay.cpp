@@ -7,6 +7,7 @@
 #include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "engine/focus.h"
+#include "engine/translated_text.h"
 #include "engine/input.h"
 #include "game/ui/ui_kit.h"
 #include "platform/ads/ad_simulation.h"
@@ -24,6 +25,8 @@ const Color Badge = Color::rgb(255, 214, 102);
 
 // TRANSLATORS: the plate on a simulated ad, then the ad network's name.
 std::string badgeText(const std::string& network) { return fill(tr("Test ad \xC2\xB7 %s"), {network}); }
+
+Text* label(GameObject* button) { return button->find("Label")->getComponent<Text>(); }
 
 std::string kindOf(platform::SimAdFormat f) {
     switch (f) {
@@ -122,8 +125,9 @@ void bannerStrip(Engine& e, AdOverlay* overlay, platform::AdSimulation& ads) {
     edge->raycastTarget = false;
     overlay->_bannerLabel =
         plate(e, "Badge", banner->gameObject(), {0, 0.5f}, t.badgeAt, t.badgeSize, Badge, t.badgeFont);
-    overlay->_bannerText =
-        ui::text(e, "Text", banner->gameObject(), tr("Your banner here \xC2\xB7 tap to count a click"), t.textFont, ui::Ink);
+    // The overlay outlives the scenes: its fixed texts follow the language.
+    overlay->_bannerText = translated(ui::text(e, "Text", banner->gameObject(), "", t.textFont, ui::Ink),
+                                      trMark("Your banner here \xC2\xB7 tap to count a click"));
     overlay->_bannerText->wrap = false;
     overlay->_bannerText->rectTransform()->anchorMin = t.textFrom;
     overlay->_bannerText->rectTransform()->anchorMax = t.textTo;
@@ -165,9 +169,10 @@ GameObject* creative(Engine& e, AdOverlay* overlay, GameObject* screen, platform
     overlay->_body = ui::text(e, "Body", card, "", t.bodyFont, Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.75f));
     overlay->_body->rectTransform()->anchorMin = t.bodyFrom;
     overlay->_body->rectTransform()->anchorMax = t.bodyTo;
-    overlay->_cta = ui::button(e, "LearnMore", card, {0.5f, 0}, t.ctaAt, t.ctaSize, tr("Learn more"), ui::Mint,
+    overlay->_cta = ui::button(e, "LearnMore", card, {0.5f, 0}, t.ctaAt, t.ctaSize, "", ui::Mint,
                                [&ads] { ads.click(); })
                         ->gameObject();
+    translated(label(overlay->_cta), trMark("Learn more"));
     overlay->_cta->addComponent<Unfocusable>(); // only the ways out: close, continue, the question's answers
     return card;
 }
@@ -201,18 +206,22 @@ void waysOut(Engine& e, AdOverlay* overlay, GameObject* screen, platform::AdSimu
                                [&ads] { ads.requestClose(); });
     close->gameObject()->find("Label")->getComponent<Text>()->fontSize = t.crossFont;
     overlay->_close = close->gameObject();
-    overlay->_continue = ui::button(e, "ContinueToApp", screen, {0.5f, 0}, t.continueAt, t.continueSize,
-                                    tr("Continue to app"), ui::Mint, [&ads] { ads.close(); })
+    overlay->_continue = ui::button(e, "ContinueToApp", screen, {0.5f, 0}, t.continueAt, t.continueSize, "",
+                                    ui::Mint, [&ads] { ads.close(); })
                              ->gameObject();
+    translated(label(overlay->_continue), trMark("Continue to app"));
 }
 
 // Closing a rewarded video before its end asks first, on a card as wide as the ad's.
 void closeQuestion(Engine& e, AdOverlay* overlay, GameObject* screen, platform::AdSimulation& ads) {
-    RectTransform* ask = ui::questionCard(e, screen, "CloseVideo", ScreenLayout.questionSize, tr("Close the video?"),
-                                          tr("You will lose your reward"));
+    RectTransform* ask = ui::questionCard(e, screen, "CloseVideo", ScreenLayout.questionSize, "", "");
     overlay->_question = ask->gameObject()->parent();
-    ui::answers(e, ask, {"KeepWatching", tr("Keep watching"), ui::Mint, [&ads] { ads.cancelClose(); }},
-                {"CloseVideo", tr("Close video"), ui::Coral, [&ads] { ads.confirmClose(); }});
+    translated(ask->gameObject()->find("Question")->find("Text")->getComponent<Text>(), trMark("Close the video?"));
+    translated(ask->gameObject()->find("Detail")->find("Text")->getComponent<Text>(), trMark("You will lose your reward"));
+    ui::answers(e, ask, {"KeepWatching", "", ui::Mint, [&ads] { ads.cancelClose(); }},
+                {"CloseVideo", "", ui::Coral, [&ads] { ads.confirmClose(); }});
+    translated(label(ask->gameObject()->find("KeepWatching")), trMark("Keep watching"));
+    translated(label(ask->gameObject()->find("CloseVideo")), trMark("Close video"));
     // "Keep watching" is a long answer: both labels a little smaller, so it
     // keeps clear of its button's rounded ends.
     for (const char* answer : {"KeepWatching", "CloseVideo"})

@@ -81,6 +81,11 @@ Catalogue& current() {
     return catalogue;
 }
 
+unsigned& version() {
+    static unsigned set = 1;
+    return set;
+}
+
 } // namespace
 
 Catalogue Catalogue::fromMo(std::string_view bytes, std::string_view name) {
@@ -217,7 +222,11 @@ std::string fill(std::string_view pattern, std::initializer_list<std::string_vie
     return std::string(pattern);
 }
 
-void setCurrentCatalogue(Catalogue catalogue) { current() = std::move(catalogue); }
+void setCurrentCatalogue(Catalogue catalogue) {
+    current() = std::move(catalogue);
+    ++version();
+}
+unsigned catalogueVersion() { return version(); }
 const Catalogue& currentCatalogue() { return current(); }
 
 std::string tr(std::string_view text) { return current().text(text); }

@@ -57,6 +57,8 @@ private:
 // The catalogue the game's texts are read from (empty until one is set).
 void setCurrentCatalogue(Catalogue catalogue);
 const Catalogue& currentCatalogue();
+// Counts the catalogues set: a text read in one can tell when it changed.
+unsigned catalogueVersion();
 
 // A text the player reads, in the current language: tr("Play").
 std::string tr(std::string_view text);

@@ -56,6 +56,20 @@ protected:
         app.reset();
     }
     std::string sceneName() const { return app->engine()->scenes().activeScene()->name(); }
+    // The text of an object kept from scene to scene, shown or not: `path`
+    // from the first object named by its first part under the kept `root`.
+    std::string keptText(const std::string& root, const std::string& path) const {
+        const engine::Scene& kept = app->engine()->scenes().persistentScene();
+        for (size_t i = 0; i < kept.rootCount(); ++i) {
+            if (kept.root(i)->name() != root) continue;
+            const size_t cut = path.find('/');
+            engine::GameObject* o = kept.root(i)->findInDescendants(path.substr(0, cut));
+            if (o && cut != std::string::npos) o = o->find(path.substr(cut + 1));
+            if (o && !o->getComponent<engine::Text>()) o = o->find("Label");
+            if (o) return o->getComponent<engine::Text>()->text;
+        }
+        return "(no " + path + " under " + root + ")";
+    }
     std::string labelOf(const std::string& button) const {
         engine::GameObject* o = app->engine()->find(button);
         engine::GameObject* label = o ? o->find("Label") : nullptr;
@@ -65,11 +79,13 @@ protected:
 
 TEST_F(LanguageWalk, VietnameseChosenInTheDrawerIsReadFromTheNextSceneOnAndAfterARestart) {
     // On the board: pause, the gear, the Language entry twice (Automatic,
-    // English, Tieng Viet), Close, and the pause card's Menu.
+    // English, Tieng Viet), Close, and the pause card's Menu; then past How
+    // to play, Continue, back to the level.
     options.newGame = true;
     options.script = file("choose.txt", "wait 1\ntap 270 922\nwait 0.5\ntap 425 305\nwait 0.6\n"
                                         "tap 388 840\nwait 0.2\ntap 388 840\nwait 0.3\n"
-                                        "tap 270 910\nwait 0.5\ntap 270 600\nwait 2\nquit\n");
+                                        "tap 270 910\nwait 0.5\ntap 270 600\nwait 2\n"
+                                        "tap 270 480\nwait 0.5\ntap 270 784\nwait 2\nquit\n");
     start();
     engine::Engine& e = *app->engine();
     const bool classicArt = game::GameConfig::UseClassicItem(e), adsActive = game::API::IsActiveAds();
@@ -83,10 +99,14 @@ TEST_F(LanguageWalk, VietnameseChosenInTheDrawerIsReadFromTheNextSceneOnAndAfter
     ASSERT_NE(choice, nullptr);
     EXPECT_EQ(choice->find("Text")->getComponent<engine::Text>()->text, "Tiếng Việt");
     EXPECT_EQ(engine::tr("Play"), "Play") << "the scene on screen keeps its language";
-    play();
+    for (int i = 0; i < 20000 && running && sceneName() != "Main"; ++i) running = app->frame();
     ASSERT_EQ(sceneName(), "Main");
     EXPECT_EQ(labelOf("StartButton"), "Chơi") << "the menu after the level reads Vietnamese";
     EXPECT_EQ(app->prefs()->getString("language"), "vi");
+    play();
+    ASSERT_EQ(sceneName(), "GamePlay");
+    // So does the bar over the board, which was kept from the first level.
+    EXPECT_EQ(keptText("ScoreBarCanvas", "ScoreBar/Moves/Caption/Text"), "nước đi");
     // The tile pictures and the ads go on following the system's language.
     EXPECT_EQ(e.services().systemLanguage(), "en");
     EXPECT_EQ(game::GameConfig::UseClassicItem(e), classicArt);

@@ -9,6 +9,7 @@
 #include "engine/camera.h"
 #include "engine/catalogue.h"
 #include "engine/engine.h"
+#include "engine/translated_text.h"
 #include "engine/ui.h"
 #include "game/board/map.h"
 #include "game/level/game_config.h"
@@ -452,8 +453,8 @@ ScoreBar* keptScoreBar(Engine& e) {
     ui::rounded(e, movesRt->gameObject(), Color(1, 1, 1, 0.16f), 1.0f)->raycastTarget = false;
     RectTransform* movesCaption = rectAt(e, "Caption", movesRt->gameObject(), at.caption);
     // TRANSLATORS: under the number of pairs that can be taken now, in the bar
-    // over the board; kept short.
-    ui::text(e, "Text", movesCaption->gameObject(), tr("moves"), at.captionSize, Color(1, 1, 1, 0.75f));
+    // over the board; kept short. The bar outlives the scenes: it follows the language.
+    translated(ui::text(e, "Text", movesCaption->gameObject(), "", at.captionSize, Color(1, 1, 1, 0.75f)), trMark("moves"));
     RectTransform* movesCount = rectAt(e, "Count", movesRt->gameObject(), at.count);
     scoreBar->zorbitTxt = ui::text(e, "Text", movesCount->gameObject(), "", at.fontSize, ui::Cream, true);
     return scoreBar;
