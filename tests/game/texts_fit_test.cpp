@@ -263,8 +263,8 @@ protected:
 
 TEST_P(TextsFit, EveryTextFitsItsBoxAtEveryWindowShape) {
     setLanguage();
-    std::vector<Shape> shapes(std::begin(testing_support::Shapes), std::end(testing_support::Shapes));
-    for (const Shape& s : shapes) {
+    // A desktop window is never lower than 640 pixels: the turned phone is drawn 844x640 here.
+    for (const Shape& s : testing_support::Shapes) {
         open(s, MainSceneName, true);
         expectTextsFit("How to play", "HowToPlay");
         click("HowToPlay");
