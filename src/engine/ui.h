@@ -136,6 +136,10 @@ public:
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool wrap = true;
     float lineSpacing = 1.f;
+    // The smallest size a text that does not fit its rectangle shrinks to
+    // (canvas units); 0: FitFloor of fontSize.
+    float minFontSize = 0;
+    static constexpr float FitFloor = 0.7f;
     // A soft drop shadow, drawn when its alpha is above zero.
     Color shadowColor = Color::clear();
     Vec2f shadowOffset{2, -3};
@@ -147,18 +151,28 @@ public:
     std::vector<std::string> layoutLines(RenderDevice& device, FontId font, int pixelSize, float widthPx) const;
     // The lines as the last frame that placed the text laid them out; none before that.
     const std::vector<std::string>& lines() const { return _layout.lines; }
+    // The pixel size the last layout was set at (below the asked one when it
+    // shrank to fit), the smallest it may shrink to, and whether its lines
+    // fit the rectangle there.
+    int laidOutPixelSize() const { return _layout.px; }
+    int floorPixelSize() const { return _layout.floorPx; }
+    bool fits() const { return _layout.fits; }
+    bool shrunk() const { return _layout.px < _layout.basePx; }
 
 private:
     // The lines of the last layout and what they were made from; laid out
-    // again only when the text, the font, its pixel size, the width or the
-    // wrapping changes.
+    // again only when the text, the font, its pixel sizes, the rectangle's
+    // size, the spacing or the wrapping changes.
     struct Layout {
         const RenderDevice* device = nullptr;
         std::string text;
         FontId font = 0;
-        int px = 0;
-        float widthPx = 0;
+        int basePx = 0, floorPx = 0;
+        float widthPx = 0, heightPx = 0;
+        float lineSpacing = 1.f;
         bool wrap = true;
+        int px = 0; // the size it was set at
+        bool fits = true;
         std::vector<std::string> lines;
         float lineHeightPx = 0;
         // Each line's picture size once it was drawn (a device draws the
@@ -176,8 +190,9 @@ private:
         int col = 0;
     };
     bool place(UiDrawContext& ctx, Placement& p);
-    const Layout& layout(RenderDevice& device, FontId font, int px, float widthPx);
+    const Layout& layout(RenderDevice& device, FontId font, int px, int floorPx, float widthPx, float heightPx);
     Layout _layout;
+    bool _misfitLogged = false;
     std::string _fontPath; // the font last looked up, for which text and fonts, and its id
     std::string _fontText;
     uint64_t _fontsVersion = 0;

@@ -204,18 +204,41 @@ std::vector<std::string> Text::layoutLines(RenderDevice& device, FontId f, int p
     return out;
 }
 
-const Text::Layout& Text::layout(RenderDevice& device, FontId f, int px, float widthPx) {
+const Text::Layout& Text::layout(RenderDevice& device, FontId f, int px, int floorPx, float widthPx, float heightPx) {
     Layout& l = _layout;
-    if (l.device == &device && l.font == f && l.px == px && l.widthPx == widthPx && l.wrap == wrap && l.text == text)
+    if (l.device == &device && l.font == f && l.basePx == px && l.floorPx == floorPx && l.widthPx == widthPx &&
+        l.heightPx == heightPx && l.lineSpacing == lineSpacing && l.wrap == wrap && l.text == text)
         return l;
     l.device = &device;
     l.font = f;
-    l.px = px;
+    l.basePx = px;
+    l.floorPx = floorPx;
     l.widthPx = widthPx;
+    l.heightPx = heightPx;
+    l.lineSpacing = lineSpacing;
     l.wrap = wrap;
     l.text = text;
-    l.lines = layoutLines(device, f, px, widthPx);
-    l.lineHeightPx = device.measureText(f, px, "Ag").y;
+    // From the asked size down to the floor, the first size whose lines fit
+    // the rectangle's width and whose rows fit its height; the floor if none.
+    const float slack = 0.5f;
+    auto fitsAt = [&](int size, const std::vector<std::string>& lines, float lineH) {
+        if (widthPx > 0)
+            for (const std::string& line : lines)
+                if (!line.empty() && device.measureText(f, size, line).x > widthPx + slack) return false;
+        return heightPx <= 0 || lines.size() <= 1 || lineH * lineSpacing * static_cast<float>(lines.size()) <= heightPx + slack;
+    };
+    int step = std::max(1, px / 40);
+    for (int size = px;; size = std::max(floorPx, size - step)) {
+        l.px = size;
+        l.lines = layoutLines(device, f, size, widthPx);
+        l.lineHeightPx = device.measureText(f, size, "Ag").y;
+        l.fits = fitsAt(size, l.lines, l.lineHeightPx);
+        if (l.fits || size <= floorPx) break;
+    }
+    if (!l.fits && !_misfitLogged) {
+        _misfitLogged = true;
+        Log::warn("UI", "text \"" + text + "\" of " + gameObject()->name() + " does not fit its box at its smallest size");
+    }
     l.sizes.assign(l.lines.size(), {0, 0});
     return l;
 }
@@ -238,8 +261,11 @@ bool Text::place(UiDrawContext& ctx, Placement& p) {
     if (p.k <= 0) return false;
     p.px = static_cast<int>(std::lround(fontSize * p.k));
     if (p.px < 1) return false;
+    float floorSize = minFontSize > 0 ? std::min(minFontSize, fontSize) : fontSize * FitFloor;
+    int floorPx = std::clamp(static_cast<int>(std::lround(floorSize * p.k)), 1, p.px);
     p.r = ctx.localRect(*rt);
-    const Layout& l = layout(ctx.device(), p.font, p.px, p.r.w * p.k);
+    const Layout& l = layout(ctx.device(), p.font, p.px, floorPx, p.r.w * p.k, p.r.h * p.k);
+    p.px = l.px;
     p.lineH = l.lineHeightPx * lineSpacing / p.k;
     float total = p.lineH * static_cast<float>(l.lines.size());
     int a = static_cast<int>(alignment);

@@ -456,10 +456,11 @@ TEST_F(UiTextTest, ATextIsLaidOutAgainWhenWhatItsLinesDependOnChanges) {
         {"the bold font", [&] { t->font = "Fonts/DejaVuSans-Bold"; }, {"aa bb", "cc dd"}, 20, 2},
         {"the object scaled up", [&] { t->gameObject()->setLocalScale({2, 2, 1}); }, {"aa bb", "cc dd"}, 40, 2},
         {"a smaller size", [&] { t->fontSize = 10; }, {"aa bb cc dd"}, 20, 2},
+        // One line 264 pixels wide at 40 in a box of 220: set at 33, the largest size that fits.
         {"no wrapping", [&] {
              t->fontSize = 20;
              t->wrap = false;
-         }, {"aa bb cc dd"}, 40, 2},
+         }, {"aa bb cc dd"}, 33, 2},
     };
     for (const Step& st : steps) {
         SCOPED_TRACE(st.change);

@@ -9,7 +9,8 @@ namespace testing_support {
 struct Shape {
     int w, h;
 };
-inline const Shape Shapes[] = {{360, 640}, {540, 960}, {450, 1000}, {1200, 700}, {1920, 1080}};
+// 390x844 and 844x390: the phone the browser test holds upright and turned.
+inline const Shape Shapes[] = {{360, 640}, {540, 960}, {450, 1000}, {390, 844}, {844, 390}, {1200, 700}, {1920, 1080}};
 
 inline std::string shapeName(const Shape& s) { return std::to_string(s.w) + "x" + std::to_string(s.h); }
 

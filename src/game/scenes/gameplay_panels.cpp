@@ -178,7 +178,7 @@ constexpr struct {
     Vec2f card{860, 880};
     TextLine title{-90, 90, 60}, level{-400, 60, 40}, score{-470, 70, 50}, best{-540, 60, 36};
     Place stars{{0.5f, 1}, {0, -250}, {600, 170}};
-    float starStep = 190, middleStarLift = 22, starSide = 170, starSize = 140, middleStarSize = 170;
+    float starStep = 190, middleStarLift = 22, starSide = 200, starSize = 140, middleStarSize = 170;
     Place next{{0.5f, 0}, {150, 200}, {330, 110}};
     Place replay{{0.5f, 0}, {-200, 200}, {280, 110}};
 } WinLayout{};

@@ -123,6 +123,7 @@ void keysRow(Engine& e, GameObject* help, float y) {
         ui::rounded(e, face->gameObject(), Color::white(), 0.9f)->raycastTarget = false;
         Text* label = ui::text(e, "Text", face->gameObject(), tr(k.label), 34, ui::Ink, true);
         label->wrap = false;
+        label->minFontSize = 20; // a key's name is short in most languages, long in a few
         RectTransform* capRt = ui::rect(e, std::string(k.name) + "Caption", row, {0.5f, 0}, {x, 18}, {Spacing - 4, 40});
         Text* caption = ui::text(e, "Text", capRt->gameObject(), tr(k.caption), 32, Color(ui::Ink.r, ui::Ink.g, ui::Ink.b, 0.85f));
         caption->wrap = false;
@@ -217,7 +218,7 @@ constexpr struct {
     Vec2f card{980, 1180};
     Vec2f titleAt{0, -100}, titleSize{900, 100};
     float titleFont = 72;
-    Vec2f bodyAt{0, -240}, bodySize{880, 150};
+    Vec2f bodyAt{0, -240}, bodySize{880, 170};
     float bodyFont = 40, spacing = 1.1f;
     float firstExampleX = -310, exampleStep = 310, exampleY = -475;
     Vec2f moreAt{0, -750}, moreSize{880, 110};

@@ -209,6 +209,8 @@ constexpr struct {
     float barWidth = 252;
     Place rate{{0, 1}, {300, -100}, {250, 110}};
     Vec2f rateLabel{32, 0};
+    float rateLabelWidth = 130; // from the star to as far on the other side of the label's middle
+    float rateLabelMin = 23;    // the word is short in English, twice as long in some languages
     Place rateStar{{0, 0.5f}, {58, 3}, {60, 60}};
 } TopBarLayout{};
 
@@ -334,7 +336,10 @@ void rateEntry(Engine& e, GameObject* canvas, RatePopup* popup) {
                            tr("Rate"), ui::Sky,
                            [popup] { popup->showPopup(); });
     GameObject* o = b->gameObject();
-    o->find("Label")->rectTransform()->anchoredPosition = t.rateLabel;
+    RectTransform* label = o->find("Label")->rectTransform();
+    label->anchoredPosition = t.rateLabel;
+    label->sizeDelta.x = t.rateLabelWidth - t.rate.size.x;
+    label->gameObject()->getComponent<Text>()->minFontSize = t.rateLabelMin;
     RectTransform* starRt = placed(e, "Star", o, t.rateStar);
     Image* star = starRt->gameObject()->addComponent<Image>();
     star->sprite = e.resources().loadSprite("Images/ui/star");

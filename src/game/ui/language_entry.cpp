@@ -15,7 +15,7 @@ namespace game {
 
 namespace {
 // The entry's two lines: a caption over the choice, in canvas units of the entry's height.
-constexpr float CaptionY = 0.21f, CaptionSize = 0.3f, ChoiceY = -0.16f, ChoiceSize = 0.36f;
+constexpr float CaptionY = 0.24f, CaptionSize = 0.3f, ChoiceY = -0.18f, ChoiceSize = 0.36f;
 
 // The choice as the entry names it, in the face that has its letters.
 void showChoice(engine::Text* text, const std::string& choice) {

@@ -1,5 +1,7 @@
 #include "game/ui/ui_kit.h"
 
+#include <algorithm>
+
 #include "engine/engine.h"
 #include "game/ui/small_behaviours.h"
 
@@ -73,8 +75,12 @@ Image* iconBesideLabel(Engine& e, Button* button, const std::string& sprite, flo
                 constexpr int Px = 100;
                 labelWidth = e.renderDevice()->measureText(font, Px, label->text).x * label->fontSize / Px;
             }
-        // The label moves right by half the icon and the gap; the icon goes left of it.
-        labelObj->rectTransform()->anchoredPosition.x += (side + gap) / 2;
+        // The label moves right by half the icon and the gap and keeps to
+        // the rest of the button; the icon goes left of it.
+        RectTransform* labelRt = labelObj->rectTransform();
+        labelRt->anchoredPosition.x += (side + gap) / 2;
+        labelRt->sizeDelta.x -= side + gap;
+        labelWidth = std::min(labelWidth, o->rectTransform()->size().x - side - gap);
     }
     RectTransform* iconRt = rect(e, "Icon", o, {0.5f, 0.5f}, {-(gap + labelWidth) / 2, 0}, {side, side});
     Image* icon = iconRt->gameObject()->addComponent<Image>();
@@ -114,7 +120,7 @@ RectTransform* questionCard(Engine& e, GameObject* canvas, const std::string& na
     RectTransform* card = popupCard(e, canvas, name, size);
     RectTransform* titleRt = rect(e, "Question", card->gameObject(), {0.5f, 1}, {0, -115}, {size.x - 80, 100});
     text(e, "Text", titleRt->gameObject(), question, 60, Ink, true);
-    RectTransform* detailRt = rect(e, "Detail", card->gameObject(), {0.5f, 1}, {0, -235}, {size.x - 80, 120});
+    RectTransform* detailRt = rect(e, "Detail", card->gameObject(), {0.5f, 1}, {0, -235}, {size.x - 80, 150});
     text(e, "Text", detailRt->gameObject(), detail, 40, Color(Ink.r, Ink.g, Ink.b, 0.8f));
     card->gameObject()->parent()->setActive(false);
     return card;
