@@ -1,15 +1,14 @@
 // Checks that no two creature pictures of a set are too alike to tell apart
 // on the board.
 //
-//   check_creatures <item dir> [--list N] [--report-only c|h]
+//   check_creatures <item dir> [--list N]
 //
 // Reads <item dir>/creatures.json and the sprites it names, compares every
-// pair within the face set (c) and within the full-body set (h), prints the
-// closest pair of each set and fails when a pair comes closer than
-// creatures::MinDistance, or when two creatures of a set share a look-alike
-// group (the "group" of their entries). --list N also prints the N closest
-// pairs of each set; --report-only names a set whose close pairs are printed
-// as warnings without failing (its groups are still checked).
+// pair within the classic set (c) and within the full-body set (h), prints the
+// closest pair of each set and fails when a pair of either set comes closer
+// than creatures::MinDistance, or when two creatures of a set share a
+// look-alike group (the "group" of their entries). --list N prints the N
+// closest pairs of each set.
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -110,7 +109,7 @@ int checkGroups(const std::vector<Entry>& entries) {
     return same;
 }
 
-int run(const std::filesystem::path& itemDir, int list, const std::string& reportOnly) {
+int run(const std::filesystem::path& itemDir, int list) {
     std::ifstream in(itemDir / "creatures.json");
     if (!in) {
         std::fprintf(stderr, "check_creatures: cannot read %s\n", (itemDir / "creatures.json").string().c_str());
@@ -121,19 +120,18 @@ int run(const std::filesystem::path& itemDir, int list, const std::string& repor
         std::fprintf(stderr, "check_creatures: %s is not a list of creatures\n", (itemDir / "creatures.json").string().c_str());
         return 1;
     }
-    std::vector<Entry> faces, bodies;
+    std::vector<Entry> classic, bodies;
     for (const auto& item : catalogue) {
         const std::string sprite = item.value("sprite", "");
         Entry e{sprite, item.value("name", sprite), item.value("group", "")};
-        if (sprite.rfind('c', 0) == 0) faces.push_back(e);
+        if (sprite.rfind('c', 0) == 0) classic.push_back(e);
         else if (sprite.rfind('h', 0) == 0) bodies.push_back(e);
     }
 
-    const int closeFaces = checkSet("faces", faces, itemDir, list);
+    const int closeClassic = checkSet("classic", classic, itemDir, list);
     const int closeBodies = checkSet("full bodies", bodies, itemDir, list);
-    if (closeFaces < 0 || closeBodies < 0) return 1;
-    const int failing = (reportOnly == "c" ? 0 : closeFaces) + (reportOnly == "h" ? 0 : closeBodies) + checkGroups(faces) +
-                        checkGroups(bodies);
+    if (closeClassic < 0 || closeBodies < 0) return 1;
+    const int failing = closeClassic + closeBodies + checkGroups(classic) + checkGroups(bodies);
     if (failing > 0) {
         std::fprintf(stderr, "check_creatures: %d pairs of creatures are too alike; change one of each pair in make_creatures.cpp\n",
                      failing);
@@ -146,23 +144,21 @@ int run(const std::filesystem::path& itemDir, int list, const std::string& repor
 
 int main(int argc, char** argv) {
     int list = 1;
-    std::string reportOnly;
     bool usage = argc < 2 || argc % 2 != 0;
     for (int i = 2; !usage && i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--list") list = std::atoi(argv[i + 1]);
-        else if (option == "--report-only") reportOnly = argv[i + 1];
         else usage = true;
     }
     if (usage) {
-        std::fprintf(stderr, "usage: check_creatures <item dir> [--list N] [--report-only c|h]\n");
+        std::fprintf(stderr, "usage: check_creatures <item dir> [--list N]\n");
         return 2;
     }
     if (SDL_Init(0) != 0) {
         std::fprintf(stderr, "check_creatures: SDL_Init failed: %s\n", SDL_GetError());
         return 1;
     }
-    const int status = run(argv[1], list, reportOnly);
+    const int status = run(argv[1], list);
     SDL_Quit();
     return status;
 }

@@ -2,7 +2,7 @@
 //
 //   make_creatures <NotoColorEmoji.ttf> <asset dir>
 //
-// Writes <asset dir>/Images/item/c0..c35.png (animal faces), h0..h35.png
+// Writes <asset dir>/Images/item/c0..c35.png (the classic set), h0..h35.png
 // (full-body animals) and creatures.json describing all 72 of them.
 //
 // The emoji font is a bitmap font with a single 109 px strike whose glyphs
@@ -50,48 +50,49 @@ constexpr const char* kGreenReptiles = "green reptiles";
 constexpr const char* kWhalesAndSharks = "whales, dolphins and sharks";
 constexpr const char* kCrustaceans = "crabs and lobsters";
 constexpr const char* kFish = "fish";
-constexpr const char* kOrangeCatFaces = "orange cat-like faces";
 
-// Creature faces only: animals, then made-up creatures. check_creatures
-// compares them at tile size. The cat, lion and fox faces read as the tiger
-// at a glance, and the boar as the bear.
-constexpr std::array<Creature, kSetSize> kFaces = {{
-    {U"\U0001F436", "Dog"},
-    {U"\U0001F43B\u200D\u2744\uFE0F", "Polar bear"},
-    {U"\U0001F42D", "Mouse"},
-    {U"\U0001F439", "Hamster"},
-    {U"\U0001F430", "Rabbit"},
-    {U"\U0001F31E", "Sun"},
-    {U"\U0001F43B", "Bear"},
-    {U"\U0001F43C", "Panda"},
-    {U"\U0001F42F", "Tiger", kOrangeCatFaces},
-    {U"\U0001F437", "Pig"},
+// The classic set: things a child names at a glance, fruit, plants, vehicles,
+// toys and animals, each of its own colour and outline. Round faces differ
+// mostly inside, which a tile is too small to show, so the set keeps only the
+// faces that stand out by colour (frog, panda, unicorn, pig) among outlines
+// tall, wide, round and spiky. check_creatures compares them at tile size.
+constexpr std::array<Creature, kSetSize> kClassic = {{
+    {U"\U0001F353", "Strawberry"},
+    {U"\U0001F352", "Cherries"},
+    {U"\U0001F349", "Watermelon"},
     {U"\U0001F438", "Frog"},
-    {U"\U0001F435", "Monkey"},
+    {U"\U0001F34C", "Banana"},
+    {U"\U0001F347", "Grapes"},
+    {U"\U0001F955", "Carrot"},
+    {U"\U0001F344", "Mushroom"},
+    {U"\U0001F43C", "Panda"},
+    {U"\U0001F33B", "Sunflower"},
+    {U"\U0001F338", "Cherry blossom"},
+    {U"\U0001F335", "Cactus"},
+    {U"\U0001F697", "Car"},
+    {U"\U0001F680", "Rocket"},
     {U"\U0001F984", "Unicorn"},
-    {U"\U0001F993", "Zebra"},
-    {U"\U0001F432", "Dragon"},
-    {U"\U0001F47D", "Alien"},
-    {U"\U0001F47E", "Invader"},
-    {U"\U0001F916", "Robot"},
-    {U"\U0001F921", "Clown"},
-    {U"\U0001F9DF", "Zombie"},
-    {U"\U0001F47A", "Goblin"},
-    {U"\U0001F608", "Imp"},
-    {U"\U0001F383", "Pumpkin"},
-    {U"\U0001F385", "Santa"},
-    {U"\U0001F47B", "Ghost"},
-    {U"\U0001F414", "Chicken"},
-    {U"\U0001F479", "Ogre"},
-    {U"\U0001F43A", "Wolf"},
-    {U"\U0001F42E", "Cow"},
-    {U"\U0001F99D", "Raccoon"},
-    {U"\U0001F434", "Horse"},
-    {U"\U0001F31A", "New moon"},
-    {U"\U0001F428", "Koala"},
-    {U"\U0001FACE", "Moose"},
-    {U"\U0001F480", "Skull"},
-    {U"\U0001F4A9", "Poo"},
+    {U"\u26F5", "Sailboat"},
+    {U"\U0001F69C", "Tractor"},
+    {U"\U0001F3C0", "Basketball"},
+    {U"\u2B50", "Star"},
+    {U"\U0001F308", "Rainbow"},
+    {U"\U0001F4A7", "Droplet"},
+    {U"\U0001F48E", "Gem"},
+    {U"\U0001F30D", "Globe"},
+    {U"\u2614", "Umbrella"},
+    {U"\U0001F52E", "Crystal ball"},
+    {U"\U0001F3B1", "Pool ball"},
+    {U"\U0001F3A9", "Top hat"},
+    {U"\U0001F457", "Dress"},
+    {U"\U0001F437", "Pig"},
+    {U"\U0001F427", "Penguin"},
+    {U"\U0001F433", "Whale", kWhalesAndSharks},
+    {U"\U0001F419", "Octopus"},
+    {U"\U0001F98B", "Butterfly"},
+    {U"\U0001F9A9", "Flamingo"},
+    {U"\U0001F994", "Hedgehog"},
+    {U"\U0001F41D", "Bee"},
 }};
 
 // Whole creatures, no faces. The look-alikes (crocodile and sauropod next to
@@ -484,7 +485,7 @@ bool writeCatalogue(const std::filesystem::path& path) {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out << "[\n";
         const std::array<std::pair<const char*, const std::array<Creature, kSetSize>*>, 2> sets = {{
-            {"c", &kFaces},
+            {"c", &kClassic},
             {"h", &kBodies},
         }};
         bool first = true;
@@ -529,8 +530,8 @@ int run(const char* fontPath, const std::filesystem::path& assetDir) {
     }
 
     std::vector<Job> jobs;
-    for (size_t i = 0; i < kFaces.size(); ++i) {
-        jobs.push_back({"c" + std::to_string(i), kFaces[i], {}});
+    for (size_t i = 0; i < kClassic.size(); ++i) {
+        jobs.push_back({"c" + std::to_string(i), kClassic[i], {}});
     }
     for (size_t i = 0; i < kBodies.size(); ++i) {
         jobs.push_back({"h" + std::to_string(i), kBodies[i], {}});

@@ -10,10 +10,12 @@
 
 #include "engine/engine.h"
 #include "engine/prefs.h"
+#include "engine/renderers.h"
 #include "engine/scene.h"
 #include "engine/services.h"
 #include "engine/ui.h"
 #include "game/board/map.h"
+#include "game/board/zorbit.h"
 #include "game/level/logic_level.h"
 #include "game/progress/game_static.h"
 #include "game/progress/save.h"
@@ -129,6 +131,45 @@ TEST_F(FirstStepsTest, TheQuestionButtonOpensTheCardAgainAndEscapeClosesIt) {
     key("Escape");
     run(0.3);
     EXPECT_FALSE(shown("HowToPlay"));
+}
+
+// The card's creatures are the pictures the board will show: the classic set
+// where the system speaks Vietnamese, the full bodies elsewhere.
+TEST_F(FirstStepsTest, TheCardShowsThePictureSetOfTheBoard) {
+    struct Case {
+        const char* systemLanguage;
+        char set;
+    };
+    for (Case c : {Case{"en", 'h'}, Case{"vi", 'c'}}) {
+        SCOPED_TRACE(c.systemLanguage);
+        os.language = c.systemLanguage;
+        stop(); // a new installation each time
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        start();
+        returningWithLevelsOpen(2);
+        tap(screenOf("HowToPlayButton"));
+        ASSERT_TRUE(shown("HowToPlay")) << c.systemLanguage;
+        std::vector<Image*> images;
+        engine->find("HowToPlay")->getComponentsInChildren(images);
+        int pictures = 0;
+        for (Image* image : images) {
+            if (image->gameObject()->name() != "Picture") continue;
+            ++pictures;
+            ASSERT_NE(image->sprite, nullptr) << c.systemLanguage;
+            EXPECT_EQ(image->sprite->name[0], c.set) << c.systemLanguage << ": " << image->sprite->name;
+        }
+        EXPECT_GE(pictures, 6) << "the twins of three boards";
+        tap(screenOf("HowToPlayPopup"));
+        run(0.3);
+
+        openLevel(1);
+        click("PlayButton");
+        stepUntilScene(GamePlaySceneName);
+        const Sprite* tile = Map::ins->getZorbitClass(1, 1)->gameObject()->getComponent<SpriteRenderer>()->sprite;
+        ASSERT_NE(tile, nullptr);
+        EXPECT_EQ(tile->name[0], c.set) << c.systemLanguage << ": the board shows " << tile->name;
+    }
 }
 
 // Where the player touches the screen first, the card says what the taps do

@@ -38,33 +38,44 @@ protected:
     }
 };
 
-TEST_F(CheckCreaturesTest, LookAlikesAndTwoOfAGroupFailTheBuild) {
+TEST_F(CheckCreaturesTest, LookAlikesAndTwoOfAGroupFailTheBuildInEitherSet) {
     // A red disc and a blue bar differ in colour and shape; two red discs do not.
-    sprite("c0", 220, 40, 30);
-    sprite("c1", 30, 60, 220, true);
-    sprite("h0", 220, 40, 30);
-    sprite("h1", 224, 44, 30);
     struct Case {
         const char* what;
-        const char* faceGroups;  // groups of c0 and c1
-        const char* args;
-        int exitCode;
+        char alikeSet;     // the set holding the two red discs, the other holds a disc and a bar
+        const char* group; // the group of both pictures of the other set
         const char* says;
     };
     const Case cases[] = {
-        {"the full bodies are alike", "", "", 1, "Red (h0) and Reddish (h1) are too alike"},
-        {"the alike set is only reported", "", "--report-only h", 0, "Red (h0) and Reddish (h1) are too alike"},
-        {"two of a group in a reported set", R"(,"group":"fish")", "--report-only h", 1,
-         "Red (c0) and Blue (c1) are both fish, which players mix up"},
+        {"the full bodies are alike", 'h', "", "Red (h0) and Reddish (h1) are too alike"},
+        {"the classic pictures are alike", 'c', "", "Red (c0) and Reddish (c1) are too alike"},
+        {"two of a group", 'h', R"(,"group":"fish")", "Red (c0) and Blue (c1) are both fish, which players mix up"},
     };
     for (const Case& c : cases) {
-        const std::string group = c.faceGroups;
-        file("creatures.json", R"([{"sprite":"c0","name":"Red")" + group + R"(},{"sprite":"c1","name":"Blue")" + group +
-                                   R"(},{"sprite":"h0","name":"Red"},{"sprite":"h1","name":"Reddish"}])");
-        const RunResult r = check(c.args);
-        EXPECT_EQ(r.exitCode, c.exitCode) << c.what << "\n" << r.output;
+        const char other = c.alikeSet == 'c' ? 'h' : 'c';
+        const std::string a(1, c.alikeSet), o(1, other);
+        sprite(a + "0", 220, 40, 30);
+        sprite(a + "1", 224, 44, 30);
+        sprite(o + "0", 220, 40, 30);
+        sprite(o + "1", 30, 60, 220, true);
+        const std::string group = c.group;
+        file("creatures.json", R"([{"sprite":")" + a + R"(0","name":"Red"},{"sprite":")" + a + R"(1","name":"Reddish"},)" +
+                                   R"({"sprite":")" + o + R"(0","name":"Red")" + group + R"(},{"sprite":")" + o +
+                                   R"(1","name":"Blue")" + group + "}]");
+        const RunResult r = check();
+        EXPECT_EQ(r.exitCode, 1) << c.what << "\n" << r.output;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << c.what << "\n" << r.output;
     }
+}
+
+// The pictures the build renders pass, and the build's output names the
+// closest pairs of both sets.
+TEST_F(CheckCreaturesTest, TheShippedSetsPassAndTheirClosestPairsArePrinted) {
+    const RunResult r = runCommand(std::string("\"") + TWINPATH_CHECK_CREATURES_PATH + "\" \"" + TWINPATH_ASSET_DIR +
+                                   "/Images/item\" --list 5 2>&1");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    for (const char* set : {"classic, 36 pictures, closest pair", "full bodies, 36 pictures, closest pair"})
+        EXPECT_NE(r.output.find(set), std::string::npos) << set << "\n" << r.output;
 }
 
 TEST_F(CheckCreaturesTest, AMissingSpriteIsAnErrorNotAPass) {

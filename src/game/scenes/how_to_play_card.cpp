@@ -8,6 +8,7 @@
 #include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "engine/ui.h"
+#include "game/scenes/gameplay_scene.h"
 #include "game/ui/how_to_play.h"
 #include "game/ui/ui_kit.h"
 
@@ -37,6 +38,12 @@ struct Example {
     std::vector<Spot> path;
 };
 
+// A creature of a kind as the board draws it: from the picture set the board shows.
+const Sprite* creature(Engine& e, int kind) {
+    const std::vector<std::string> paths = tilePicturePaths(e);
+    return e.resources().loadSprite(paths[static_cast<size_t>(kind) % paths.size()]);
+}
+
 Vec2f centreOf(Spot s) { return {(static_cast<float>(s.c) - (Cols - 1) / 2.f) * Cell, ((Rows - 1) / 2.f - static_cast<float>(s.r)) * Cell}; }
 
 void tile(Engine& e, GameObject* board, Spot s, int kind, bool twin) {
@@ -46,7 +53,7 @@ void tile(Engine& e, GameObject* board, Spot s, int kind, bool twin) {
     plate->raycastTarget = false;
     RectTransform* picRt = ui::rect(e, "Picture", plateRt->gameObject(), {0.5f, 0.5f}, {0, 1}, {Cell * 0.8f, Cell * 0.8f});
     Image* pic = picRt->gameObject()->addComponent<Image>();
-    pic->sprite = e.resources().loadSprite("Images/item/c" + std::to_string(kind));
+    pic->sprite = creature(e, kind);
     pic->preserveAspect = true;
     pic->raycastTarget = false;
     if (!twin) {
@@ -77,7 +84,7 @@ void example(Engine& e, GameObject* card, const Example& ex, float x, float y) {
         }
     for (size_t i = 1; i < ex.path.size(); ++i) segment(e, board, centreOf(ex.path[i - 1]), centreOf(ex.path[i]));
     int other = 20;
-    for (Spot s : ex.others) tile(e, board, s, other++ % 36, false);
+    for (Spot s : ex.others) tile(e, board, s, other++, false);
     tile(e, board, ex.a, ex.kind, true);
     tile(e, board, ex.b, ex.kind, true);
     RectTransform* capRt = ui::rect(e, "Caption", card, {0.5f, 1}, {x, y - (Rows * Cell + 24) / 2 - 44}, {290, 60});
@@ -154,7 +161,7 @@ void pairFace(Engine& e, GameObject* face) {
         RectTransform* picRt =
             ui::rect(e, "Picture", plate->gameObject(), {0.5f, 0.5f}, {0, 1}, {TouchFace * 0.8f, TouchFace * 0.8f});
         Image* pic = picRt->gameObject()->addComponent<Image>();
-        pic->sprite = e.resources().loadSprite("Images/item/c3");
+        pic->sprite = creature(e, 3);
         pic->preserveAspect = true;
         pic->raycastTarget = false;
     }
