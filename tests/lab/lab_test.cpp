@@ -483,6 +483,60 @@ TEST(LabPlay, TheBoardPlaysItselfLevelAfterLevel) {
     }
 }
 
+TEST(LabDifficulty, ALineALevelTheSameOnEveryRunAndThePlot) {
+    TempDir dir;
+    const std::string svg = (dir.path() / "curve.svg").string();
+    LabRun r = runLab({"difficulty", "--levels", "5-7", "--runs", "3", "--plot", svg});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::istringstream lines(r.out);
+    std::vector<nlohmann::json> levels;
+    for (std::string line; std::getline(lines, line);) levels.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(levels.size(), 3u);
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const auto& l = levels[i];
+        EXPECT_EQ(l["level"], static_cast<int>(i) + 5);
+        EXPECT_EQ(l["runs"], 3);
+        double median = l["median_seconds"].get<double>();
+        EXPECT_GT(median, 60) << "sixty pairs take a while to find";
+        EXPECT_LE(median, 720);
+        EXPECT_LE(l["middle_seconds"][0].get<double>(), median);
+        EXPECT_GE(l["middle_seconds"][1].get<double>(), median);
+        EXPECT_GE(l["reshuffles"].get<double>(), 0);
+        EXPECT_GE(l["lost"].get<double>(), 0);
+        EXPECT_LE(l["lost"].get<double>(), 1);
+    }
+    EXPECT_NE(levels[0]["median_seconds"], levels[1]["median_seconds"]) << "level 6 packs, level 5 does not";
+    EXPECT_EQ(runLab({"difficulty", "--levels", "5-7", "--runs", "3"}).out, r.out) << "the seeds fix the report";
+    EXPECT_EQ(nlohmann::json::parse(runLab({"difficulty", "--levels", "6", "--runs", "3"}).out), levels[1])
+        << "a level's line does not depend on the levels played with it";
+    std::ifstream in(svg);
+    std::string picture((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(picture.rfind("<svg ", 0), 0u);
+    EXPECT_NE(picture.find("</svg>"), std::string::npos);
+    EXPECT_NE(picture.find("seconds to clear"), std::string::npos);
+    EXPECT_NE(picture.find("reshuffles"), std::string::npos);
+}
+
+TEST(LabDifficulty, BadRangesAndRunsExitWithTwoAndOneLine) {
+    struct Case { std::vector<std::string> args; std::string fragment; };
+    const Case cases[] = {
+        {{"difficulty", "--levels", "0-5"}, "--levels"},   {{"difficulty", "--levels", "9-3"}, "--levels"},
+        {{"difficulty", "--levels", "1-301"}, "--levels"}, {{"difficulty", "--levels", "x"}, "--levels"},
+        {{"difficulty", "--levels", "3-"}, "--levels"},    {{"difficulty", "--levels"}, "needs a value"},
+        {{"difficulty", "--runs", "0"}, "--runs"},         {{"difficulty", "--runs", "-2"}, "--runs"},
+        {{"difficulty", "--runs", "two"}, "--runs"},       {{"difficulty", "--runs", "1001"}, "--runs"},
+        {{"difficulty", "--seed", "1"}, "unknown option"},
+    };
+    for (const Case& c : cases) {
+        LabRun r = runLab(c.args);
+        EXPECT_EQ(r.exitCode, 2) << testing::PrintToString(c.args);
+        EXPECT_TRUE(r.out.empty()) << testing::PrintToString(c.args);
+        EXPECT_NE(r.err.find(c.fragment), std::string::npos) << testing::PrintToString(c.args) << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
 // ---------------------------------------------------------------- ads
 
 // What `ads` prints for a timeline: one JSON object a line, members in the order printed.
