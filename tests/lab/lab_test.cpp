@@ -404,7 +404,7 @@ TEST(LabLevel, LevelPrintsTheRulesAsLoaded) {
     LabRun r = runLab({"level", "16"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(nlohmann::json::parse(r.out),
-              nlohmann::json::parse(R"({"rules":[{"direction":3,"cell1":[1,1],"cell2":[15,8]}]})"));
+              nlohmann::json::parse(R"({"rules":[{"direction":1,"cell1":[1,1],"cell2":[15,8]}]})"));
     EXPECT_EQ(nlohmann::json::parse(runLab({"level", "2"}).out)["rules"], nlohmann::json::array());
     // A file with a rule reaching into the ring: clipped, and said so on standard error.
     r = runLab({"level", "-"}, R"({"info":[{"direction":"2","cell1":{"row":0,"col":3},"cell2":{"row":"4","col":9}}]})");
@@ -516,6 +516,36 @@ TEST(LabDifficulty, ALineALevelTheSameOnEveryRunAndThePlot) {
     EXPECT_NE(picture.find("</svg>"), std::string::npos);
     EXPECT_NE(picture.find("seconds to clear"), std::string::npos);
     EXPECT_NE(picture.find("reshuffles"), std::string::npos);
+}
+
+TEST(LabDifficulty, TheShippedLevelsRiseWithoutSpikes) {
+    LabRun r = runLab({"difficulty", "--runs", "16"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<double> median(1, 0.0); // median[level]
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        auto l = nlohmann::json::parse(line);
+        EXPECT_LT(l["lost"].get<double>(), 0.25) << "level " << l["level"] << " is a wall";
+        median.push_back(l["median_seconds"].get<double>());
+    }
+    ASSERT_EQ(median.size(), 301u);
+    // No level far harder or easier than the ten around it...
+    for (int level = 6; level <= 300; ++level) {
+        std::vector<double> around;
+        for (int k = std::max(6, level - 5); k <= std::min(300, level + 5); ++k)
+            if (k != level) around.push_back(median[static_cast<size_t>(k)]);
+        std::sort(around.begin(), around.end());
+        double middle = (around[(around.size() - 1) / 2] + around[around.size() / 2]) / 2;
+        EXPECT_LT(std::abs(median[static_cast<size_t>(level)] - middle), 100) << "level " << level;
+    }
+    // ...and the last levels take clearly longer than the first ones that shift.
+    auto mean = [&](int from, int to) {
+        double sum = 0;
+        for (int k = from; k <= to; ++k) sum += median[static_cast<size_t>(k)];
+        return sum / (to - from + 1);
+    };
+    EXPECT_GT(mean(251, 300), mean(6, 50) + 60);
+    EXPECT_GT(mean(6, 50), mean(1, 5));
 }
 
 TEST(LabDifficulty, BadRangesAndRunsExitWithTwoAndOneLine) {
