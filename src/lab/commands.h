@@ -68,5 +68,6 @@ int runLevel(const std::vector<std::string>& args);
 int runShift(const std::vector<std::string>& args);
 int runPlay(const std::vector<std::string>& args);
 int runAds(const std::vector<std::string>& args);
+int runDifficulty(const std::vector<std::string>& args);
 
 } // namespace lab

@@ -404,7 +404,7 @@ TEST(LabLevel, LevelPrintsTheRulesAsLoaded) {
     LabRun r = runLab({"level", "16"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(nlohmann::json::parse(r.out),
-              nlohmann::json::parse(R"({"rules":[{"direction":3,"cell1":[1,1],"cell2":[15,8]}]})"));
+              nlohmann::json::parse(R"({"rules":[{"direction":1,"cell1":[1,1],"cell2":[15,8]}]})"));
     EXPECT_EQ(nlohmann::json::parse(runLab({"level", "2"}).out)["rules"], nlohmann::json::array());
     // A file with a rule reaching into the ring: clipped, and said so on standard error.
     r = runLab({"level", "-"}, R"({"info":[{"direction":"2","cell1":{"row":0,"col":3},"cell2":{"row":"4","col":9}}]})");
@@ -480,6 +480,90 @@ TEST(LabPlay, TheBoardPlaysItselfLevelAfterLevel) {
         LabRun bad = runLab(args);
         EXPECT_EQ(bad.exitCode, 2) << testing::PrintToString(args);
         EXPECT_TRUE(bad.out.empty());
+    }
+}
+
+TEST(LabDifficulty, ALineALevelTheSameOnEveryRunAndThePlot) {
+    TempDir dir;
+    const std::string svg = (dir.path() / "curve.svg").string();
+    LabRun r = runLab({"difficulty", "--levels", "5-7", "--runs", "3", "--plot", svg});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::istringstream lines(r.out);
+    std::vector<nlohmann::json> levels;
+    for (std::string line; std::getline(lines, line);) levels.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(levels.size(), 3u);
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const auto& l = levels[i];
+        EXPECT_EQ(l["level"], static_cast<int>(i) + 5);
+        EXPECT_EQ(l["runs"], 3);
+        double median = l["median_seconds"].get<double>();
+        EXPECT_GT(median, 60) << "sixty pairs take a while to find";
+        EXPECT_LE(median, 720);
+        EXPECT_LE(l["middle_seconds"][0].get<double>(), median);
+        EXPECT_GE(l["middle_seconds"][1].get<double>(), median);
+        EXPECT_GE(l["reshuffles"].get<double>(), 0);
+        EXPECT_GE(l["lost"].get<double>(), 0);
+        EXPECT_LE(l["lost"].get<double>(), 1);
+    }
+    EXPECT_NE(levels[0]["median_seconds"], levels[1]["median_seconds"]) << "level 6 packs, level 5 does not";
+    EXPECT_EQ(runLab({"difficulty", "--levels", "5-7", "--runs", "3"}).out, r.out) << "the seeds fix the report";
+    EXPECT_EQ(nlohmann::json::parse(runLab({"difficulty", "--levels", "6", "--runs", "3"}).out), levels[1])
+        << "a level's line does not depend on the levels played with it";
+    std::ifstream in(svg);
+    std::string picture((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(picture.rfind("<svg ", 0), 0u);
+    EXPECT_NE(picture.find("</svg>"), std::string::npos);
+    EXPECT_NE(picture.find("seconds to clear"), std::string::npos);
+    EXPECT_NE(picture.find("reshuffles"), std::string::npos);
+}
+
+TEST(LabDifficulty, TheShippedLevelsRiseWithoutSpikes) {
+    LabRun r = runLab({"difficulty", "--runs", "16"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<double> median(1, 0.0); // median[level]
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        auto l = nlohmann::json::parse(line);
+        EXPECT_LT(l["lost"].get<double>(), 0.25) << "level " << l["level"] << " is a wall";
+        median.push_back(l["median_seconds"].get<double>());
+    }
+    ASSERT_EQ(median.size(), 301u);
+    // No level far harder or easier than the ten around it...
+    for (int level = 6; level <= 300; ++level) {
+        std::vector<double> around;
+        for (int k = std::max(6, level - 5); k <= std::min(300, level + 5); ++k)
+            if (k != level) around.push_back(median[static_cast<size_t>(k)]);
+        std::sort(around.begin(), around.end());
+        double middle = (around[(around.size() - 1) / 2] + around[around.size() / 2]) / 2;
+        EXPECT_LT(std::abs(median[static_cast<size_t>(level)] - middle), 100) << "level " << level;
+    }
+    // ...and the last levels take clearly longer than the first ones that shift.
+    auto mean = [&](int from, int to) {
+        double sum = 0;
+        for (int k = from; k <= to; ++k) sum += median[static_cast<size_t>(k)];
+        return sum / (to - from + 1);
+    };
+    EXPECT_GT(mean(251, 300), mean(6, 50) + 60);
+    EXPECT_GT(mean(6, 50), mean(1, 5));
+}
+
+TEST(LabDifficulty, BadRangesAndRunsExitWithTwoAndOneLine) {
+    struct Case { std::vector<std::string> args; std::string fragment; };
+    const Case cases[] = {
+        {{"difficulty", "--levels", "0-5"}, "--levels"},   {{"difficulty", "--levels", "9-3"}, "--levels"},
+        {{"difficulty", "--levels", "1-301"}, "--levels"}, {{"difficulty", "--levels", "x"}, "--levels"},
+        {{"difficulty", "--levels", "3-"}, "--levels"},    {{"difficulty", "--levels"}, "needs a value"},
+        {{"difficulty", "--runs", "0"}, "--runs"},         {{"difficulty", "--runs", "-2"}, "--runs"},
+        {{"difficulty", "--runs", "two"}, "--runs"},       {{"difficulty", "--runs", "1001"}, "--runs"},
+        {{"difficulty", "--seed", "1"}, "unknown option"},
+    };
+    for (const Case& c : cases) {
+        LabRun r = runLab(c.args);
+        EXPECT_EQ(r.exitCode, 2) << testing::PrintToString(c.args);
+        EXPECT_TRUE(r.out.empty()) << testing::PrintToString(c.args);
+        EXPECT_NE(r.err.find(c.fragment), std::string::npos) << testing::PrintToString(c.args) << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
 }
 

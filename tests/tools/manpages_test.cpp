@@ -67,7 +67,8 @@ TEST(ManualPages, RenderWithoutWarningsAndListEveryOptionAndCommand) {
     ASSERT_EQ(lab.status, 0) << lab.warnings;
     EXPECT_EQ(lab.warnings, "");
     const std::string labText = joined(lab.text);
-    for (const char* command : {"prefs", "deal --level", "moves", "path", "level 120", "shift", "play --level", "ads"})
+    for (const char* command : {"prefs", "deal --level", "moves", "path", "level 120", "shift", "play --level", "ads",
+                                "difficulty --levels"})
         EXPECT_NE(labText.find(command), std::string::npos) << command << " is missing from twinpath-lab(1)";
 }
 
