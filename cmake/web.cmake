@@ -134,6 +134,29 @@ foreach(_font IN LISTS _cjk_fonts)
   list(APPEND _font_packages ${_package})
 endforeach()
 add_custom_target(twinpath_font_packages DEPENDS ${_font_packages})
+
+# The music pieces, some 1.4 MB that only sound after the player's first
+# touch, are a package of their own too, twinpath-music.data with its loader
+# twinpath-music.js, asked for at that touch (twinpath_pre.js); the sound
+# player starts a piece once it came. Like the faces, the worker keeps it once
+# it came rather than fetching it for every player.
+set(_music_packed "")
+foreach(_piece music_back music_off)
+  set(_file ${TWINPATH_NATIVE_ASSETS}/Sounds/${_piece}.ogg)
+  target_link_options(twinpath PRIVATE "SHELL:--exclude-file ${_file}")
+  list(APPEND _music_packed "${_file}@/assets/Sounds/${_piece}.ogg")
+endforeach()
+set(_music_package ${CMAKE_BINARY_DIR}/program/twinpath-music.data ${CMAKE_BINARY_DIR}/program/twinpath-music.js)
+add_custom_command(OUTPUT ${_music_package}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/program
+  COMMAND ${Python3_EXECUTABLE} ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py twinpath-music.data
+          --preload ${_music_packed} --js-output=twinpath-music.js
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/program
+  DEPENDS ${TWINPATH_NATIVE_ASSETS}/Sounds/music_back.ogg ${TWINPATH_NATIVE_ASSETS}/Sounds/music_off.ogg
+  COMMENT "Packing the music"
+  VERBATIM)
+add_custom_target(twinpath_music_package DEPENDS ${_music_package})
+string(REPLACE ";" "," _music_package_list "${_music_package}")
 string(REPLACE ";" "," _font_package_list "${_font_packages}")
 set_target_properties(twinpath PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/program)
 
@@ -161,8 +184,9 @@ add_custom_target(twinpath_site ALL
           -DMASKABLE_DIR=${TWINPATH_NATIVE_BUILD}/icons/web
           -DPAGE_TEXTS=${_page_texts}
           "-DFONT_PACKAGES=${_font_package_list}"
+          "-DMUSIC_PACKAGE=${_music_package_list}"
           -P ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake
-  DEPENDS twinpath twinpath_h_package twinpath_font_packages ${_shell_files} ${_page_texts} ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake
+  DEPENDS twinpath twinpath_h_package twinpath_font_packages twinpath_music_package ${_shell_files} ${_page_texts} ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake
   COMMENT "Putting the site together"
   VERBATIM)
 

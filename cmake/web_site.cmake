@@ -8,6 +8,7 @@
 #         -DICON_192=<png> -DICON_512=<png> -DMASKABLE_DIR=<dir with maskable-{180,192,512}.png>
 #         [-DPAGE_TEXTS=<the page's translations, as tools/page_texts.py writes them>]
 #         [-DFONT_PACKAGES=<twinpath-<font>.js and .data files, comma-separated>]
+#         [-DMUSIC_PACKAGE=<twinpath-music.js and .data, comma-separated>]
 #         -P cmake/web_site.cmake
 #
 # The page's script of texts (page_texts.js) goes into index.html in place of
@@ -109,7 +110,8 @@ foreach(_i RANGE ${_last})
   list(APPEND _listed "${_name}")
 endforeach()
 string(REPLACE "," ";" _font_packages "${FONT_PACKAGES}")
-foreach(_source IN LISTS _font_packages)
+string(REPLACE "," ";" _music_package "${MUSIC_PACKAGE}")
+foreach(_source IN LISTS _font_packages _music_package)
   if(NOT EXISTS "${_source}")
     message(FATAL_ERROR "web_site: missing ${_source}")
   endif()

@@ -1,11 +1,11 @@
-// A small synthesizer for the game's effects and music loops.
+// A small synthesizer for the game's effects and the clock's loop (the music
+// pieces are composed by make_pieces).
 //
 //   make_music <asset dir>
 //
 // Writes <asset dir>/Sounds/<name>.wav, 16-bit mono PCM: the removal sounds,
-// the interface and result effects, and three loops (music_back, music_off,
-// time_tick) whose notes all end before the loop point, so they repeat
-// without a click.
+// the interface and result effects, and the loop time_tick, whose notes all
+// end before the loop point, so it repeats without a click.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -93,48 +93,6 @@ bool write(const std::filesystem::path& path, Track t, double peakDb) {
     return !ec;
 }
 
-// Chords of the loops: root notes (MIDI) of I vi IV V in C, and their triads.
-const int Progression[4] = {48, 45, 41, 43};
-const int Triads[4][3] = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}};
-
-Track musicBack() {
-    const double beat = 0.6; // 100 bpm
-    Track t(22050, 16 * 4 * beat / 2); // 8 bars of 4 beats
-    const int melody[32] = {72, 0, 76, 79, 76, 0, 74, 72, 69, 0, 72, 76, 74, 0, 72, 69,
-                            65, 0, 69, 72, 74, 72, 69, 0, 67, 0, 71, 74, 79, 77, 74, 0};
-    for (int bar = 0; bar < 8; ++bar) {
-        int c = bar % 4;
-        for (int b = 0; b < 4; ++b) {
-            double at = (bar * 4 + b) * beat;
-            note(t, at, beat * 0.95, midi(Progression[c] - (b % 2 ? 0 : 12) + 12), 0.35, Wave::Triangle, 0.01, 0.3);
-            if (b == 0)
-                for (int k = 0; k < 3; ++k) note(t, at, beat * 3.9, midi(Triads[c][k]), 0.07, Wave::Sine, 0.25, 1.2);
-        }
-        for (int h = 0; h < 4; ++h) {
-            int m = melody[(bar * 4 + h) % 32];
-            if (m) note(t, (bar * 4 + h) * beat, beat * 0.9, midi(m), 0.22, Wave::Soft, 0.015, 0.28);
-        }
-    }
-    return t;
-}
-
-Track musicOff() {
-    const double beat = 0.5; // 120 bpm, a lighter step
-    Track t(22050, 8 * 4 * beat);
-    const int melody[16] = {79, 76, 72, 76, 77, 74, 71, 74, 76, 72, 69, 72, 74, 71, 67, 0};
-    for (int bar = 0; bar < 8; ++bar) {
-        int c = (bar / 2) % 4;
-        for (int b = 0; b < 4; ++b) {
-            double at = (bar * 4 + b) * beat;
-            note(t, at, beat * 0.9, midi(Progression[c]), 0.3, Wave::Triangle, 0.01, 0.2);
-            int m = melody[(bar * 4 + b) % 16];
-            if (m && b % 2 == 0) note(t, at, beat * 1.8, midi(m), 0.18, Wave::Sine, 0.02, 0.4);
-            note(t, at + beat / 2, 0.05, 6000, 0.05, Wave::Noise, 0.001, 0.015); // a soft hat
-        }
-    }
-    return t;
-}
-
 Track timeTick() {
     const double beat = 0.5; // a clock at 120 bpm
     Track t(22050, 4 * 4 * beat);
@@ -194,8 +152,6 @@ int main(int argc, char** argv) {
         const int down[4] = {67, 63, 60, 55};
         for (int i = 0; i < 4; ++i) note(t, i * 0.18, 0.6, midi(down[i]), 0.4, Wave::Triangle, 0.01, 0.25);
     }, -5);
-    ok &= write(dir / "music_back.wav", musicBack(), -8);
-    ok &= write(dir / "music_off.wav", musicOff(), -8);
     ok &= write(dir / "time_tick.wav", timeTick(), -9);
     return ok ? 0 : 1;
 }

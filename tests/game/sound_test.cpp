@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "engine/audio_source.h"
 #include "engine/engine.h"
 #include "engine/prefs.h"
@@ -24,8 +27,8 @@ protected:
     std::unique_ptr<Prefs> store = Prefs::openInMemory();
     std::unique_ptr<Engine> engine;
     // A start of the program on the board of a new game.
-    void start() {
-        engine = std::make_unique<Engine>(EngineConfig{TWINPATH_ASSET_DIR, 2});
+    void start(const std::string& assets = TWINPATH_ASSET_DIR) {
+        engine = std::make_unique<Engine>(EngineConfig{assets, 2});
         startGame(*engine, store.get());
         GameStatic::LoadNewGameRegular();
         engine->setAudioDevice(&audio);
@@ -56,6 +59,36 @@ TEST_F(SoundTest, TheMusicStartsAndRemovalsRotateTheirSounds) {
     audio.clear();
     for (int i = 0; i < 4; ++i) SoundSystem::ins->playEat();
     EXPECT_EQ(oneShots(), (std::vector<std::string>{"eat", "eat_1", "eat", "eat_2", "eat", "eat_3", "eat", "eat_1"}));
+}
+
+// The browser fetches the music pieces apart, after the game started: the
+// music asked for plays once its file came, and the other piece with it.
+TEST_F(SoundTest, MusicThatComesAfterTheStartPlaysWhenItCame) {
+    namespace fs = std::filesystem;
+    const fs::path shipped = TWINPATH_ASSET_DIR, assets = fs::path(TWINPATH_BUILD_DIR) / "late-music-assets";
+    fs::remove_all(assets);
+    fs::create_directories(assets / "Sounds");
+    for (const auto& entry : fs::directory_iterator(shipped))
+        if (entry.path().filename() != "Sounds") fs::create_directory_symlink(entry.path(), assets / entry.path().filename());
+    const std::vector<std::string> pieces = {"music_back.ogg", "music_off.ogg"};
+    for (const auto& entry : fs::directory_iterator(shipped / "Sounds")) {
+        std::string name = entry.path().filename().string();
+        if (std::find(pieces.begin(), pieces.end(), name) == pieces.end())
+            fs::create_symlink(entry.path(), assets / "Sounds" / name);
+    }
+    start(assets.string());
+    step(60);
+    EXPECT_TRUE(audio.startedClips().empty()) << "no music yet";
+    for (const auto& name : pieces) fs::create_symlink(shipped / "Sounds" / name, assets / "Sounds" / name);
+    step(31);
+    auto started = audio.startedClips();
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started.front(), "music_back");
+    EXPECT_TRUE(SoundSystem::ins->audioSouceMusic->loop);
+    SoundSystem::ins->play_music_off();
+    EXPECT_EQ(audio.startedClips().back(), "music_off");
+    stop();
+    fs::remove_all(assets);
 }
 
 TEST_F(SoundTest, SoundOffIsStoredAndMutesTheNextStart) {

@@ -503,6 +503,8 @@ def first_visit_downloads(page, site):
           "and the program and its data came over the network: %s" % whole)
     fonts = sorted(set(url.split("?")[0].rsplit("/", 1)[-1] for url, _, _ in downloads if FONT_PACKAGE in url))
     check(fonts == [], "an English first visit downloads none of the faces of other scripts: %s" % fonts)
+    music = sorted(set(url.split("?")[0].rsplit("/", 1)[-1] for url, _, _ in downloads if MUSIC_PACKAGE in url))
+    check(music == [], "nor the music, before the player's first touch: %s" % music)
 
 
 # The bare page: the program of bench/minimal_sdl.c in a canvas, with the
@@ -588,6 +590,7 @@ def classic_pictures_first(browser, address, out_dir):
 
 # The packages of the faces Japanese, Korean and Chinese are drawn in.
 FONT_PACKAGE = "twinpath-NotoSansCJK"
+MUSIC_PACKAGE = "twinpath-music"
 
 
 def font_packages_size(site):
@@ -674,6 +677,9 @@ def play(site, program, out_dir, scratch):
             check(page.evaluate(audio) == "none", "no sound output before a touch: %s" % page.evaluate(audio))
             tap_on(page, "HowToPlayPopup", "!(%s)" % shown("HowToPlayPopup"))
             waits(page, "(%s) == 'running'" % audio, 10, "the first touch starts the sound")
+            waits(page, "performance.getEntriesByType('resource').some(function (e) {"
+                  " return e.name.indexOf('%s.data') >= 0 && e.responseEnd > 0; })" % MUSIC_PACKAGE, 20,
+                  "the first touch brings the music")
             wait_seconds(page, 0.5)
             touch_first_help(page, out_dir)
             history = back_closes_the_level_popup(page)

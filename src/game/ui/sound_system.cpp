@@ -20,12 +20,20 @@ void SoundSystem::loadClips(engine::Engine& e) {
     sound_cant_move = clip("sound_cant_move");
     sound_fall_down = clip("sound_fall_down");
     sound_fire_fx = clip("sound_fire_fx");
-    music_back = clip("music_back");
-    music_off = clip("music_off");
+    loadPieces(e);
     time_tick = clip("time_tick");
     sound_eat_list.clear();
     for (const char* n : {"eat_1", "eat_2", "eat_3"})
         if (const auto* c = clip(n)) sound_eat_list.push_back(c);
+}
+
+void SoundSystem::loadPieces(engine::Engine& e) {
+    for (auto [piece, name] : {std::pair<Piece, const char*>{&SoundSystem::music_back, "music_back"},
+                               std::pair<Piece, const char*>{&SoundSystem::music_off, "music_off"}}) {
+        std::string path = std::string("Sounds/") + name;
+        if (!(this->*piece) && !e.resources().resolve(path, {".wav", ".ogg"}).empty())
+            this->*piece = e.resources().loadClip(path);
+    }
 }
 
 void SoundSystem::awake() {
@@ -35,12 +43,24 @@ void SoundSystem::awake() {
     turn(Save::getSound());
 }
 
+void SoundSystem::update() {
+    if (!_awaited || --_lookAgainIn > 0) return;
+    _lookAgainIn = 30;
+    loadPieces(engine());
+    if (this->*_awaited) want(_awaited);
+}
+
 void SoundSystem::onDestroy() {
     if (ins == this) ins = nullptr;
 }
 
 void SoundSystem::effect(const engine::AudioClip* clip) {
     if (audioSouceSound && clip) audioSouceSound->playOneShot(clip);
+}
+
+void SoundSystem::want(Piece piece) {
+    _awaited = this->*piece ? nullptr : piece;
+    music(this->*piece);
 }
 
 void SoundSystem::music(const engine::AudioClip* clip) {

@@ -39,9 +39,9 @@ public:
     void playButtonClick() { effect(sound_button_click); }
     void playSoundGameOver() { effect(sound_gameover); }
     void playSoundGameWin() { effect(sound_gamewin); }
-    void play_music_back() { music(music_back); }
-    void play_music_off() { music(music_off); }
-    void play_time_over_in_1_min() { music(time_tick); }
+    void play_music_back() { want(&SoundSystem::music_back); }
+    void play_music_off() { want(&SoundSystem::music_off); }
+    void play_time_over_in_1_min() { want(&SoundSystem::time_tick); }
     void pause();
     void play();
     void stop();
@@ -49,14 +49,24 @@ public:
     static void onClick() { isPlaySound = !isPlaySound; }
 
     void awake() override;
+    // The music pieces may come after the start (the browser fetches them on
+    // their own once the player first touches the page): while the one asked
+    // for is not among the assets, it is looked for every half second and
+    // started when it came.
+    void update() override;
     void onDestroy() override;
 
-    // Loads every clip from "Sounds/".
+    // Loads every clip from "Sounds/"; a music piece only once it is there.
     void loadClips(engine::Engine& engine);
 
 private:
+    using Piece = const engine::AudioClip* SoundSystem::*;
     void effect(const engine::AudioClip* clip);
+    void want(Piece piece);
+    void loadPieces(engine::Engine& engine);
     void music(const engine::AudioClip* clip);
+    Piece _awaited = nullptr; // the music asked for while it has not come
+    int _lookAgainIn = 0;
 };
 
 // The running sound player, or null: every caller asks through this.

@@ -151,9 +151,23 @@ Module.twinpathFonts = {
   }
 };
 
-// Browsers start sound only after the player touches the page.
+// Browsers start sound only after the player touches the page. The music
+// pieces are a package of their own (twinpath-music.js with its .data), asked
+// for at that first touch so the first visit does not wait for them; the
+// sound player starts its piece when it came.
 (function () {
   var events = ['touchend', 'pointerup', 'mousedown', 'keydown'];
+  var musicAsked = false;
+  function askForMusic() {
+    if (musicAsked) return;
+    musicAsked = true;
+    var script = document.createElement('script');
+    script.src = 'twinpath-music.js';
+    script.async = true;
+    script.onerror = function () { console.warn('Twinpath: twinpath-music.js could not be loaded: the game plays without music'); };
+    document.body.appendChild(script);
+  }
+  events.forEach(function (t) { window.addEventListener(t, askForMusic, { capture: true, once: true }); });
   function wake() {
     var context = Module.SDL2 && Module.SDL2.audioContext;
     if (!context) return;
