@@ -2,6 +2,7 @@
 
 #include "engine/audio_source.h"
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "engine/ui.h"
 #include "game/progress/save.h"
 #include "game/ui/ui_kit.h"
@@ -21,6 +22,11 @@ void SoundSystem::loadClips(engine::Engine& e) {
     sound_fall_down = clip("sound_fall_down");
     sound_fire_fx = clip("sound_fire_fx");
     loadPieces(e);
+    // In the browser the pieces come in a package of their own, after the
+    // player's first touch; anywhere else one missing is a fault worth a line.
+    for (auto [piece, name] : {std::pair<const engine::AudioClip*, const char*>{music_back, "music_back"},
+                               std::pair<const engine::AudioClip*, const char*>{music_off, "music_off"}})
+        if (!piece) engine::Log::info("Sound", std::string("Sounds/") + name + " is not among the assets yet: it plays once it came");
     time_tick = clip("time_tick");
     sound_eat_list.clear();
     for (const char* n : {"eat_1", "eat_2", "eat_3"})
