@@ -12,6 +12,8 @@
 #include <set>
 #include <string>
 
+#include "engine/utf8.h"
+
 namespace {
 
 // The text of a quoted PO string starting at `line[at]` ('"'), escapes decoded.
@@ -29,35 +31,8 @@ std::string unquote(const std::string& line, size_t at) {
 }
 
 void addCodePoints(const std::string& s, std::set<char32_t>& out) {
-    for (size_t i = 0; i < s.size();) {
-        auto b = static_cast<unsigned char>(s[i]);
-        int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-        char32_t cp = extra == 0 ? b : b & (0x3F >> extra);
-        size_t j = i + 1;
-        for (int k = 0; k < extra && j < s.size(); ++k, ++j) cp = (cp << 6) | (static_cast<unsigned char>(s[j]) & 0x3F);
+    for (char32_t cp : engine::codePoints(s))
         if (cp >= 0x20 && cp != 0x7F) out.insert(cp);
-        i = j;
-    }
-}
-
-std::string utf8(char32_t cp) {
-    std::string s;
-    if (cp < 0x80) {
-        s += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        s += static_cast<char>(0xC0 | (cp >> 6));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        s += static_cast<char>(0xE0 | (cp >> 12));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (cp >> 18));
-        s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return s;
 }
 
 // The characters of one catalogue's translations; false when it cannot be read.
@@ -125,7 +100,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     std::string text;
-    for (char32_t cp : characters) text += utf8(cp);
+    for (char32_t cp : characters) engine::appendUtf8(text, cp);
     text += '\n';
     const std::string out = argv[1];
     const std::string part = out + ".part";

@@ -29,6 +29,7 @@
 #include "engine/language_choice.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
+#include "engine/utf8.h"
 #include "game/language/texts_language.h"
 #include "platform/ads/ad_simulation.h"
 #include "platform/backend.h"
@@ -37,22 +38,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// The code points of a UTF-8 text; a byte that does not decode stands as itself.
-std::vector<char32_t> codePoints(const std::string& s) {
-    std::vector<char32_t> out;
-    for (size_t i = 0; i < s.size();) {
-        auto b = static_cast<unsigned char>(s[i]);
-        int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-        char32_t cp = extra == 0 ? b : b & (0x3F >> extra);
-        size_t j = i + 1;
-        for (int k = 0; k < extra && j < s.size() && (static_cast<unsigned char>(s[j]) & 0xC0) == 0x80; ++k, ++j)
-            cp = (cp << 6) | (static_cast<unsigned char>(s[j]) & 0x3F);
-        out.push_back(cp);
-        i = j;
-    }
-    return out;
-}
 
 std::string hex(char32_t cp) {
     std::ostringstream o;
@@ -86,7 +71,7 @@ public:
         auto it = _faces.find(drawnHeavier ? path.substr(0, path.size() - heavier.size()) : path);
         if (it == _faces.end()) return where + ": no shipped font \"" + path + "\"\n";
         std::string absent;
-        for (char32_t cp : codePoints(text))
+        for (char32_t cp : engine::codePoints(text))
             if (cp >= 0x20 && FT_Get_Char_Index(it->second, cp) == 0) absent += " " + hex(cp);
         return absent.empty() ? "" : where + ": " + path + " has no" + absent + " for \"" + text + "\"\n";
     }
