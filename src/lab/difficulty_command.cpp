@@ -172,10 +172,11 @@ int runDifficulty(const std::vector<std::string>& args) {
     std::pair<int32_t, int32_t> levels{1, GameConfig::MaxLevel};
     int64_t runs = 8;
     std::optional<std::string> plotFile;
+    std::string assets = assetRoot();
     constexpr int64_t MaxRuns = 1000;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a != "--levels" && a != "--runs" && a != "--plot") return usageError("difficulty: unknown option \"" + a + "\"");
+        if (a != "--levels" && a != "--runs" && a != "--plot" && a != "--assets") return usageError("difficulty: unknown option \"" + a + "\"");
         if (i + 1 == args.size()) return usageError(a + " needs a value");
         const std::string& v = args[++i];
         if (a == "--levels") {
@@ -189,6 +190,8 @@ int runDifficulty(const std::vector<std::string>& args) {
             if (!n || *n < 1 || *n > MaxRuns)
                 return usageError("--runs needs a whole number from 1 to " + std::to_string(MaxRuns) + ", not \"" + v + "\"");
             runs = *n;
+        } else if (a == "--assets") {
+            assets = v;
         } else {
             plotFile = v;
         }
@@ -199,10 +202,10 @@ int runDifficulty(const std::vector<std::string>& args) {
     {
         DroppedLog quiet;
         game::GameStatic::MaxLevel = GameConfig::MaxLevel;
-        engine::Engine engine(engine::EngineConfig{assetRoot(), 1});
+        engine::Engine engine(engine::EngineConfig{assets, 1});
         if (!engine.resources().loadText(game::LevelData::PackPath)) {
             std::cerr << "twinpath-lab: the level pack \"" << game::LevelData::PackPath << "\" is missing from "
-                      << assetRoot() << "\n";
+                      << engine::escapeControlBytes(assets) << "\n";
             return ExitFailed;
         }
         for (int32_t level = levels.first; level <= levels.second; ++level)

@@ -33,9 +33,10 @@ const Command Commands[] = {
      "  --level N        the level to start on (a new game)\n"
      "  --levels K       how many levels to play (default 1); a loss ends the run\n"
      "  --seed S         seed of the game's random source (default 1)\n", runPlay},
-    {"difficulty", "[--levels A-B] [--runs N] [--plot FILE]", "each level played by a simple player, one line of JSON per level",
+    {"difficulty", "[--levels A-B] [--runs N] [--plot FILE] [--assets DIR]", "each level played by a simple player, one line of JSON per level",
      "  --levels A-B     the levels to play (default 1-300; N alone for one level)\n"
      "  --runs N         runs of each level, each with a seed of its own (default 8, at most 1000)\n"
+     "  --assets DIR     play the level pack in DIR/Level/levels.txt (default: the lab's own assets)\n"
      "  --plot FILE      also draw the curve over the levels, as an SVG picture\n"
      "                   Output: {\"level\", \"runs\", \"median_seconds\", \"middle_seconds\": [25%, 75%],\n"
      "                   \"reshuffles\" (mean a run), \"lost\" (the fraction of runs the clock ran out on)}.\n", runDifficulty},

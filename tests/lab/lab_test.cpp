@@ -548,6 +548,26 @@ TEST(LabDifficulty, TheShippedLevelsRiseWithoutSpikes) {
     EXPECT_GT(mean(6, 50), mean(1, 5));
 }
 
+TEST(LabDifficulty, AssetsPlaysTheLevelPackOfAnotherFolder) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() / "Level");
+    {
+        std::ofstream pack(dir.path() / "Level" / "levels.txt");
+        pack << "Level/Data/6 {\"info\":[]}\n";
+    }
+    // Level 6 without its shifting plays as the shipped level 6 does not.
+    LabRun other = runLab({"difficulty", "--levels", "6", "--runs", "3", "--assets", dir.path().string()});
+    ASSERT_EQ(other.exitCode, 0) << other.err;
+    LabRun shipped = runLab({"difficulty", "--levels", "6", "--runs", "3"});
+    ASSERT_EQ(shipped.exitCode, 0) << shipped.err;
+    EXPECT_NE(nlohmann::json::parse(other.out)["median_seconds"], nlohmann::json::parse(shipped.out)["median_seconds"]);
+
+    LabRun none = runLab({"difficulty", "--levels", "6", "--assets", (dir.path() / "nothing").string()});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_TRUE(none.out.empty());
+    EXPECT_NE(none.err.find("is missing from"), std::string::npos) << none.err;
+}
+
 TEST(LabDifficulty, BadRangesAndRunsExitWithTwoAndOneLine) {
     struct Case { std::vector<std::string> args; std::string fragment; };
     const Case cases[] = {
@@ -556,7 +576,7 @@ TEST(LabDifficulty, BadRangesAndRunsExitWithTwoAndOneLine) {
         {{"difficulty", "--levels", "3-"}, "--levels"},    {{"difficulty", "--levels"}, "needs a value"},
         {{"difficulty", "--runs", "0"}, "--runs"},         {{"difficulty", "--runs", "-2"}, "--runs"},
         {{"difficulty", "--runs", "two"}, "--runs"},       {{"difficulty", "--runs", "1001"}, "--runs"},
-        {{"difficulty", "--seed", "1"}, "unknown option"},
+        {{"difficulty", "--seed", "1"}, "unknown option"}, {{"difficulty", "--assets"}, "needs a value"},
     };
     for (const Case& c : cases) {
         LabRun r = runLab(c.args);
