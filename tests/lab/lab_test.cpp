@@ -525,7 +525,8 @@ TEST(LabDifficulty, TheShippedLevelsRiseWithoutSpikes) {
     std::istringstream lines(r.out);
     for (std::string line; std::getline(lines, line);) {
         auto l = nlohmann::json::parse(line);
-        EXPECT_LT(l["lost"].get<double>(), 0.25) << "level " << l["level"] << " is a wall";
+        // No run lost before level 150, and at most one in sixteen after it.
+        EXPECT_LE(l["lost"].get<double>(), l["level"].get<int>() <= 150 ? 0.0 : 0.07) << "level " << l["level"] << " is a wall";
         median.push_back(l["median_seconds"].get<double>());
     }
     ASSERT_EQ(median.size(), 301u);
@@ -546,6 +547,10 @@ TEST(LabDifficulty, TheShippedLevelsRiseWithoutSpikes) {
     };
     EXPECT_GT(mean(251, 300), mean(6, 50) + 60);
     EXPECT_GT(mean(6, 50), mean(1, 5));
+    // The rise holds all the way: every 25 levels take longer than the 25 before, with no plateau.
+    for (int from = 26; from <= 276; from += 25)
+        EXPECT_GT(mean(from, from + 24), mean(from - 25, from - 1) + 2) << "levels " << from << " to " << from + 24;
+    EXPECT_GT(mean(276, 300), mean(1, 25) + 100);
 }
 
 TEST(LabDifficulty, AssetsPlaysTheLevelPackOfAnotherFolder) {
