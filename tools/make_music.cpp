@@ -11,10 +11,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <numbers>
 #include <string>
 #include <vector>
+
+#include "pcm_audio.h"
 
 namespace {
 
@@ -64,33 +65,12 @@ bool write(const std::filesystem::path& path, Track t, double peakDb) {
     double peak = 1e-9;
     for (double v : t.s) peak = std::max(peak, std::fabs(v));
     double gain = std::pow(10.0, peakDb / 20) / peak;
-    std::vector<int16_t> pcm(t.s.size());
+    pcm::Sound sound{t.rate, 1, std::vector<float>(t.s.size())};
+    // Rounded to the 16-bit step here, in double, so that the file holds the
+    // same samples whatever the writer's float arithmetic makes of them.
     for (size_t i = 0; i < t.s.size(); ++i)
-        pcm[i] = static_cast<int16_t>(std::lround(std::clamp(t.s[i] * gain, -1.0, 1.0) * 32767));
-    std::filesystem::path tmp = path;
-    tmp += ".tmp";
-    std::ofstream out(tmp, std::ios::binary);
-    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    uint32_t bytes = static_cast<uint32_t>(pcm.size() * 2);
-    out.write("RIFF", 4);
-    u32(36 + bytes);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(static_cast<uint32_t>(t.rate));
-    u32(static_cast<uint32_t>(t.rate * 2));
-    u16(2);
-    u16(16);
-    out.write("data", 4);
-    u32(bytes);
-    out.write(reinterpret_cast<const char*>(pcm.data()), static_cast<std::streamsize>(bytes));
-    out.close();
-    if (!out) return false;
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    return !ec;
+        sound.samples[i] = static_cast<float>(std::lround(std::clamp(t.s[i] * gain, -1.0, 1.0) * 32767) / 32767.0);
+    return pcm::writeWav16(path, sound);
 }
 
 Track timeTick() {
