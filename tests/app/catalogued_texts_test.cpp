@@ -119,15 +119,6 @@ protected:
         EXPECT_GT(withMark, 0u) << where;
         return all;
     }
-    void tap(const std::string& name) {
-        GameObject* o = engine->find(name);
-        ASSERT_NE(o, nullptr) << name;
-        ASSERT_TRUE(o->activeInHierarchy()) << name;
-        Vec2f centre = o->rectTransform()->canvasRect().center() * o->rectTransform()->canvas()->scaleFactor();
-        engine->input().pointerDown(centre);
-        engine->input().pointerUp(centre);
-        run(0.6);
-    }
 };
 
 TEST_F(CataloguedTexts, EveryScreenPopupAndToastReadsItsTextsFromTheCatalogue) {

@@ -36,15 +36,6 @@ protected:
         run(0.5);
     }
     void TearDown() override { closeDrawn(); }
-    void tap(const std::string& name) {
-        GameObject* o = engine->find(name);
-        ASSERT_NE(o, nullptr) << name;
-        ASSERT_TRUE(o->activeInHierarchy()) << name;
-        Vec2f centre = o->rectTransform()->canvasRect().center() * o->rectTransform()->canvas()->scaleFactor();
-        engine->input().pointerDown(centre);
-        engine->input().pointerUp(centre);
-        run(0.6);
-    }
     static void visit(GameObject* o, const std::function<void(GameObject&)>& f) {
         if (!o->activeSelf()) return;
         f(*o);

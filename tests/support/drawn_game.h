@@ -7,6 +7,9 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/input.h"
+#include "engine/ui.h"
 #include "engine/prefs.h"
 #include "engine/scene.h"
 #include "game/progress/game_static.h"
@@ -49,6 +52,17 @@ struct DrawnGame {
     }
     void run(double seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) engine->frame(platform::Backend::HeadlessFrame);
+    }
+    // Taps the middle of the shown object named `name`, as a finger would,
+    // and lets 0.6 s pass.
+    void tap(const std::string& name) {
+        engine::GameObject* o = engine->find(name);
+        ASSERT_NE(o, nullptr) << name;
+        ASSERT_TRUE(o->activeInHierarchy()) << name;
+        engine::Vec2f centre = o->rectTransform()->canvasRect().center() * o->rectTransform()->canvas()->scaleFactor();
+        engine->input().pointerDown(centre);
+        engine->input().pointerUp(centre);
+        run(0.6);
     }
 };
 
