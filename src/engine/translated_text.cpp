@@ -16,9 +16,8 @@ void TranslatedText::update() {
 }
 
 Text* translated(Text* text, const char* source) {
-    auto* follow = text->gameObject()->addComponent<TranslatedText>();
-    follow->source = source;
-    follow->update();
+    // Known from the start: an active object is enabled, and reads it, as it is added.
+    text->gameObject()->addComponent<TranslatedText>(source)->update();
     return text;
 }
 

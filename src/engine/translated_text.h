@@ -3,6 +3,7 @@
 // the ad overlay), read again in the current language whenever the catalogue
 // changes, so that it follows the language as the scenes built afresh do.
 #include <string>
+#include <utility>
 
 #include "engine/component.h"
 
@@ -12,8 +13,10 @@ class Text;
 
 class TranslatedText : public Component {
 public:
+    explicit TranslatedText(std::string english) : source(std::move(english)) {}
+
     // The English text it reads in the current language.
-    std::string source;
+    const std::string source;
 
     // Read again as it is shown, and at each frame while it is.
     void onEnable() override { update(); }

@@ -192,6 +192,35 @@ TEST_F(AdOverlayTest, TheCloseQuestionsAnswersFitTheirButtonsWithRoomToSpare) {
     }
 }
 
+// The overlay is built once a run and its fixed labels follow the language;
+// in English they read as written.
+TEST_F(AdOverlayTest, EachAdsButtonsAndQuestionAreLabelled) {
+    struct Case {
+        SimAdFormat format;
+        const char* within; // the popup the buttons are on, if any
+        std::vector<std::pair<const char*, const char*>> labels; // button, its text
+    };
+    const Case cases[] = {
+        {SimAdFormat::Interstitial, nullptr, {{"LearnMore", "Learn more"}}},
+        {SimAdFormat::AppOpen, nullptr, {{"LearnMore", "Learn more"}, {"ContinueToApp", "Continue to app"}}},
+        {SimAdFormat::Rewarded, "CloseVideoPopup", {{"KeepWatching", "Keep watching"}, {"CloseVideo", "Close video"}}},
+    };
+    for (const Case& c : cases) {
+        show(c.format);
+        if (c.within) sim->requestClose(); // the question before the reward
+        run(0.1);
+        GameObject* popup = c.within ? engine->find(c.within) : nullptr;
+        for (const auto& [name, text] : c.labels) {
+            GameObject* o = popup ? popup->find(name) : engine->find(name);
+            ASSERT_NE(o, nullptr) << name;
+            EXPECT_EQ(o->find("Label")->getComponent<Text>()->text, text) << name;
+        }
+        if (c.within) sim->confirmClose();
+        else sim->close();
+        run(1);
+    }
+}
+
 // Back as the keyboard or a gamepad sends it.
 struct BackKey {
     const char* name;
